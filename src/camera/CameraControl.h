@@ -1,0 +1,105 @@
+#pragma once
+
+// The camera control facade: the only way the rest of the program reaches a
+// camera. Cameras are addressed by their index in the camera list, properties
+// by their catalogue number; every function answers with a fixed
+// not-available result or passes the device layer's error on, as documented
+// per function.
+
+#include "camera/TFCamera.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tavelo {
+
+class CameraControl {
+public:
+    using StackFactory = std::function<std::unique_ptr<CameraStack>()>;
+
+    explicit CameraControl(StackFactory factory = createCameraStack);
+    ~CameraControl();
+
+    // Hooks the window installs: let pending window messages run; sleep.
+    void setProcessMessagesHook(std::function<void()> hook) { m_processMessages = std::move(hook); }
+    void setSleepHook(std::function<void(std::chrono::milliseconds)> hook) { m_sleep = std::move(hook); }
+
+    void InitCameraList();
+    void FreeCameraComponent();
+
+    std::int32_t GetCameraCount() const;
+    const TFVideoCaptureDevices& cameraList() const { return m_list; }
+    // 1 friendly name, 2 device path, 3 description; "NIL - Driver error"
+    // for an index outside the list.
+    std::string GetCameraIdentity(CamIndex cam, std::int32_t kind) const;
+
+    bool IsCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
+    bool IsPropertySupported(CamIndex cam, PropNo no);
+    std::int32_t GetPropertyValue(CamIndex cam, PropNo no);
+    bool SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value);
+    std::int32_t GetPropertyMin(CamIndex cam, PropNo no);
+    std::int32_t GetPropertyMax(CamIndex cam, PropNo no);
+    std::int32_t GetPropertyStep(CamIndex cam, PropNo no);
+    bool GetPropertyAuto(CamIndex cam, PropNo no);
+    bool IsPropertyAutoCapable(CamIndex cam, PropNo no);
+    void SetPropertyAuto(CamIndex cam, PropNo no, bool autoOn);
+    std::int32_t GetCameraFrequency(CamIndex cam);
+    void SetCameraFrequency(CamIndex cam, std::int32_t hz);
+    void ResetCameraToDefaults(CamIndex cam);
+    void ShowCameraPropertyDialog(CamIndex cam);
+
+    // Beyond the classic set: one Get giving value and AUTO state together,
+    // one GetRange giving the whole range, for callers that need both parts
+    // and must not ask the driver twice. Errors pass to the caller; an entry
+    // without a name or a number outside 1..17 gives nullopt.
+    std::optional<PropertyReading> ReadProperty(CamIndex cam, PropNo no);
+    std::optional<TFRange> GetPropertyRange(CamIndex cam, PropNo no);
+
+    // The bound device of a camera (its settings dialog, change events);
+    // null when it cannot be bound.
+    std::shared_ptr<CaptureFilter> BoundDevice(CamIndex cam);
+
+    // How the camera stack reports exposure values.
+    ExposureUnit GetExposureUnit() const;
+    // "V4L2", "simulated", ...; empty before InitCameraList.
+    std::string GetStackName() const;
+
+private:
+    // Selects the camera of an entry; false when the entry has no name (or
+    // the index is outside the list, or there is no component).
+    bool select(CamIndex cam);
+    void trace(const std::string& line) const;
+
+    StackFactory m_factory;
+    std::unique_ptr<TFCamera> m_camera;
+    TFVideoCaptureDevices m_list;
+    std::function<void()> m_processMessages;
+    std::function<void(std::chrono::milliseconds)> m_sleep;
+};
+
+// The program's one facade.
+CameraControl& cameraControl();
+
+// The free functions the rest of the program calls, on cameraControl().
+void InitCameraList();
+void FreeCameraComponent();
+std::int32_t GetCameraCount();
+std::string GetCameraIdentity(CamIndex cam, std::int32_t kind);
+bool IsCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
+bool IsPropertySupported(CamIndex cam, PropNo no);
+std::int32_t GetPropertyValue(CamIndex cam, PropNo no);
+bool SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value);
+std::int32_t GetPropertyMin(CamIndex cam, PropNo no);
+std::int32_t GetPropertyMax(CamIndex cam, PropNo no);
+std::int32_t GetPropertyStep(CamIndex cam, PropNo no);
+bool GetPropertyAuto(CamIndex cam, PropNo no);
+bool IsPropertyAutoCapable(CamIndex cam, PropNo no);
+void SetPropertyAuto(CamIndex cam, PropNo no, bool autoOn);
+std::int32_t GetCameraFrequency(CamIndex cam);
+void SetCameraFrequency(CamIndex cam, std::int32_t hz);
+void ResetCameraToDefaults(CamIndex cam);
+void ShowCameraPropertyDialog(CamIndex cam);
+
+} // namespace tavelo

@@ -1,0 +1,160 @@
+#pragma once
+
+// The camera-stack seam: the few platform primitives that the device layer
+// (TFCamera) is written over. A stack (V4L2, simulated, DirectShow) implements
+// only these; the device filter's use, binding cache, error texts and traces
+// live once in TFCamera.
+
+#include "camera/HResult.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavelo {
+
+// The two property interfaces a bound device may offer.
+enum class PropertyInterface { VideoProcAmp, CameraControl };
+
+// "IAMVideoProcAmp" or "IAMCameraControl": the names error messages use.
+std::string_view interfaceName(PropertyInterface which);
+
+// Mode and capability flag bits of Get / Set / GetRange.
+namespace modeflags {
+inline constexpr std::int32_t Auto = 1;
+inline constexpr std::int32_t Manual = 2;
+} // namespace modeflags
+
+// What GetRange delivers, raw.
+struct RawRange {
+    std::int32_t min = 0;
+    std::int32_t max = 0;
+    std::int32_t step = 0;
+    std::int32_t defaultValue = 0;
+    std::int32_t caps = 0; // modeflags bits
+};
+
+// One property interface of one bound device.
+class PropertySet {
+public:
+    virtual ~PropertySet() = default;
+    virtual HResult get(std::int32_t id, std::int32_t& value, std::int32_t& flags) = 0;
+    virtual HResult set(std::int32_t id, std::int32_t value, std::int32_t flags) = 0;
+    virtual HResult getRange(std::int32_t id, RawRange& range) = 0;
+};
+
+// Every control a device offers, for the camera's own settings dialog (not
+// only the catalogue's nineteen).
+struct DeviceControl {
+    enum class Type { Integer, Boolean, Menu, IntegerMenu, Button, Integer64, String, Bitmask, Other };
+    std::uint32_t id = 0;
+    std::string name;
+    Type type = Type::Integer;
+    std::int64_t min = 0;
+    std::int64_t max = 0;
+    std::int64_t step = 1;
+    std::int64_t defaultValue = 0;
+    std::int64_t value = 0;
+    std::vector<std::pair<std::int64_t, std::string>> menu; // index or value, text
+    bool readOnly = false;
+    bool writeOnly = false;
+    bool inactive = false; // e.g. a value while its auto companion is on
+    bool grabbed = false;  // held by another program
+};
+
+// A change the device reports on its own (another program, the camera's auto
+// modes, unplugging).
+struct ControlEvent {
+    enum class Kind { Value, Flags, Range, DeviceGone };
+    Kind kind = Kind::Value;
+    // The catalogue property the change concerns, when it concerns one.
+    std::optional<PropertyInterface> interface;
+    std::int32_t propertyId = -1;
+    std::uint32_t controlId = 0; // the stack's own control id
+    std::int64_t value = 0;
+};
+
+class CaptureFilter;
+
+// Shows a device's own settings. The window installs one on platforms whose
+// camera stack has no property pages of its own.
+using PropertyPageHost = std::function<HResult(CaptureFilter& filter, const std::string& caption)>;
+void setPropertyPageHost(PropertyPageHost host);
+const PropertyPageHost& propertyPageHost();
+
+// A bound device (the capture filter).
+class CaptureFilter {
+public:
+    virtual ~CaptureFilter() = default;
+
+    // The property interface, or null when the device does not offer it.
+    virtual std::shared_ptr<PropertySet> queryInterface(PropertyInterface which) = 0;
+
+    // Whether the device has settings pages (a modal dialog) at all.
+    virtual bool hasPropertyPages() { return true; }
+    // Shows them; returns when the user closes them. The default hands the
+    // device to the installed PropertyPageHost.
+    virtual HResult showPropertyPages(const std::string& caption);
+
+    // Every control, for the settings dialog; NotImpl where the stack cannot list them.
+    virtual HResult listControls(std::vector<DeviceControl>& controls);
+    virtual HResult setControl(std::uint32_t id, std::int64_t value);
+
+    // Change events. A stack without events answers -1 / nothing.
+    virtual int eventHandle() const { return -1; } // pollable descriptor
+    virtual std::vector<ControlEvent> takeEvents() { return {}; }
+};
+
+// One device as the enumerator hands it out: its property bag and the means
+// to bind it.
+class DeviceMoniker {
+public:
+    virtual ~DeviceMoniker() = default;
+    // False when the property bag cannot be obtained.
+    virtual bool openPropertyBag() { return true; }
+    // Reads "FriendlyName", "Description" or "DevicePath". A failed code when
+    // the bag has no such value. May throw std::exception for a broken bag.
+    virtual HResult readProperty(std::string_view key, std::string& value) = 0;
+    // Binds the device's capture filter; null (and a failed code) on failure.
+    virtual std::shared_ptr<CaptureFilter> bind(HResult& result) = 0;
+};
+
+// How a stack reports exposure values.
+enum class ExposureUnit {
+    Log2Seconds,        // value v means 2^v seconds
+    HundredMicroseconds // value v means v * 100 µs
+};
+
+class CameraStack {
+public:
+    virtual ~CameraStack() = default;
+
+    // Short name for texts ("V4L2", "simulated", "DirectShow").
+    virtual std::string name() const = 0;
+
+    // All video input devices in the enumerator's order. A failed code when
+    // the enumerator cannot be created; Ok with an empty list when there are
+    // no devices. May throw std::exception.
+    virtual HResult enumerateVideoInputs(std::vector<std::unique_ptr<DeviceMoniker>>& devices) = 0;
+
+    // The device filter of the camera list. The default keeps devices whose
+    // path contains "usb" or "display#int" (plain, case-sensitive).
+    virtual bool acceptsDevicePath(std::string_view path) const;
+
+    // The stack's own text for a code; nullopt when it has none.
+    virtual std::optional<std::string> errorText(HResult code) const;
+
+    virtual ExposureUnit exposureUnit() const { return ExposureUnit::Log2Seconds; }
+};
+
+// The stack for this process: the simulated stack when TAVELO_SIM_CAMERAS
+// names its file, otherwise the platform's.
+std::unique_ptr<CameraStack> createCameraStack();
+// The platform's stack; defined by the platform's source file.
+std::unique_ptr<CameraStack> createPlatformCameraStack();
+
+} // namespace tavelo

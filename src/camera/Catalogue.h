@@ -1,0 +1,67 @@
+#pragma once
+
+// The nineteen camera properties: numbers, names, short codes and where each
+// lives on the camera's property interfaces.
+
+#include "camera/CameraStack.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavelo {
+
+using PropNo = std::int32_t;
+using CamIndex = std::int32_t;
+
+inline constexpr PropNo FirstProperty = 1;
+inline constexpr PropNo LastOrdinaryProperty = 17; // 1..17: ordinary, alphabetical
+inline constexpr PropNo FrequencyProperty = 18;
+inline constexpr PropNo LowLightProperty = 19;
+inline constexpr PropNo LastProperty = 19;
+inline constexpr int PropertyCount = 19;
+
+// Property numbers by name, for readable code.
+namespace prop {
+inline constexpr PropNo BacklightCompensation = 1, Brightness = 2, ColorEnable = 3, Contrast = 4, Exposure = 5,
+                        Focus = 6, Gain = 7, Gamma = 8, Hue = 9, Iris = 10, Pan = 11, Roll = 12, Saturation = 13,
+                        Sharpness = 14, Tilt = 15, WhiteBalance = 16, Zoom = 17, Frequency = 18,
+                        LowLightCompensation = 19;
+} // namespace prop
+
+struct CatalogueEntry {
+    PropNo number;
+    std::string_view name;  // key in files, stem of control names
+    std::string_view alias; // two-letter code
+    PropertyInterface interface;
+    std::int32_t propertyId; // id on that interface
+};
+
+const std::array<CatalogueEntry, PropertyCount>& catalogue();
+
+constexpr bool isProperty(PropNo no) { return no >= FirstProperty && no <= LastProperty; }
+constexpr bool isOrdinaryProperty(PropNo no) { return no >= FirstProperty && no <= LastOrdinaryProperty; }
+
+// The entry of 1..19; nullptr for any other number.
+const CatalogueEntry* catalogueEntry(PropNo no);
+// By exact (case-sensitive) name; nullptr when unknown.
+const CatalogueEntry* catalogueEntry(std::string_view name);
+
+// The window's property table: one record per property, filled anew at each
+// start with exactly the catalogue's content.
+struct TCamfunction {
+    std::string CamfunctionName;
+    std::string CamfunctionAlias;
+    std::int32_t CamfunctionIndex = 0;
+    std::string CamfunctionMin;      // kept for the record layout; never filled
+    std::string CamfunctionMax;      // never filled
+    std::string CamfunctionInterval; // never filled
+    bool Camfunctionsupported = false;
+};
+using TCamFunctions = std::array<TCamfunction, PropertyCount>; // [0] is property 1
+
+TCamFunctions buildCamFunctions();
+
+} // namespace tavelo

@@ -1,0 +1,407 @@
+#include "camera/sim/SimCameraStack.h"
+
+#include "camera/Catalogue.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace tavelo {
+
+using nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes text to path through a temporary file in the same folder.
+bool writeAtomically(const fs::path& path, const std::string& text) {
+    fs::path temp = path;
+    temp += ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out << text;
+        out.flush();
+        if (!out)
+            return false;
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+// Driver-call counts, kept for the whole process so that they survive the
+// facade recreating its stack on a refresh.
+class CallStats {
+public:
+    static CallStats& instance() {
+        static CallStats stats;
+        return stats;
+    }
+
+    void count(const std::string& camera, const char* kind) {
+        const char* file = std::getenv("TAVELO_SIM_STATS");
+        if (!file || !*file)
+            return;
+        std::lock_guard lock(m_mutex);
+        if (camera.empty())
+            ++m_enumerate;
+        else
+            ++m_cameras[camera][kind];
+        ordered_json out;
+        out["enumerate"] = m_enumerate;
+        out["cameras"] = ordered_json::object();
+        for (const auto& [name, kinds] : m_cameras) {
+            ordered_json counts = ordered_json::object();
+            for (const char* k : {"bind", "get", "set", "range"}) {
+                auto it = kinds.find(k);
+                counts[k] = it == kinds.end() ? 0 : it->second;
+            }
+            out["cameras"][name] = counts;
+        }
+        writeAtomically(file, out.dump(2) + "\n");
+    }
+
+private:
+    std::mutex m_mutex;
+    long m_enumerate = 0;
+    std::map<std::string, std::map<std::string, long>> m_cameras;
+};
+
+std::optional<std::string> optionalString(const ordered_json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::optional<HResult> optionalCode(const ordered_json& object, const char* key) {
+    auto text = optionalString(object, key);
+    if (!text)
+        return std::nullopt;
+    try {
+        return static_cast<HResult>(static_cast<std::uint32_t>(std::stoul(*text, nullptr, 16)));
+    } catch (const std::exception&) {
+        return hr::Fail; // an unreadable code still fails the call
+    }
+}
+
+std::string cameraKey(const ordered_json& camera) {
+    if (auto name = optionalString(camera, "name"))
+        return *name;
+    return optionalString(camera, "path").value_or("");
+}
+
+} // namespace
+
+struct SimCameraStack::State {
+    fs::path file;
+    ordered_json doc;
+    bool valid = false;
+    // Identity of the file as last read or written: reload when it changes.
+    struct stat seen {};
+    bool seenValid = false;
+
+    explicit State(fs::path f) : file(std::move(f)) { reload(true); }
+
+    static bool sameFile(const struct stat& a, const struct stat& b) {
+        return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    }
+
+    void reload(bool force = false) {
+        struct stat now {};
+        if (::stat(file.c_str(), &now) != 0) {
+            if (force || seenValid)
+                std::fprintf(stderr, "Simulated cameras: cannot read %s; no cameras offered\n", file.c_str());
+            valid = false;
+            seenValid = false;
+            return;
+        }
+        if (!force && seenValid && sameFile(now, seen))
+            return;
+        seen = now;
+        seenValid = true;
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            ordered_json parsed = ordered_json::parse(text.str());
+            if (!parsed.is_object() || !parsed.contains("cameras") || !parsed["cameras"].is_array())
+                throw std::runtime_error("the top level must be an object with a \"cameras\" array");
+            for (const auto& camera : parsed["cameras"]) {
+                if (!camera.is_object())
+                    throw std::runtime_error("every camera must be an object");
+                if (camera.contains("properties") && !camera["properties"].is_object())
+                    throw std::runtime_error("\"properties\" of camera \"" + cameraKey(camera) +
+                                             "\" must be an object");
+            }
+            doc = std::move(parsed);
+            valid = true;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Simulated cameras: malformed file %s: %s; no cameras offered\n", file.c_str(),
+                         e.what());
+            valid = false;
+        }
+    }
+
+    void save() {
+        if (!valid)
+            return;
+        if (writeAtomically(file, doc.dump(2) + "\n")) {
+            ::stat(file.c_str(), &seen);
+            seenValid = true;
+        }
+    }
+
+    // The camera with that key, or null.
+    ordered_json* camera(const std::string& key) {
+        if (!valid)
+            return nullptr;
+        for (auto& camera : doc["cameras"])
+            if (cameraKey(camera) == key)
+                return &camera;
+        return nullptr;
+    }
+
+    static bool present(const ordered_json& camera) { return camera.value("present", true); }
+
+    static void delay(const ordered_json& camera) {
+        const long us = camera.value("latency_us", 0L);
+        if (us > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
+    }
+
+    static bool offers(const ordered_json& camera, PropertyInterface which) {
+        auto it = camera.find("interfaces");
+        if (it == camera.end() || !it->is_array())
+            return true;
+        for (const auto& name : *it)
+            if (name.is_string() && name.get<std::string>() == interfaceName(which))
+                return true;
+        return false;
+    }
+};
+
+namespace {
+
+class SimPropertySet final : public PropertySet {
+public:
+    SimPropertySet(std::shared_ptr<SimCameraStack::State> state, std::string key, PropertyInterface which)
+        : m_state(std::move(state)), m_key(std::move(key)), m_interface(which) {}
+
+    HResult get(std::int32_t id, std::int32_t& value, std::int32_t& flags) override {
+        ordered_json* property = nullptr;
+        if (HResult r = locate(id, "get", property); hr::failed(r))
+            return r;
+        if (auto code = optionalCode(*property, "get_error"))
+            return *code;
+        value = property->value("value", 0);
+        flags = property->value("flags", 0);
+        return hr::Ok;
+    }
+
+    HResult set(std::int32_t id, std::int32_t value, std::int32_t flags) override {
+        ordered_json* property = nullptr;
+        if (HResult r = locate(id, "set", property); hr::failed(r))
+            return r;
+        if (auto code = optionalCode(*property, "set_error"))
+            return *code;
+        if ((property->contains("min") && value < property->value("min", 0)) ||
+            (property->contains("max") && value > property->value("max", 0)))
+            return hr::InvalidArg;
+        (*property)["value"] = value;
+        if (property->contains("flags") || flags != 0)
+            (*property)["flags"] = flags;
+        m_state->save();
+        return hr::Ok;
+    }
+
+    HResult getRange(std::int32_t id, RawRange& range) override {
+        ordered_json* property = nullptr;
+        if (HResult r = locate(id, "range", property); hr::failed(r))
+            return r;
+        if (auto code = optionalCode(*property, "range_error"))
+            return *code;
+        range.min = property->value("min", 0);
+        range.max = property->value("max", 0);
+        range.step = property->value("step", 0);
+        range.defaultValue = property->value("default", 0);
+        range.caps = property->value("caps", 0);
+        return hr::Ok;
+    }
+
+private:
+    HResult locate(std::int32_t id, const char* kind, ordered_json*& property) {
+        m_state->reload();
+        CallStats::instance().count(m_key, kind);
+        ordered_json* camera = m_state->camera(m_key);
+        if (!camera || !SimCameraStack::State::present(*camera))
+            return hr::DeviceNotConnected;
+        SimCameraStack::State::delay(*camera);
+        const CatalogueEntry* entry = nullptr;
+        for (const auto& candidate : catalogue())
+            if (candidate.interface == m_interface && candidate.propertyId == id)
+                entry = &candidate;
+        if (!entry)
+            return hr::PropIdUnsupported;
+        auto properties = camera->find("properties");
+        if (properties == camera->end())
+            return hr::PropIdUnsupported;
+        auto it = properties->find(std::string(entry->name));
+        if (it == properties->end() || !it->is_object())
+            return hr::PropIdUnsupported;
+        property = &*it;
+        return hr::Ok;
+    }
+
+    std::shared_ptr<SimCameraStack::State> m_state;
+    std::string m_key;
+    PropertyInterface m_interface;
+};
+
+class SimFilter final : public CaptureFilter {
+public:
+    SimFilter(std::shared_ptr<SimCameraStack::State> state, std::string key)
+        : m_state(std::move(state)), m_key(std::move(key)) {}
+
+    std::shared_ptr<PropertySet> queryInterface(PropertyInterface which) override {
+        m_state->reload();
+        ordered_json* camera = m_state->camera(m_key);
+        if (!camera || !SimCameraStack::State::offers(*camera, which))
+            return nullptr;
+        return std::make_shared<SimPropertySet>(m_state, m_key, which);
+    }
+
+    HResult listControls(std::vector<DeviceControl>& controls) override {
+        controls.clear();
+        m_state->reload();
+        ordered_json* camera = m_state->camera(m_key);
+        if (!camera || !SimCameraStack::State::present(*camera))
+            return hr::DeviceNotConnected;
+        auto properties = camera->find("properties");
+        if (properties == camera->end())
+            return hr::Ok;
+        for (const auto& entry : catalogue()) {
+            if (!SimCameraStack::State::offers(*camera, entry.interface))
+                continue;
+            auto it = properties->find(std::string(entry.name));
+            if (it == properties->end() || !it->is_object())
+                continue;
+            DeviceControl control;
+            control.id = static_cast<std::uint32_t>(entry.number);
+            control.name = std::string(entry.name);
+            control.min = it->value("min", 0);
+            control.max = it->value("max", 0);
+            control.step = it->value("step", 1);
+            control.defaultValue = it->value("default", 0);
+            control.value = it->value("value", 0);
+            control.inactive = it->value("flags", 0) == modeflags::Auto;
+            if (entry.number == prop::Frequency) {
+                control.type = DeviceControl::Type::Menu;
+                control.min = 0;
+                control.max = 3;
+                control.menu = {{0, "Disabled"}, {1, "50 Hz"}, {2, "60 Hz"}, {3, "Auto"}};
+            } else if (entry.number == prop::LowLightCompensation) {
+                control.type = DeviceControl::Type::Boolean;
+                control.min = 0;
+                control.max = 1;
+            }
+            controls.push_back(std::move(control));
+        }
+        return hr::Ok;
+    }
+
+    HResult setControl(std::uint32_t id, std::int64_t value) override {
+        const CatalogueEntry* entry = catalogueEntry(static_cast<PropNo>(id));
+        if (!entry)
+            return hr::InvalidArg;
+        auto set = queryInterface(entry->interface);
+        if (!set)
+            return hr::NoInterface;
+        std::int32_t current = 0;
+        std::int32_t flags = 0;
+        if (HResult r = set->get(entry->propertyId, current, flags); hr::failed(r))
+            return r;
+        return set->set(entry->propertyId, static_cast<std::int32_t>(value),
+                        flags == modeflags::Auto ? modeflags::Manual : flags);
+    }
+
+private:
+    std::shared_ptr<SimCameraStack::State> m_state;
+    std::string m_key;
+};
+
+class SimMoniker final : public DeviceMoniker {
+public:
+    SimMoniker(std::shared_ptr<SimCameraStack::State> state, const ordered_json& camera)
+        : m_state(std::move(state)), m_key(cameraKey(camera)), m_name(optionalString(camera, "name")),
+          m_description(optionalString(camera, "description")), m_path(optionalString(camera, "path")) {}
+
+    HResult readProperty(std::string_view key, std::string& value) override {
+        const std::optional<std::string>* field = key == "FriendlyName" ? &m_name
+                                                  : key == "Description" ? &m_description
+                                                  : key == "DevicePath"  ? &m_path
+                                                                         : nullptr;
+        if (!field || !*field)
+            return hr::Fail;
+        value = **field;
+        return hr::Ok;
+    }
+
+    std::shared_ptr<CaptureFilter> bind(HResult& result) override {
+        m_state->reload();
+        CallStats::instance().count(m_key, "bind");
+        ordered_json* camera = m_state->camera(m_key);
+        if (!camera || !SimCameraStack::State::present(*camera)) {
+            result = hr::DeviceNotConnected;
+            return nullptr;
+        }
+        SimCameraStack::State::delay(*camera);
+        result = hr::Ok;
+        return std::make_shared<SimFilter>(m_state, m_key);
+    }
+
+private:
+    std::shared_ptr<SimCameraStack::State> m_state;
+    std::string m_key;
+    std::optional<std::string> m_name;
+    std::optional<std::string> m_description;
+    std::optional<std::string> m_path;
+};
+
+} // namespace
+
+SimCameraStack::SimCameraStack(std::string file) : m_state(std::make_shared<State>(std::move(file))) {}
+
+SimCameraStack::~SimCameraStack() = default;
+
+HResult SimCameraStack::enumerateVideoInputs(std::vector<std::unique_ptr<DeviceMoniker>>& devices) {
+    devices.clear();
+    m_state->reload();
+    CallStats::instance().count({}, "enumerate");
+    if (!m_state->valid)
+        return hr::Ok;
+    for (const auto& camera : m_state->doc["cameras"])
+        if (State::present(camera))
+            devices.push_back(std::make_unique<SimMoniker>(m_state, camera));
+    return hr::Ok;
+}
+
+} // namespace tavelo

@@ -1,0 +1,65 @@
+#include "SimFile.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace tavelo::test {
+
+std::filesystem::path SimFile::demoFile() {
+    const char* env = std::getenv("TAVELO_DEMO_CAMERAS");
+    if (!env)
+        throw std::runtime_error("TAVELO_DEMO_CAMERAS is not set");
+    return env;
+}
+
+SimFile::SimFile() : SimFile(nlohmann::ordered_json::parse(readFile(demoFile()))) {}
+
+SimFile::SimFile(nlohmann::ordered_json doc)
+    : m_path(m_dir / "cameras.json"), m_statsPath(m_dir / "stats.json"), m_doc(std::move(doc)) {
+    save();
+}
+
+nlohmann::ordered_json& SimFile::camera(const std::string& name) {
+    for (auto& camera : m_doc["cameras"])
+        if (camera.value("name", "") == name)
+            return camera;
+    throw std::runtime_error("no simulated camera " + name);
+}
+
+nlohmann::ordered_json& SimFile::property(const std::string& cameraName, const std::string& property) {
+    return camera(cameraName)["properties"][property];
+}
+
+void SimFile::save() {
+    const auto temp = m_dir / "cameras.json.new";
+    writeFile(temp, m_doc.dump(2));
+    std::filesystem::rename(temp, m_path);
+}
+
+void SimFile::load() { m_doc = nlohmann::ordered_json::parse(readFile(m_path)); }
+
+void SimFile::activate(bool withStats) const {
+    ::setenv("TAVELO_SIM_CAMERAS", m_path.c_str(), 1);
+    if (withStats)
+        ::setenv("TAVELO_SIM_STATS", m_statsPath.c_str(), 1);
+    else
+        ::unsetenv("TAVELO_SIM_STATS");
+}
+
+nlohmann::ordered_json SimFile::stats() const {
+    if (!std::filesystem::exists(m_statsPath))
+        return nlohmann::ordered_json::object();
+    return nlohmann::ordered_json::parse(readFile(m_statsPath));
+}
+
+long SimFile::count(const std::string& cameraName, const std::string& kind) const {
+    auto all = stats();
+    if (cameraName.empty())
+        return all.value("enumerate", 0L);
+    if (!all.contains("cameras") || !all["cameras"].contains(cameraName))
+        return 0;
+    return all["cameras"][cameraName].value(kind, 0L);
+}
+
+} // namespace tavelo::test
