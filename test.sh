@@ -5,7 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh test
 preset=debug-asan
-[ "${CI:-}" = "true" ] && preset=ci
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
