@@ -4,8 +4,8 @@
 #   tools/deps.sh test   those plus what the tests need
 set -euo pipefail
 
-run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev nlohmann-json3-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps openbox)
+run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev nlohmann-json3-dev libudev-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps openbox umockdev libumockdev-dev)
 
 case "${1:-run}" in
     run) wanted=("${run_pkgs[@]}") ;;
