@@ -98,7 +98,7 @@ std::int32_t CameraControl::GetPropertyValue(CamIndex cam, PropNo no) {
     return m_camera->value(entryOf(no));
 }
 
-bool CameraControl::SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value) {
+bool CameraControl::SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure) {
     if (!select(cam))
         return false;
     if (!isProperty(no))
@@ -121,7 +121,9 @@ bool CameraControl::SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value
                 // A camera without auto exposure priority: nothing to do.
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (failure)
+            *failure = e.what();
         return false;
     }
     return true;

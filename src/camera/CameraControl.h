@@ -38,7 +38,8 @@ public:
     bool IsCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
     bool IsPropertySupported(CamIndex cam, PropNo no);
     std::int32_t GetPropertyValue(CamIndex cam, PropNo no);
-    bool SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value);
+    // failure, when given, receives the driver's message of a failed write.
+    bool SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure = nullptr);
     std::int32_t GetPropertyMin(CamIndex cam, PropNo no);
     std::int32_t GetPropertyMax(CamIndex cam, PropNo no);
     std::int32_t GetPropertyStep(CamIndex cam, PropNo no);

@@ -233,6 +233,9 @@ bool TFCamera::supported(const CatalogueEntry& property) {
     std::int32_t value = 0;
     std::int32_t flags = 0;
     const HResult result = set->get(property.propertyId, value, flags);
+    // A device that went away answers nothing about its properties.
+    if (result == hr::DeviceNotConnected)
+        comCheck(m_stack.get(), result);
     return result != hr::PropIdUnsupported && result != hr::PropSetUnsupported;
 }
 
