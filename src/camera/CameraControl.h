@@ -57,6 +57,15 @@ public:
     // without a name or a number outside 1..17 gives nullopt.
     std::optional<PropertyReading> ReadProperty(CamIndex cam, PropNo no);
     std::optional<TFRange> GetPropertyRange(CamIndex cam, PropNo no);
+    // The range as the camera's binding knows it: read once per binding and
+    // again after the stack reports a range change (see TakeCameraEvents).
+    std::optional<TFRange> GetKnownPropertyRange(CamIndex cam, PropNo no);
+    // Changes the camera reported on its own (other programs, unplugging);
+    // empty on stacks without change events.
+    std::vector<ControlEvent> TakeCameraEvents(CamIndex cam);
+    // A descriptor that becomes readable when TakeCameraEvents has something;
+    // -1 when the camera's stack has no change events.
+    int CameraEventHandle(CamIndex cam);
 
     // The bound device of a camera (its settings dialog, change events);
     // null when it cannot be bound.

@@ -61,7 +61,10 @@ bool Loadprofile(CameraControl& facade, CamIndex cam, const TCamSupportInfo& sup
                     slowMove(facade, cam, no, profile.value(no), slowdown, host);
                 host.setRowsEnabled(true);
             } else {
-                if (facade.IsPropertyAutoCapable(cam, no))
+                // Auto capability is part of the range, which the binding
+                // already knows: no driver call per property for it.
+                const auto range = facade.GetKnownPropertyRange(cam, no);
+                if (range && range->Auto && range->Manual)
                     facade.SetPropertyAuto(cam, no, profile.isAuto(no));
                 facade.SetPropertyValue(cam, no, profile.value(no));
             }
