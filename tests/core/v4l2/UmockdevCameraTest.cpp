@@ -33,7 +33,9 @@ namespace {
 using nlohmann::ordered_json;
 
 // Whether umockdev's preload library is loaded into this process.
-bool preloadActive() { return ::dlsym(RTLD_DEFAULT, "ioctl_tree_new_from_text") != nullptr; }
+bool preloadActive() {
+    return ::dlsym(RTLD_DEFAULT, "ioctl_tree_new_from_text") != nullptr;
+}
 
 // Serves the ioctls of the emulated nodes from fake devices. Runs on
 // umockdev's worker thread.
@@ -84,8 +86,8 @@ private:
                     break;
                 resolved.push_back(outer);
                 auto* controls = reinterpret_cast<v4l2_ext_controls*>(outer->data);
-                auto* items = static_cast<v4l2_ext_control*>(resolve(
-                    outer, offsetof(v4l2_ext_controls, controls), controls->count * sizeof(v4l2_ext_control)));
+                auto* items = static_cast<v4l2_ext_control*>(
+                    resolve(outer, offsetof(v4l2_ext_controls, controls), controls->count * sizeof(v4l2_ext_control)));
                 result = 0;
                 for (std::uint32_t i = 0; items && i < controls->count && result == 0; ++i) {
                     std::int64_t value = items[i].value;
@@ -102,11 +104,14 @@ private:
                 result = device.subscribe(sub->id, sub->flags);
                 break;
             }
-            case VIDIOC_UNSUBSCRIBE_EVENT: result = device.unsubscribeAll(); break;
+            case VIDIOC_UNSUBSCRIBE_EVENT:
+                result = device.unsubscribeAll();
+                break;
             case VIDIOC_DQEVENT:
                 result = device.dequeueEvent(*static_cast<v4l2_event*>(resolve(arg, 0, sizeof(v4l2_event))));
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         umockdev_ioctl_client_complete(client, result < 0 ? -1 : 0, result < 0 ? -result : 0);
@@ -141,23 +146,28 @@ protected:
     // node, in umockdev's record format (a device, then its parents).
     void build(bool udevPath) {
         const std::string usb = "/devices/pci0000:00/0000:00:14.0/usb1/1-1";
-        const std::string parents = "P: " + usb + "/1-1:1.0\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\n"
+        const std::string parents = "P: " + usb +
+                                    "/1-1:1.0\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\n"
                                     "A: bInterfaceNumber=00\n\n"
-                                    "P: " + usb + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
+                                    "P: " +
+                                    usb +
+                                    "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
                                     "A: idVendor=046d\nA: idProduct=0825\nA: manufacturer=Tavelo\n"
-                                    "A: product=" + std::string(kCard) + "\n\n"
+                                    "A: product=" +
+                                    std::string(kCard) +
+                                    "\n\n"
                                     "P: /devices/pci0000:00/0000:00:14.0/usb1\nE: SUBSYSTEM=usb\n"
                                     "E: DEVTYPE=usb_device\nA: version= 2.00\n\n"
                                     "P: /devices/pci0000:00/0000:00:14.0\nE: SUBSYSTEM=pci\n";
         for (int index : {0, 1}) {
             const std::string name = "video" + std::to_string(index);
-            std::string text = "P: " + usb + "/1-1:1.0/video4linux/" + name + "\nN: " + name +
-                               "\nE: DEVNAME=/dev/" + name + "\nE: SUBSYSTEM=video4linux\n";
+            std::string text = "P: " + usb + "/1-1:1.0/video4linux/" + name + "\nN: " + name + "\nE: DEVNAME=/dev/" +
+                               name + "\nE: SUBSYSTEM=video4linux\n";
             if (udevPath)
-                text += "E: ID_PATH=" + std::string(kIdPath) + "\nE: ID_BUS=usb\nE: ID_V4L_CAPABILITIES=" +
-                        (index == 0 ? ":capture:" : ":") + "\n";
-            text += "A: name=" + std::string(kCard) + "\nA: index=" + std::to_string(index) + "\nA: dev=81:" +
-                    std::to_string(index) + "\n\n" + (index == 0 ? parents : std::string());
+                text += "E: ID_PATH=" + std::string(kIdPath) +
+                        "\nE: ID_BUS=usb\nE: ID_V4L_CAPABILITIES=" + (index == 0 ? ":capture:" : ":") + "\n";
+            text += "A: name=" + std::string(kCard) + "\nA: index=" + std::to_string(index) +
+                    "\nA: dev=81:" + std::to_string(index) + "\n\n" + (index == 0 ? parents : std::string());
             GError* error = nullptr;
             ASSERT_TRUE(umockdev_testbed_add_from_string(m_testbed, text.c_str(), &error))
                 << (error ? error->message : "");
@@ -165,8 +175,7 @@ protected:
 
         m_server.webcam = uvcWebcam(0, "", kCard);
         m_server.devices["/dev/video0"] = std::make_unique<FakeV4l2Device>(m_server.webcam);
-        m_server.devices["/dev/video1"] =
-            std::make_unique<FakeV4l2Device>(uvcMetadataTwin(*m_server.webcam, 1));
+        m_server.devices["/dev/video1"] = std::make_unique<FakeV4l2Device>(uvcMetadataTwin(*m_server.webcam, 1));
         m_handler = umockdev_ioctl_base_new();
         g_signal_connect(m_handler, "handle-ioctl", G_CALLBACK(IoctlServer::handle), &m_server);
         for (const char* node : {"/dev/video0", "/dev/video1"}) {
