@@ -108,6 +108,7 @@ void TFCamera::setDeviceName(const std::string& name, const std::string& label) 
     if (name == m_deviceName)
         return;
     m_deviceName = name;
+    forgetRanges();
     m_videoProcAmp.reset();
     m_cameraControl.reset();
     m_filter.reset();
@@ -217,6 +218,29 @@ TFRange TFCamera::range(const CatalogueEntry& property) {
             raw.defaultValue,
             (raw.caps & modeflags::Auto) != 0,
             (raw.caps & modeflags::Manual) != 0};
+}
+
+TFRange TFCamera::freshRange(const CatalogueEntry& property) {
+    const TFRange fresh = range(property);
+    m_knownRanges[static_cast<std::size_t>(property.number - 1)] = fresh;
+    return fresh;
+}
+
+TFRange TFCamera::knownRange(const CatalogueEntry& property) {
+    const auto& known = m_knownRanges[static_cast<std::size_t>(property.number - 1)];
+    return known ? *known : freshRange(property);
+}
+
+void TFCamera::forgetRanges() { m_knownRanges.fill(std::nullopt); }
+
+std::vector<ControlEvent> TFCamera::takeEvents() {
+    if (m_deviceName.empty() || !m_filter)
+        return {};
+    auto events = m_filter->takeEvents();
+    for (const auto& event : events)
+        if (event.kind == ControlEvent::Kind::Range || event.kind == ControlEvent::Kind::DeviceGone)
+            forgetRanges();
+    return events;
 }
 
 bool TFCamera::supported(const CatalogueEntry& property) {

@@ -36,7 +36,7 @@ const TCamControlBlock& UndoHistory::step(std::int32_t n) const {
 void recordSnapshot(CameraControl& facade, CamIndex cam, const TCamSupportInfo& support, TCamControlBlock& step) {
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         auto& feature = step[no];
-        feature.FeatureName = catalogueEntry(no)->name;
+        feature.FeatureNumber = static_cast<std::int8_t>(no);
         if (!support[static_cast<std::size_t>(no)].supported) {
             feature.FeatureSupported = false;
             continue;

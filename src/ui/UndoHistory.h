@@ -17,12 +17,18 @@ namespace tavelo {
 
 class CameraControl;
 
+// One property in a snapshot; eight bytes, so full histories stay small.
 struct TFeatureControlBlock {
-    std::string_view FeatureName; // the catalogue's name; no copy per step
     std::int32_t FeatureValue = 0;
+    std::int8_t FeatureNumber = 0; // property number, 0 until recorded
     bool FeatureAutoCapable = false;
     bool FeatureAutoSet = false;
     bool FeatureSupported = false;
+    // The property's name; empty until recorded.
+    std::string_view FeatureName() const {
+        const auto* entry = catalogueEntry(FeatureNumber);
+        return entry ? entry->name : std::string_view();
+    }
 };
 
 struct TCamControlBlock {

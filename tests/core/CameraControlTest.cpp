@@ -252,3 +252,28 @@ TEST_F(Facade, ListingAllPropertiesOfOneCameraBindsOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Facade, KnownRangesAreReadOncePerBinding) {
+    file.activate();
+    facade.InitCameraList();
+    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 500);
+    file.property("Tavelo Demo PTZ Pro", "Zoom")["max"] = 400;
+    file.save();
+    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 500) << "taken from what the binding knows";
+    EXPECT_EQ(file.count("Tavelo Demo PTZ Pro", "range"), 1);
+    EXPECT_EQ(facade.GetPropertyRange(0, prop::Zoom)->Max, 400);
+    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 400) << "a fresh read updates what is known";
+    file.property("Tavelo Demo PTZ Pro", "Zoom")["max"] = 300;
+    file.save();
+    facade.GetPropertyValue(1, prop::Brightness); // another camera: the binding goes
+    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 300);
+    EXPECT_FALSE(facade.GetKnownPropertyRange(0, prop::Frequency));
+    EXPECT_TRUE(facade.TakeCameraEvents(0).empty()) << "the simulated stack has no change events";
+    EXPECT_EQ(facade.CameraEventHandle(0), -1);
+    ::unsetenv("TAVELO_SIM_STATS");
+    ::unsetenv("TAVELO_SIM_CAMERAS");
+}
+
+} // namespace

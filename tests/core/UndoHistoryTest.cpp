@@ -75,7 +75,7 @@ protected:
 
 TEST_F(UndoOnCamera, SnapshotRecordsSupportedPropertiesWithTheirAutoState) {
     const auto block = snapshot();
-    EXPECT_EQ(block[prop::Exposure].FeatureName, "Exposure");
+    EXPECT_EQ(block[prop::Exposure].FeatureName(), "Exposure");
     EXPECT_TRUE(block[prop::Exposure].FeatureSupported);
     EXPECT_TRUE(block[prop::Exposure].FeatureAutoSet);
     EXPECT_EQ(block[prop::Exposure].FeatureValue, -6);
