@@ -90,6 +90,8 @@ struct LastCamCase {
     std::int32_t read;
 };
 
+void PrintTo(const LastCamCase& c, std::ostream* os) { *os << c.stored; }
+
 class LastCamUsed : public test::PrivateHome, public testing::WithParamInterface<LastCamCase> {};
 
 TEST_P(LastCamUsed, NegativeReadsAsMinusOne) {
