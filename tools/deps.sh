@@ -5,9 +5,9 @@
 #   tools/deps.sh fuzz   what the libFuzzer targets need (tools/fuzz.sh)
 set -euo pipefail
 
-run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev nlohmann-json3-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps openbox)
-fuzz_pkgs=(cmake ninja-build clang python3 nlohmann-json3-dev)
+run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev nlohmann-json3-dev libudev-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps openbox umockdev libumockdev-dev)
+fuzz_pkgs=(cmake ninja-build clang python3 pkg-config nlohmann-json3-dev libudev-dev)
 
 case "${1:-run}" in
     run) wanted=("${run_pkgs[@]}") ;;

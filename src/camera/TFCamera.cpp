@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view kFriendlyName = "FriendlyName";
 constexpr std::string_view kDescription = "Description";
 constexpr std::string_view kDevicePath = "DevicePath";
+constexpr std::string_view kProblem = "Problem";
 
 // Error class name for the enumeration's trace line.
 std::string exceptionClassName(const std::exception& e) {
@@ -79,6 +80,11 @@ TFVideoCaptureDevices TFCamera::Devices() {
                     if (hr::succeeded(moniker->readProperty(kDescription, text))) {
                         entry.Description = text;
                         Logme("Description=" + text);
+                    }
+                    text.clear();
+                    if (hr::succeeded(moniker->readProperty(kProblem, text))) {
+                        entry.Problem = text;
+                        Logme("Problem=" + text);
                     }
                 } else {
                     Logme("Has device path but neither \"USB\" nor \"display#int\", ignoring...");

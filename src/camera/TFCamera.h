@@ -22,6 +22,9 @@ struct TFVideoCaptureDevice {
     std::string Name;        // "FriendlyName"; empty when the device has none
     std::string Description; // "Description"; empty when the device has none
     std::string Path;        // "DevicePath"; never empty
+    // "Problem": why the device cannot be used (e.g. no permission to open
+    // it, with the fix); empty when it can.
+    std::string Problem;
 };
 using TFVideoCaptureDevices = std::vector<TFVideoCaptureDevice>;
 

@@ -367,12 +367,14 @@ class SimMoniker final : public DeviceMoniker {
 public:
     SimMoniker(std::shared_ptr<SimCameraStack::State> state, const ordered_json& camera)
         : m_state(std::move(state)), m_key(cameraKey(camera)), m_name(optionalString(camera, "name")),
-          m_description(optionalString(camera, "description")), m_path(optionalString(camera, "path")) {}
+          m_description(optionalString(camera, "description")), m_path(optionalString(camera, "path")),
+          m_problem(optionalString(camera, "problem")) {}
 
     HResult readProperty(std::string_view key, std::string& value) override {
         const std::optional<std::string>* field = key == "FriendlyName" ? &m_name
                                                   : key == "Description" ? &m_description
                                                   : key == "DevicePath"  ? &m_path
+                                                  : key == "Problem"     ? &m_problem
                                                                          : nullptr;
         if (!field || !*field)
             return hr::Fail;
@@ -399,6 +401,7 @@ private:
     std::optional<std::string> m_name;
     std::optional<std::string> m_description;
     std::optional<std::string> m_path;
+    std::optional<std::string> m_problem;
 };
 
 } // namespace
