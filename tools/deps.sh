@@ -2,15 +2,18 @@
 # Installs the Debian packages a build needs, only those that are missing.
 #   tools/deps.sh run    packages to build and run the program
 #   tools/deps.sh test   those plus what the tests need
+#   tools/deps.sh fuzz   what the libFuzzer targets need (tools/fuzz.sh)
 set -euo pipefail
 
-run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 nlohmann-json3-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox)
+run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 nlohmann-json3-dev libudev-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox umockdev libumockdev-dev)
+fuzz_pkgs=(cmake ninja-build clang python3 pkg-config nlohmann-json3-dev libudev-dev)
 
 case "${1:-run}" in
     run) wanted=("${run_pkgs[@]}") ;;
     test) wanted=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    fuzz) wanted=("${fuzz_pkgs[@]}") ;;
+    *) echo "usage: $0 run|test|fuzz" >&2; exit 2 ;;
 esac
 
 missing=()

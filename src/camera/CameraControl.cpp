@@ -98,7 +98,7 @@ std::int32_t CameraControl::GetPropertyValue(CamIndex cam, PropNo no) {
     return m_camera->value(entryOf(no));
 }
 
-bool CameraControl::SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value) {
+bool CameraControl::SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure) {
     if (!select(cam))
         return false;
     if (!isProperty(no))
@@ -121,7 +121,9 @@ bool CameraControl::SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value
                 // A camera without auto exposure priority: nothing to do.
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (failure)
+            *failure = e.what();
         return false;
     }
     return true;
@@ -130,7 +132,30 @@ bool CameraControl::SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value
 std::optional<TFRange> CameraControl::GetPropertyRange(CamIndex cam, PropNo no) {
     if (!isOrdinaryProperty(no) || !select(cam))
         return std::nullopt;
-    return m_camera->range(entryOf(no));
+    return m_camera->freshRange(entryOf(no));
+}
+
+std::optional<TFRange> CameraControl::GetKnownPropertyRange(CamIndex cam, PropNo no) {
+    if (!isOrdinaryProperty(no) || !select(cam))
+        return std::nullopt;
+    return m_camera->knownRange(entryOf(no));
+}
+
+std::vector<ControlEvent> CameraControl::TakeCameraEvents(CamIndex cam) {
+    if (!select(cam))
+        return {};
+    return m_camera->takeEvents();
+}
+
+int CameraControl::CameraEventHandle(CamIndex cam) {
+    if (!select(cam))
+        return -1;
+    try {
+        auto filter = m_camera->captureFilter();
+        return filter ? filter->eventHandle() : -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 std::int32_t CameraControl::GetPropertyMin(CamIndex cam, PropNo no) {

@@ -38,7 +38,8 @@ public:
     bool IsCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
     bool IsPropertySupported(CamIndex cam, PropNo no);
     std::int32_t GetPropertyValue(CamIndex cam, PropNo no);
-    bool SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value);
+    // failure, when given, receives the driver's message of a failed write.
+    bool SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure = nullptr);
     std::int32_t GetPropertyMin(CamIndex cam, PropNo no);
     std::int32_t GetPropertyMax(CamIndex cam, PropNo no);
     std::int32_t GetPropertyStep(CamIndex cam, PropNo no);
@@ -56,6 +57,15 @@ public:
     // without a name or a number outside 1..17 gives nullopt.
     std::optional<PropertyReading> ReadProperty(CamIndex cam, PropNo no);
     std::optional<TFRange> GetPropertyRange(CamIndex cam, PropNo no);
+    // The range as the camera's binding knows it: read once per binding and
+    // again after the stack reports a range change (see TakeCameraEvents).
+    std::optional<TFRange> GetKnownPropertyRange(CamIndex cam, PropNo no);
+    // Changes the camera reported on its own (other programs, unplugging);
+    // empty on stacks without change events.
+    std::vector<ControlEvent> TakeCameraEvents(CamIndex cam);
+    // A descriptor that becomes readable when TakeCameraEvents has something;
+    // -1 when the camera's stack has no change events.
+    int CameraEventHandle(CamIndex cam);
 
     // The bound device of a camera (its settings dialog, change events);
     // null when it cannot be bound.

@@ -116,8 +116,9 @@ public:
     virtual ~DeviceMoniker() = default;
     // False when the property bag cannot be obtained.
     virtual bool openPropertyBag() { return true; }
-    // Reads "FriendlyName", "Description" or "DevicePath". A failed code when
-    // the bag has no such value. May throw std::exception for a broken bag.
+    // Reads "FriendlyName", "Description", "DevicePath" or "Problem" (why a
+    // listed device cannot be used, with the fix). A failed code when the bag
+    // has no such value. May throw std::exception for a broken bag.
     virtual HResult readProperty(std::string_view key, std::string& value) = 0;
     // Binds the device's capture filter; null (and a failed code) on failure.
     virtual std::shared_ptr<CaptureFilter> bind(HResult& result) = 0;

@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view kFriendlyName = "FriendlyName";
 constexpr std::string_view kDescription = "Description";
 constexpr std::string_view kDevicePath = "DevicePath";
+constexpr std::string_view kProblem = "Problem";
 
 // Error class name for the enumeration's trace line.
 std::string exceptionClassName(const std::exception& e) {
@@ -80,6 +81,11 @@ TFVideoCaptureDevices TFCamera::Devices() {
                         entry.Description = text;
                         Logme("Description=" + text);
                     }
+                    text.clear();
+                    if (hr::succeeded(moniker->readProperty(kProblem, text))) {
+                        entry.Problem = text;
+                        Logme("Problem=" + text);
+                    }
                 } else {
                     Logme("Has device path but neither \"USB\" nor \"display#int\", ignoring...");
                 }
@@ -108,6 +114,7 @@ void TFCamera::setDeviceName(const std::string& name, const std::string& label) 
     if (name == m_deviceName)
         return;
     m_deviceName = name;
+    forgetRanges();
     m_videoProcAmp.reset();
     m_cameraControl.reset();
     m_filter.reset();
@@ -219,6 +226,29 @@ TFRange TFCamera::range(const CatalogueEntry& property) {
             (raw.caps & modeflags::Manual) != 0};
 }
 
+TFRange TFCamera::freshRange(const CatalogueEntry& property) {
+    const TFRange fresh = range(property);
+    m_knownRanges[static_cast<std::size_t>(property.number - 1)] = fresh;
+    return fresh;
+}
+
+TFRange TFCamera::knownRange(const CatalogueEntry& property) {
+    const auto& known = m_knownRanges[static_cast<std::size_t>(property.number - 1)];
+    return known ? *known : freshRange(property);
+}
+
+void TFCamera::forgetRanges() { m_knownRanges.fill(std::nullopt); }
+
+std::vector<ControlEvent> TFCamera::takeEvents() {
+    if (m_deviceName.empty() || !m_filter)
+        return {};
+    auto events = m_filter->takeEvents();
+    for (const auto& event : events)
+        if (event.kind == ControlEvent::Kind::Range || event.kind == ControlEvent::Kind::DeviceGone)
+            forgetRanges();
+    return events;
+}
+
 bool TFCamera::supported(const CatalogueEntry& property) {
     deviceCheck();
     auto set = propertyInterface(property.interface);
@@ -227,6 +257,9 @@ bool TFCamera::supported(const CatalogueEntry& property) {
     std::int32_t value = 0;
     std::int32_t flags = 0;
     const HResult result = set->get(property.propertyId, value, flags);
+    // A device that went away answers nothing about its properties.
+    if (result == hr::DeviceNotConnected)
+        comCheck(m_stack.get(), result);
     return result != hr::PropIdUnsupported && result != hr::PropSetUnsupported;
 }
 

@@ -9,7 +9,9 @@
 #include "camera/CameraStack.h"
 #include "camera/Catalogue.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,9 @@ struct TFVideoCaptureDevice {
     std::string Name;        // "FriendlyName"; empty when the device has none
     std::string Description; // "Description"; empty when the device has none
     std::string Path;        // "DevicePath"; never empty
+    // "Problem": why the device cannot be used (e.g. no permission to open
+    // it, with the fix); empty when it can.
+    std::string Problem;
 };
 using TFVideoCaptureDevices = std::vector<TFVideoCaptureDevice>;
 
@@ -76,7 +81,17 @@ public:
     bool autoMode(const CatalogueEntry& property) { return read(property).inAuto(); }
     void setAutoMode(const CatalogueEntry& property, bool on);
     TFRange range(const CatalogueEntry& property);
+    // Reads the range and keeps it as the binding's known range.
+    TFRange freshRange(const CatalogueEntry& property);
+    // The range as this binding last read it; read once per binding, and
+    // again after forgetRanges().
+    TFRange knownRange(const CatalogueEntry& property);
+    void forgetRanges();
     bool supported(const CatalogueEntry& property);
+
+    // Changes the bound device reported on its own since the last call; a
+    // range change makes the known ranges stale.
+    std::vector<ControlEvent> takeEvents();
 
     TFPowerLineFrequency PowerLineFrequency();
     void setPowerLineFrequency(TFPowerLineFrequency frequency);
@@ -103,6 +118,7 @@ private:
     std::shared_ptr<CaptureFilter> m_filter;
     std::shared_ptr<PropertySet> m_videoProcAmp;
     std::shared_ptr<PropertySet> m_cameraControl;
+    std::array<std::optional<TFRange>, PropertyCount> m_knownRanges;
 };
 
 } // namespace tavelo

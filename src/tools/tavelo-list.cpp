@@ -62,6 +62,9 @@ int main(int argc, char* argv[]) {
             c["name"] = facade.GetCameraIdentity(cam, 1);
             c["path"] = facade.GetCameraIdentity(cam, 2);
             c["description"] = facade.GetCameraIdentity(cam, 3);
+            if (cam < static_cast<CamIndex>(facade.cameraList().size()) &&
+                !facade.cameraList()[static_cast<std::size_t>(cam)].Problem.empty())
+                c["problem"] = facade.cameraList()[static_cast<std::size_t>(cam)].Problem;
             c["configurable"] = facade.IsCameraConfigurable(cam, "tavelo-list", false);
             ordered_json properties = ordered_json::array();
             for (const auto& entry : catalogue())

@@ -7,10 +7,9 @@
 namespace tavelo::test {
 
 std::filesystem::path SimFile::demoFile() {
-    const char* env = std::getenv("TAVELO_DEMO_CAMERAS");
-    if (!env)
-        throw std::runtime_error("TAVELO_DEMO_CAMERAS is not set");
-    return env;
+    if (const char* env = std::getenv("TAVELO_DEMO_CAMERAS"))
+        return env;
+    return std::filesystem::path(TAVELO_SOURCE_DIR) / "data" / "demo-cameras.json";
 }
 
 SimFile::SimFile() : SimFile(nlohmann::ordered_json::parse(readFile(demoFile()))) {}

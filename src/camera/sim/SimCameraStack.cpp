@@ -60,6 +60,11 @@ public:
         if (!file || !*file)
             return;
         std::lock_guard lock(m_mutex);
+        if (m_file != file) { // a new stats file starts from zero
+            m_file = file;
+            m_enumerate = 0;
+            m_cameras.clear();
+        }
         if (camera.empty())
             ++m_enumerate;
         else
@@ -80,6 +85,7 @@ public:
 
 private:
     std::mutex m_mutex;
+    std::string m_file;
     long m_enumerate = 0;
     std::map<std::string, std::map<std::string, long>> m_cameras;
 };
@@ -102,7 +108,16 @@ std::optional<HResult> optionalCode(const ordered_json& object, const char* key)
     }
 }
 
+// How calls find their camera again after a reload: its device path, which
+// tells two cameras of one model apart; its name when it has no path.
 std::string cameraKey(const ordered_json& camera) {
+    if (auto path = optionalString(camera, "path"))
+        return *path;
+    return optionalString(camera, "name").value_or("");
+}
+
+// How the call counts name a camera.
+std::string statsName(const ordered_json& camera) {
     if (auto name = optionalString(camera, "name"))
         return *name;
     return optionalString(camera, "path").value_or("");
@@ -149,7 +164,7 @@ struct SimCameraStack::State {
                 if (!camera.is_object())
                     throw std::runtime_error("every camera must be an object");
                 if (camera.contains("properties") && !camera["properties"].is_object())
-                    throw std::runtime_error("\"properties\" of camera \"" + cameraKey(camera) +
+                    throw std::runtime_error("\"properties\" of camera \"" + statsName(camera) +
                                              "\" must be an object");
             }
             doc = std::move(parsed);
@@ -250,8 +265,8 @@ public:
 private:
     HResult locate(std::int32_t id, const char* kind, ordered_json*& property) {
         m_state->reload();
-        CallStats::instance().count(m_key, kind);
         ordered_json* camera = m_state->camera(m_key);
+        CallStats::instance().count(camera ? statsName(*camera) : m_key, kind);
         if (!camera || !SimCameraStack::State::present(*camera))
             return hr::DeviceNotConnected;
         SimCameraStack::State::delay(*camera);
@@ -352,12 +367,14 @@ class SimMoniker final : public DeviceMoniker {
 public:
     SimMoniker(std::shared_ptr<SimCameraStack::State> state, const ordered_json& camera)
         : m_state(std::move(state)), m_key(cameraKey(camera)), m_name(optionalString(camera, "name")),
-          m_description(optionalString(camera, "description")), m_path(optionalString(camera, "path")) {}
+          m_description(optionalString(camera, "description")), m_path(optionalString(camera, "path")),
+          m_problem(optionalString(camera, "problem")) {}
 
     HResult readProperty(std::string_view key, std::string& value) override {
         const std::optional<std::string>* field = key == "FriendlyName" ? &m_name
                                                   : key == "Description" ? &m_description
                                                   : key == "DevicePath"  ? &m_path
+                                                  : key == "Problem"     ? &m_problem
                                                                          : nullptr;
         if (!field || !*field)
             return hr::Fail;
@@ -367,8 +384,8 @@ public:
 
     std::shared_ptr<CaptureFilter> bind(HResult& result) override {
         m_state->reload();
-        CallStats::instance().count(m_key, "bind");
         ordered_json* camera = m_state->camera(m_key);
+        CallStats::instance().count(camera ? statsName(*camera) : m_key, "bind");
         if (!camera || !SimCameraStack::State::present(*camera)) {
             result = hr::DeviceNotConnected;
             return nullptr;
@@ -384,6 +401,7 @@ private:
     std::optional<std::string> m_name;
     std::optional<std::string> m_description;
     std::optional<std::string> m_path;
+    std::optional<std::string> m_problem;
 };
 
 } // namespace

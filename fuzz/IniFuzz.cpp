@@ -1,0 +1,93 @@
+// Fuzzes the INI reader and writer on arbitrary file bytes. Besides crashes,
+// hangs and sanitizer reports it checks the module's promises:
+// - an unchanged document writes back byte for byte;
+// - a written value reads back, under the same names, as it would from a
+//   fresh file;
+// - a write changes no other key's value (no name or value can inject lines).
+
+#include "profiles/IniDocument.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+using tavelo::IniDocument;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+// Cuts the name and value to write from the end of the input: three fields
+// separated by 0x01, taken from the last 64 bytes.
+struct Write {
+    std::string section, key, value;
+};
+
+Write takeWrite(std::string_view& data) {
+    Write w{"Camera Settings", "Brightness", "12"};
+    const std::size_t tail = std::min<std::size_t>(data.size(), 64);
+    const std::string_view spec = data.substr(data.size() - tail);
+    const auto a = spec.find('\x01');
+    if (a == std::string_view::npos)
+        return w;
+    const auto b = spec.find('\x01', a + 1);
+    if (b == std::string_view::npos)
+        return w;
+    w.section = std::string(spec.substr(a + 1, b - a - 1));
+    const auto c = spec.find('\x01', b + 1);
+    w.key = std::string(spec.substr(b + 1, c == std::string_view::npos ? std::string_view::npos : c - b - 1));
+    if (c != std::string_view::npos)
+        w.value = std::string(spec.substr(c + 1));
+    data = data.substr(0, data.size() - tail + a);
+    return w;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    std::string_view data(reinterpret_cast<const char*>(bytes), size);
+    const Write w = takeWrite(data);
+
+    const IniDocument original = IniDocument::parse(data);
+    check(original.serialize() == data);
+
+    // Every key of every section as read before the write.
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const auto& section : original.sections())
+        for (const auto& key : original.keys(section))
+            names.emplace_back(section, key);
+
+    IniDocument edited = original;
+    edited.writeString(w.section, w.key, w.value);
+    edited.writeInteger(w.section, "Counter", -42);
+    const IniDocument reread = IniDocument::parse(edited.serialize());
+
+    // A probe that holds exactly the two keys written, to tell whether a
+    // name means one of them.
+    const IniDocument probe = IniDocument::parse("[" + IniDocument::safeSectionName(w.section) + "]\r\n" +
+                                                 IniDocument::safeKeyName(w.key) + "=1\r\n");
+    const bool keyIsCounter = probe.value(w.section, "Counter").has_value();
+
+    IniDocument fresh;
+    fresh.writeString(w.section, w.key, w.value);
+    if (!keyIsCounter)
+        check(reread.value(w.section, w.key) == fresh.value(w.section, w.key));
+    check(reread.readInteger(w.section, "Counter", 0) == -42);
+
+    for (const auto& [section, key] : names) {
+        const bool written = probe.value(section, key).has_value() ||
+                             (probe.sectionExists(section) && IniDocument::parse("[s]\r\nCounter=1\r\n").value("s", key));
+        if (!written)
+            check(reread.value(section, key) == original.value(section, key));
+    }
+
+    // The integer reader takes any value.
+    (void)IniDocument::parseInteger(w.value);
+    return 0;
+}

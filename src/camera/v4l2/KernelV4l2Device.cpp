@@ -1,0 +1,122 @@
+#include "camera/v4l2/KernelV4l2Device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tavelo {
+
+std::unique_ptr<V4l2Device> KernelV4l2Device::open(const std::string& devnode, int& error) {
+    const int fd = ::open(devnode.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    error = 0;
+    return std::unique_ptr<V4l2Device>(new KernelV4l2Device(fd));
+}
+
+KernelV4l2Device::~KernelV4l2Device() {
+    ::close(m_fd);
+}
+
+int KernelV4l2Device::xioctl(unsigned long request, void* arg) {
+    for (;;) {
+        if (::ioctl(m_fd, request, arg) >= 0)
+            return 0;
+        if (errno != EINTR)
+            return -errno;
+    }
+}
+
+int KernelV4l2Device::queryCap(v4l2_capability& cap) {
+    return xioctl(VIDIOC_QUERYCAP, &cap);
+}
+
+int KernelV4l2Device::queryExtCtrl(v4l2_query_ext_ctrl& query) {
+    return xioctl(VIDIOC_QUERY_EXT_CTRL, &query);
+}
+
+int KernelV4l2Device::queryCtrl(v4l2_queryctrl& query) {
+    return xioctl(VIDIOC_QUERYCTRL, &query);
+}
+
+int KernelV4l2Device::queryMenu(v4l2_querymenu& item) {
+    return xioctl(VIDIOC_QUERYMENU, &item);
+}
+
+int KernelV4l2Device::getControl(std::uint32_t id, std::int64_t& value, bool wide) {
+    v4l2_ext_control control{};
+    control.id = id;
+    v4l2_ext_controls controls{};
+    controls.which = V4L2_CTRL_WHICH_CUR_VAL;
+    controls.count = 1;
+    controls.controls = &control;
+    int result = xioctl(VIDIOC_G_EXT_CTRLS, &controls);
+    if (result == -ENOTTY && !wide) {
+        v4l2_control single{};
+        single.id = id;
+        result = xioctl(VIDIOC_G_CTRL, &single);
+        if (result == 0)
+            value = single.value;
+        return result;
+    }
+    if (result == 0)
+        value = wide ? control.value64 : control.value;
+    return result;
+}
+
+int KernelV4l2Device::setControl(std::uint32_t id, std::int64_t& value, bool wide) {
+    v4l2_ext_control control{};
+    control.id = id;
+    if (wide)
+        control.value64 = value;
+    else
+        control.value = static_cast<std::int32_t>(value);
+    v4l2_ext_controls controls{};
+    controls.which = V4L2_CTRL_WHICH_CUR_VAL;
+    controls.count = 1;
+    controls.controls = &control;
+    int result = xioctl(VIDIOC_S_EXT_CTRLS, &controls);
+    if (result == -ENOTTY && !wide) {
+        v4l2_control single{};
+        single.id = id;
+        single.value = static_cast<std::int32_t>(value);
+        result = xioctl(VIDIOC_S_CTRL, &single);
+        if (result == 0)
+            value = single.value;
+        return result;
+    }
+    if (result == 0)
+        value = wide ? control.value64 : control.value;
+    return result;
+}
+
+int KernelV4l2Device::subscribe(std::uint32_t id, std::uint32_t flags) {
+    v4l2_event_subscription sub{};
+    sub.type = V4L2_EVENT_CTRL;
+    sub.id = id;
+    sub.flags = flags;
+    return xioctl(VIDIOC_SUBSCRIBE_EVENT, &sub);
+}
+
+int KernelV4l2Device::unsubscribeAll() {
+    v4l2_event_subscription sub{};
+    sub.type = V4L2_EVENT_ALL;
+    return xioctl(VIDIOC_UNSUBSCRIBE_EVENT, &sub);
+}
+
+int KernelV4l2Device::dequeueEvent(v4l2_event& event) {
+    return xioctl(VIDIOC_DQEVENT, &event);
+}
+
+short KernelV4l2Device::pollNow() {
+    pollfd p{m_fd, POLLPRI, 0};
+    const int n = ::poll(&p, 1, 0);
+    return n > 0 ? p.revents : 0;
+}
+
+} // namespace tavelo

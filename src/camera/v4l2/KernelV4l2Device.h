@@ -1,0 +1,39 @@
+#pragma once
+
+// The real ioctl layer: a video node opened read-write, non-blocking.
+
+#include "camera/v4l2/V4l2Device.h"
+
+#include <memory>
+#include <string>
+
+namespace tavelo {
+
+class KernelV4l2Device final : public V4l2Device {
+public:
+    // Opens the node; null with error set to the errno when that fails.
+    static std::unique_ptr<V4l2Device> open(const std::string& devnode, int& error);
+    ~KernelV4l2Device() override;
+    KernelV4l2Device(const KernelV4l2Device&) = delete;
+    KernelV4l2Device& operator=(const KernelV4l2Device&) = delete;
+
+    int queryCap(v4l2_capability& cap) override;
+    int queryExtCtrl(v4l2_query_ext_ctrl& query) override;
+    int queryCtrl(v4l2_queryctrl& query) override;
+    int queryMenu(v4l2_querymenu& item) override;
+    int getControl(std::uint32_t id, std::int64_t& value, bool wide) override;
+    int setControl(std::uint32_t id, std::int64_t& value, bool wide) override;
+    int subscribe(std::uint32_t id, std::uint32_t flags) override;
+    int unsubscribeAll() override;
+    int dequeueEvent(v4l2_event& event) override;
+    int pollHandle() const override { return m_fd; }
+    short pollNow() override;
+
+private:
+    explicit KernelV4l2Device(int fd) : m_fd(fd) {}
+    int xioctl(unsigned long request, void* arg);
+
+    int m_fd;
+};
+
+} // namespace tavelo

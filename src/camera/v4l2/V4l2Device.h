@@ -1,0 +1,50 @@
+#pragma once
+
+// The ioctl layer under the V4L2 stack: one open video node. Every call
+// answers 0 or a negative errno (never the global errno), so a fake device
+// can stand in for the kernel in tests.
+
+#include <linux/videodev2.h>
+
+#include <cstdint>
+
+namespace tavelo {
+
+class V4l2Device {
+public:
+    virtual ~V4l2Device() = default;
+
+    virtual int queryCap(v4l2_capability& cap) = 0;
+    // VIDIOC_QUERY_EXT_CTRL; query.id may carry the NEXT_CTRL flags.
+    virtual int queryExtCtrl(v4l2_query_ext_ctrl& query) = 0;
+    // VIDIOC_QUERYCTRL, the fallback for drivers without QUERY_EXT_CTRL.
+    virtual int queryCtrl(v4l2_queryctrl& query) = 0;
+    virtual int queryMenu(v4l2_querymenu& item) = 0;
+    // One control through G_EXT_CTRLS / S_EXT_CTRLS (wide: a 64-bit control).
+    // A write hands back the value the driver really used.
+    virtual int getControl(std::uint32_t id, std::int64_t& value, bool wide) = 0;
+    virtual int setControl(std::uint32_t id, std::int64_t& value, bool wide) = 0;
+    virtual int subscribe(std::uint32_t id, std::uint32_t flags) = 0;
+    virtual int unsubscribeAll() = 0;
+    // VIDIOC_DQEVENT; -EAGAIN when the queue is empty.
+    virtual int dequeueEvent(v4l2_event& event) = 0;
+    // The descriptor to wait on for events (POLLPRI) and hang-ups; -1 when none.
+    virtual int pollHandle() const = 0;
+    // poll() without waiting: the revents bits (POLLPRI, POLLERR, POLLHUP).
+    virtual short pollNow() = 0;
+};
+
+// The capabilities of this node: device_caps when the driver reports them.
+inline std::uint32_t effectiveCaps(const v4l2_capability& cap) {
+    return (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
+}
+
+// A node that captures pictures itself: not a codec, not a raw pipeline node.
+inline bool isCameraCaptureNode(const v4l2_capability& cap) {
+    const std::uint32_t caps = effectiveCaps(cap);
+    if (!(caps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE)))
+        return false;
+    return !(caps & (V4L2_CAP_VIDEO_M2M | V4L2_CAP_VIDEO_M2M_MPLANE | V4L2_CAP_IO_MC));
+}
+
+} // namespace tavelo

@@ -1,0 +1,48 @@
+#pragma once
+
+// Whole-file writes that either replace the file completely or leave the old
+// one untouched: the new content goes to a temporary file in the same folder,
+// is flushed to disk and is then renamed over the target.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tavelo {
+
+// The outcome of a write: ok, or the message to show ("Unable to write to "
+// followed by the path).
+class [[nodiscard]] WriteResult {
+public:
+    static WriteResult success() { return WriteResult(); }
+    static WriteResult failure(std::string message) { return WriteResult(std::move(message)); }
+    // "Unable to write to <path>".
+    static WriteResult unableToWrite(const std::filesystem::path& path);
+
+    bool ok() const { return m_message.empty(); }
+    explicit operator bool() const { return ok(); }
+    // Empty on success.
+    const std::string& message() const { return m_message; }
+
+private:
+    WriteResult() = default;
+    explicit WriteResult(std::string message) : m_message(std::move(message)) {}
+    std::string m_message;
+};
+
+// Replaces the file at path with content atomically. The folder must exist.
+// A new file gets the permissions 0666 minus the umask; an existing file
+// keeps its permission bits.
+WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// Observation points for tests and benchmarks: called with the temporary file
+// and the target just before the rename; returning false makes the write fail
+// there (as a crash or a full disk would), leaving the old file in place.
+// Pass nullptr to remove the hook.
+using BeforeRenameHook = std::function<bool(const std::filesystem::path& temp, const std::filesystem::path& target)>;
+void setBeforeRenameHook(BeforeRenameHook hook);
+// The hook in place (empty when none); for the platform's writer.
+const BeforeRenameHook& beforeRenameHook();
+
+} // namespace tavelo

@@ -1,0 +1,53 @@
+#include "profiles/AutoLoad.h"
+
+#include "profiles/IniFile.h"
+#include "system/TBrkApart.h"
+
+namespace tavelo {
+
+namespace {
+IniFile openSettings(const std::filesystem::path& file) {
+    if (file.has_parent_path())
+        ensureFolder(file.parent_path());
+    return IniFile(file);
+}
+} // namespace
+
+WriteResult WriteIniAutoLoad(std::string_view camName, std::string_view profileName,
+                             const std::filesystem::path& file) {
+    IniFile ini = openSettings(file);
+    ini.WriteString(camName, kAutoLoadKey, profileName);
+    return ini.commit();
+}
+
+std::string ReadIniAutoLoad(std::string_view camName, std::string_view /*profileName*/,
+                            const std::filesystem::path& file) {
+    return openSettings(file).ReadString(camName, kAutoLoadKey, "");
+}
+
+std::string GetCurrentAutoLoadProfileName(std::string_view camName, const std::filesystem::path& file) {
+    return ReadIniAutoLoad(camName, "", file);
+}
+
+std::string GetCurrentAutoLoadFullProfileName(std::string_view camName, const std::filesystem::path& file) {
+    const std::string name = GetCurrentAutoLoadProfileName(camName, file);
+    if (name.empty())
+        return std::string();
+    const auto folder = file.parent_path();
+    const std::string clean = CleanName(camName);
+    return ((clean.empty() ? folder : folder / clean) / (name + std::string(kProfileExtension))).string();
+}
+
+bool IsDefaultProfileForCam(std::string_view profileString, const std::filesystem::path& file) {
+    TBrkApart splitter;
+    splitter.BreakString = std::string(kEntrySeparator);
+    splitter.BaseString = std::string(profileString);
+    splitter.BreakApart();
+    if (splitter.StringList.size() < 2)
+        return false;
+    const std::string& camName = splitter.StringList[0];
+    const std::string& profileName = splitter.StringList[1];
+    return ReadIniAutoLoad(camName, profileName, file) == profileName;
+}
+
+} // namespace tavelo

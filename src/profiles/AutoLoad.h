@@ -1,0 +1,42 @@
+#pragma once
+
+// The autoload profile of each camera: key "AutoLoadProfile" in the camera's
+// section of the settings file (the friendly name, uncleaned); empty or
+// missing means none. Cameras of one friendly name share it.
+
+#include "profiles/AtomicFile.h"
+#include "profiles/DataFolder.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tavelo {
+
+inline constexpr std::string_view kAutoLoadKey = "AutoLoadProfile";
+// Separator of a list entry text: camera name, " - ", profile name.
+inline constexpr std::string_view kEntrySeparator = " - ";
+
+// Writes "AutoLoadProfile" = profileName into section camName; an empty
+// profileName leaves the key with an empty value.
+WriteResult WriteIniAutoLoad(std::string_view camName, std::string_view profileName,
+                             const std::filesystem::path& file = SettingsPath());
+// "AutoLoadProfile" of section camName, empty when missing. profileName is
+// not used.
+std::string ReadIniAutoLoad(std::string_view camName, std::string_view profileName,
+                            const std::filesystem::path& file = SettingsPath());
+// The same value as ReadIniAutoLoad.
+std::string GetCurrentAutoLoadProfileName(std::string_view camName,
+                                          const std::filesystem::path& file = SettingsPath());
+// Empty when the camera has no autoload profile; otherwise the profile's file:
+// the settings file's folder (the data folder) / CleanName(camName) /
+// (profile name + ".ccs").
+std::string GetCurrentAutoLoadFullProfileName(std::string_view camName,
+                                              const std::filesystem::path& file = SettingsPath());
+// For a list entry text "camera - profile": true when that profile is the
+// camera's autoload profile (exact comparison). The text is split at every
+// " - " (empty fields dropped); the first two fields count. An entry with
+// fewer than two fields is false.
+bool IsDefaultProfileForCam(std::string_view profileString, const std::filesystem::path& file = SettingsPath());
+
+} // namespace tavelo

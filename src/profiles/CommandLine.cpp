@@ -1,0 +1,96 @@
+#include "profiles/CommandLine.h"
+
+namespace tavelo {
+
+namespace {
+bool contains(const std::string& text, std::string_view word) { return text.find(word) != std::string::npos; }
+
+std::vector<std::string> firstTwo(const std::vector<std::string>& args) {
+    return {args.begin(), args.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(args.size(), 2))};
+}
+
+const std::vector<std::string>& helpLines() {
+    static const std::vector<std::string> lines = {
+        "-help command found as command line parameter",
+        "Syntax",
+        R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")",
+        "-silent",
+        "-help",
+        " ",
+        "Return codes (aka errorlevels)",
+        "0 - File processed successfully",
+        "4 - No camera found that matches file data (name or id)",
+        "8 - This profile has no cam name or ID stored. It is not compatible with Tavelo V7 automation - save new "
+        "settings first",
+        "16 - File specified as command line parameter could not be found",
+        " ",
+    };
+    return lines;
+}
+} // namespace
+
+CommandLineBranch readCommandLine(const std::vector<std::string>& allArgs) {
+    const auto args = firstTwo(allArgs);
+    CommandLineBranch branch;
+
+    for (const auto& arg : args) {
+        if (contains(arg, "-help")) {
+            branch.help = true;
+            branch.Auto_Doit = false;
+            branch.logLines.insert(branch.logLines.end(), helpLines().begin(), helpLines().end());
+            branch.showLog = true;
+            break;
+        }
+    }
+    for (const auto& arg : args) {
+        if (!contains(arg, "-file:"))
+            continue;
+        branch.logLines.emplace_back("-file command found as command line parameter");
+        branch.Auto_Doit = true;
+        // Everything after the first six characters, wherever "-file:" stood.
+        branch.fileName = arg.size() > 6 ? arg.substr(6) : std::string();
+        branch.logLines.push_back("File=" + branch.fileName);
+        branch.showLog = true;
+    }
+    for (const auto& arg : args) {
+        if (arg == "-silent") {
+            branch.logLines.emplace_back("Silent mode detected");
+            branch.Auto_Silent = true;
+            branch.showLog = true;
+            break;
+        }
+    }
+    return branch;
+}
+
+const std::vector<std::string>& helpMemoLines() {
+    static const std::vector<std::string> lines = {
+        "",
+        "Supported command line parameters:",
+        "======================",
+        "",
+        R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")",
+        "-silent",
+        "-help",
+        "",
+        "Return codes (aka errorlevels):",
+        "===================",
+        "",
+        "0 - File processed successfully",
+        "4 - No camera found that matches file data (name or id)",
+        "8 - This profile has no cam name or ID stored. It is not compatible with Tavelo V5 automation - save new "
+        "settings first",
+        "16 - File specified as command line parameter could not be found",
+        "",
+        "",
+        "Hint: Some driver implementations are a disgrace to our guild. Written rather carelessly some of them would "
+        "still set camera values automatically although you have set all AUTO off. Also, sometimes when such a  "
+        "driver is queried as to whether a certain function is auto-capable it shall confirm, only to produce an "
+        "error when then commanding the driver to actually turn AUTO on or off. Tavelo handles such errors but other "
+        " than that there is not much it can do about it. My general experience is that it helps to get rid of any "
+        "extra camera software and only work with the drivers that come with Windows.",
+    };
+    return lines;
+}
+
+} // namespace tavelo

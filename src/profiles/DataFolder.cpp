@@ -1,0 +1,130 @@
+#include "profiles/DataFolder.h"
+
+#include "camera/CameraControl.h"
+#include "profiles/PlatformFolders.h"
+#include "system/ProgramArgs.h"
+
+#include <system_error>
+
+namespace tavelo {
+
+namespace {
+bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// White space and control characters, for trimming: ASCII controls, space,
+// DEL. Bytes of non-ASCII characters are neither; they are dropped later.
+bool isTrimmed(unsigned char c) { return c <= 0x20 || c == 0x7F; }
+
+bool endsWithProfileExtension(const std::string& name) {
+    if (name.size() < kProfileExtension.size())
+        return false;
+    const auto tail = name.substr(name.size() - kProfileExtension.size());
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        char c = tail[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != kProfileExtension[i])
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+std::filesystem::path GimmeDocOrAppData() {
+    const auto& args = programArgs();
+    for (std::size_t i = 0; i < args.size() && i < 2; ++i)
+        if (args[i].find("-appdata") != std::string::npos || args[i].find("-zell") != std::string::npos)
+            return userAppDataFolder();
+    return userDocumentsFolder();
+}
+
+std::filesystem::path DataFolder() { return GimmeDocOrAppData() / kDataFolderName; }
+
+std::filesystem::path SettingsPath() { return DataFolder() / kSettingsFileName; }
+
+bool ensureFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
+}
+
+bool ensureDataFolder() { return ensureFolder(DataFolder()); }
+
+std::string CleanName(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isTrimmed(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && isTrimmed(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    std::string out;
+    for (std::size_t i = begin; i < end; ++i) {
+        const char c = text[i];
+        if (isAsciiAlnum(c))
+            out.push_back(c);
+        else if (c == ' ' || c == '_' || c == '+')
+            out.push_back('_');
+        // Everything else, including every byte of a non-ASCII character, is dropped.
+    }
+    return out;
+}
+
+std::filesystem::path ProfileFolderFor(std::string_view friendlyName) {
+    const std::string clean = CleanName(friendlyName);
+    return clean.empty() ? DataFolder() : DataFolder() / clean;
+}
+
+std::filesystem::path ProfileFolder(CamIndex cam) { return ProfileFolderFor(GetCameraIdentity(cam, 1)); }
+
+std::optional<std::filesystem::path> profileFilePath(const std::filesystem::path& folder, std::string_view name) {
+    if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+        return std::nullopt;
+    return folder / (std::string(name) + std::string(kProfileExtension));
+}
+
+std::string profileNameOf(const std::filesystem::path& file) { return file.stem().string(); }
+
+ProfileList listProfilesIn(const std::filesystem::path& folder) {
+    ProfileList list;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) {
+        list.error = true;
+        return list;
+    }
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.front() == '.' || !endsWithProfileExtension(name))
+            continue;
+        std::error_code statEc;
+        if (!it->is_regular_file(statEc))
+            continue;
+        list.names.push_back(profileNameOf(it->path()));
+    }
+    if (ec)
+        list.error = true;
+    return list;
+}
+
+ProfileList listProfiles(CamIndex cam) {
+    const auto folder = ProfileFolder(cam);
+    ensureFolder(folder);
+    return listProfilesIn(folder);
+}
+
+bool deleteProfileIn(const std::filesystem::path& folder, std::string_view name) {
+    const auto file = profileFilePath(folder, name);
+    if (!file)
+        return false;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(*file, ec);
+    if (!std::filesystem::exists(status))
+        return true;
+    if (std::filesystem::is_directory(status))
+        return false;
+    return std::filesystem::remove(*file, ec) && !ec;
+}
+
+bool Deleteprofile(CamIndex cam, std::string_view name) { return deleteProfileIn(ProfileFolder(cam), name); }
+
+} // namespace tavelo

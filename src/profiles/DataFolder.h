@@ -1,0 +1,73 @@
+#pragma once
+
+// Where Tavelo keeps its files: the data folder "Tavelo6" under the user's
+// Documents folder (or application-data folder with "-appdata" / "-zell"),
+// the settings file in it and one profile folder per camera. Nothing is
+// cached: every call builds its path anew from the program arguments and the
+// camera list.
+
+#include "camera/Catalogue.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavelo {
+
+inline constexpr std::string_view kDataFolderName = "Tavelo6";
+inline constexpr std::string_view kSettingsFileName = "Tavelo.ini";
+inline constexpr std::string_view kProfileExtension = ".ccs";
+
+// The data root: the user's application-data folder when the first or the
+// second program argument contains "-appdata" or "-zell" (case-sensitive,
+// anywhere in the argument), otherwise the user's Documents folder.
+std::filesystem::path GimmeDocOrAppData();
+// GimmeDocOrAppData() / "Tavelo6".
+std::filesystem::path DataFolder();
+// DataFolder() / "Tavelo.ini".
+std::filesystem::path SettingsPath();
+// Creates the data folder with any missing parents; false when that fails.
+bool ensureDataFolder();
+
+// The cleaned form of a camera or profile name: edge white space and control
+// characters removed, then ASCII letters and digits kept, space, "_" and "+"
+// each turned into "_", everything else dropped. May be empty.
+std::string CleanName(std::string_view text);
+
+// DataFolder() / CleanName(friendly name). An empty cleaned name gives the
+// data folder itself.
+std::filesystem::path ProfileFolderFor(std::string_view friendlyName);
+// The same for camera cam of the facade's list (GetCameraIdentity(cam, 1)).
+std::filesystem::path ProfileFolder(CamIndex cam);
+// folder / (name + ".ccs"); nullopt when name holds a path separator ("/" or
+// "\") or NUL, which would put the file elsewhere.
+std::optional<std::filesystem::path> profileFilePath(const std::filesystem::path& folder, std::string_view name);
+// The profile name of a file: its name without the last extension.
+std::string profileNameOf(const std::filesystem::path& file);
+
+// The profiles in a folder: ordinary files matching "*.ccs" (the extension
+// in any case), hidden files and folders skipped, in the order the file
+// system returns them, each without its last extension. An error ends the
+// listing; the names found so far stay.
+struct ProfileList {
+    std::vector<std::string> names;
+    bool error = false;
+    // The listing routines' result: at least one profile and no error.
+    bool found() const { return !error && !names.empty(); }
+};
+ProfileList listProfilesIn(const std::filesystem::path& folder);
+// Creates camera cam's profile folder (with parents) and lists it.
+ProfileList listProfiles(CamIndex cam);
+
+// Deletes profile name of camera cam (the folder is not created). True also
+// when the file did not exist; false only when an error occurred.
+bool Deleteprofile(CamIndex cam, std::string_view name);
+// The same in a given folder.
+bool deleteProfileIn(const std::filesystem::path& folder, std::string_view name);
+
+// Creates a folder with any missing parents; false when that fails.
+bool ensureFolder(const std::filesystem::path& folder);
+
+} // namespace tavelo

@@ -1,0 +1,434 @@
+#include "profiles/IniDocument.h"
+
+#include "profiles/TextEncoding.h"
+
+#include <limits>
+
+namespace tavelo {
+
+namespace {
+constexpr std::size_t npos = std::string::npos;
+
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view cutAtNul(std::string_view s) {
+    const auto nul = s.find('\0');
+    return nul == npos ? s : s.substr(0, nul);
+}
+
+char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldAscii(a[i]) != foldAscii(b[i]))
+            return false;
+    return true;
+}
+
+// Valid UTF-8 with CR and LF turned into spaces and NUL dropped.
+std::string storable(std::string_view s) {
+    std::string valid;
+    if (text::isValidUtf8(s)) {
+        valid.assign(s);
+    } else {
+        for (const char32_t cp : text::decodeUtf8(s))
+            text::appendUtf8(valid, cp);
+    }
+    std::string out;
+    out.reserve(valid.size());
+    for (const char c : valid) {
+        if (c == '\0')
+            continue;
+        out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    }
+    return out;
+}
+
+std::string dequote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return std::string(v.substr(1, v.size() - 2));
+    return std::string(v);
+}
+
+std::string decodeLine(std::string_view raw, IniEncoding enc) {
+    switch (enc) {
+    case IniEncoding::Utf16Le: return text::utf16leToUtf8(raw);
+    case IniEncoding::Ansi: return text::cp1252ToUtf8(raw);
+    case IniEncoding::Utf8:
+    case IniEncoding::Utf8Bom: break;
+    }
+    if (text::isValidUtf8(raw))
+        return std::string(raw);
+    std::string out;
+    for (const char32_t cp : text::decodeUtf8(raw))
+        text::appendUtf8(out, cp);
+    return out;
+}
+} // namespace
+
+IniDocument::Parsed IniDocument::parseLine(const std::string& lineText) {
+    Parsed p;
+    const std::string_view t = trim(lineText);
+    if (t.empty())
+        return p;
+    if (t.front() == '[') {
+        p.kind = Kind::Header;
+        std::string_view name = t.substr(1);
+        const auto close = name.find(']');
+        if (close != npos)
+            name = name.substr(0, close);
+        p.name = std::string(trim(cutAtNul(name)));
+        return p;
+    }
+    if (t.front() == ';') {
+        p.kind = Kind::Comment;
+        return p;
+    }
+    const auto eq = t.find('=');
+    if (eq == npos)
+        return p;
+    p.kind = Kind::Key;
+    p.name = std::string(trim(cutAtNul(t.substr(0, eq))));
+    p.value = dequote(trim(cutAtNul(t.substr(eq + 1))));
+    return p;
+}
+
+IniDocument IniDocument::parse(std::string_view bytes) {
+    IniDocument doc;
+    std::size_t unit = 1;
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+        doc.m_encoding = IniEncoding::Utf16Le;
+        doc.m_bom.assign(bytes.substr(0, 2));
+        unit = 2;
+    } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        doc.m_encoding = IniEncoding::Utf8Bom;
+        doc.m_bom.assign(bytes.substr(0, 3));
+    } else {
+        doc.m_encoding = text::isValidUtf8(bytes) ? IniEncoding::Utf8 : IniEncoding::Ansi;
+    }
+    std::string_view body = bytes.substr(doc.m_bom.size());
+    if (unit == 2 && body.size() % 2 != 0) {
+        doc.m_trailing.assign(body.substr(body.size() - 1));
+        body.remove_suffix(1);
+    }
+    // The code unit at i, for CR / LF tests.
+    auto unitAt = [&](std::size_t i) -> char {
+        if (unit == 1)
+            return body[i];
+        return body[i + 1] == '\0' ? body[i] : '\x7F';
+    };
+    std::size_t start = 0;
+    std::size_t i = 0;
+    const std::size_t n = body.size();
+    while (i < n) {
+        const char c = unitAt(i);
+        if (c != '\r' && c != '\n') {
+            i += unit;
+            continue;
+        }
+        Line line;
+        line.raw.assign(body.substr(start, i - start));
+        if (c == '\r' && i + unit < n && unitAt(i + unit) == '\n') {
+            line.eol = "\r\n";
+            i += 2 * unit;
+        } else {
+            line.eol = std::string(1, c);
+            i += unit;
+        }
+        doc.m_lines.push_back(std::move(line));
+        start = i;
+    }
+    if (start < n) {
+        Line line;
+        line.raw.assign(body.substr(start));
+        doc.m_lines.push_back(std::move(line));
+    }
+    for (auto& line : doc.m_lines) {
+        line.text = decodeLine(line.raw, doc.m_encoding);
+        line.parsed = parseLine(line.text);
+    }
+    return doc;
+}
+
+std::string IniDocument::encode(const std::string& s) const {
+    switch (m_encoding) {
+    case IniEncoding::Utf16Le: return text::utf8ToUtf16le(s);
+    case IniEncoding::Ansi: return text::utf8ToCp1252(s).value_or(std::string());
+    case IniEncoding::Utf8:
+    case IniEncoding::Utf8Bom: break;
+    }
+    return s;
+}
+
+std::string IniDocument::serialize() const {
+    std::string out = m_bom;
+    for (const auto& line : m_lines) {
+        out += line.rawValid ? line.raw : encode(line.text);
+        out += encode(line.eol);
+    }
+    out += m_trailing;
+    return out;
+}
+
+std::string IniDocument::newLineEnd() const {
+    for (const auto& line : m_lines)
+        if (!line.eol.empty())
+            return line.eol;
+    return "\r\n";
+}
+
+void IniDocument::prepareFor(const std::string& s) {
+    if (m_encoding != IniEncoding::Ansi || text::utf8ToCp1252(s))
+        return;
+    // The code page cannot hold the new text: the whole file becomes UTF-8,
+    // every line keeping its text.
+    m_encoding = IniEncoding::Utf8;
+    for (auto& line : m_lines)
+        line.rawValid = false;
+}
+
+void IniDocument::setLine(std::size_t index, std::string s) {
+    prepareFor(s);
+    auto& line = m_lines[index];
+    line.text = std::move(s);
+    line.rawValid = false;
+    line.parsed = parseLine(line.text);
+    m_modified = true;
+}
+
+void IniDocument::insertLine(std::size_t index, std::string s) {
+    prepareFor(s);
+    Line line;
+    line.text = std::move(s);
+    line.rawValid = false;
+    line.eol = newLineEnd();
+    line.parsed = parseLine(line.text);
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
+    m_modified = true;
+}
+
+void IniDocument::endLine(std::size_t index) {
+    if (m_lines[index].eol.empty()) {
+        m_lines[index].eol = newLineEnd();
+        m_modified = true;
+    }
+}
+
+std::string IniDocument::safeSectionName(std::string_view name) {
+    std::string s = storable(name);
+    for (char& c : s)
+        if (c == ']')
+            c = ')';
+    return std::string(trim(s));
+}
+
+std::string IniDocument::safeKeyName(std::string_view name) {
+    std::string s = storable(name);
+    for (char& c : s)
+        if (c == '=')
+            c = '-';
+    s = std::string(trim(s));
+    if (!s.empty() && (s.front() == ';' || s.front() == '['))
+        s.front() = '_';
+    return s;
+}
+
+std::string IniDocument::valueText(std::string_view value) {
+    std::string v = storable(value);
+    if (v.empty())
+        return v;
+    const bool edgeBlank = isBlank(v.front()) || isBlank(v.back());
+    const bool quoted = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+    if (edgeBlank || quoted)
+        return '"' + v + '"';
+    return v;
+}
+
+std::size_t IniDocument::findSection(const std::string& name) const {
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].parsed.kind == Kind::Header && sameName(m_lines[i].parsed.name, name))
+            return i;
+    return npos;
+}
+
+std::size_t IniDocument::findKey(std::size_t header, const std::string& key, std::size_t* lastKey) const {
+    std::size_t found = npos;
+    std::size_t last = header;
+    for (std::size_t i = header + 1; i < m_lines.size(); ++i) {
+        const auto& p = m_lines[i].parsed;
+        if (p.kind == Kind::Header)
+            break;
+        if (p.kind != Kind::Key)
+            continue;
+        last = i;
+        if (found == npos && sameName(p.name, key)) {
+            found = i;
+            if (!lastKey)
+                break;
+        }
+    }
+    if (lastKey)
+        *lastKey = last;
+    return found;
+}
+
+std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const {
+    const auto header = findSection(safeSectionName(section));
+    if (header == npos)
+        return std::nullopt;
+    const auto k = findKey(header, safeKeyName(key), nullptr);
+    if (k == npos)
+        return std::nullopt;
+    return m_lines[k].parsed.value;
+}
+
+bool IniDocument::sectionExists(std::string_view section) const {
+    return findSection(safeSectionName(section)) != npos;
+}
+
+std::vector<std::string> IniDocument::keys(std::string_view section) const {
+    std::vector<std::string> out;
+    const auto header = findSection(safeSectionName(section));
+    if (header == npos)
+        return out;
+    for (std::size_t i = header + 1; i < m_lines.size(); ++i) {
+        const auto& p = m_lines[i].parsed;
+        if (p.kind == Kind::Header)
+            break;
+        if (p.kind == Kind::Key)
+            out.push_back(p.name);
+    }
+    return out;
+}
+
+std::vector<std::string> IniDocument::sections() const {
+    std::vector<std::string> out;
+    for (const auto& line : m_lines)
+        if (line.parsed.kind == Kind::Header)
+            out.push_back(line.parsed.name);
+    return out;
+}
+
+std::string IniDocument::readString(std::string_view section, std::string_view key, std::string_view def) const {
+    auto v = value(section, key);
+    return v ? std::move(*v) : std::string(def);
+}
+
+std::optional<std::int32_t> IniDocument::parseInteger(std::string_view s) {
+    // TIniFile.ReadInteger turns a leading "0x" into "$" first.
+    std::string text(s);
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text = "$" + text.substr(2);
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    std::uint64_t acc = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        acc = acc * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+        if (acc > 0xFFFFFFFFull)
+            return std::nullopt;
+    }
+    if (hex) {
+        // Up to 32 bits, two's complement; a sign negates the result.
+        auto bits = static_cast<std::uint32_t>(acc);
+        if (negative)
+            bits = 0u - bits;
+        return static_cast<std::int32_t>(bits);
+    }
+    if (negative) {
+        if (acc > 2147483648ull)
+            return std::nullopt;
+        return static_cast<std::int32_t>(-static_cast<std::int64_t>(acc));
+    }
+    if (acc > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int32_t>(acc);
+}
+
+std::int32_t IniDocument::readInteger(std::string_view section, std::string_view key, std::int32_t def) const {
+    const auto v = value(section, key);
+    if (!v)
+        return def;
+    return parseInteger(*v).value_or(def);
+}
+
+bool IniDocument::readBool(std::string_view section, std::string_view key, bool def) const {
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniDocument::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string sec = safeSectionName(section);
+    const std::string k = safeKeyName(key);
+    const std::string v = valueText(value);
+    const auto header = findSection(sec);
+    if (header == npos) {
+        // A new section at the end, with a line break first when the file
+        // does not end with one (also a file holding only a BOM).
+        if (!m_lines.empty())
+            endLine(m_lines.size() - 1);
+        else if (!m_bom.empty())
+            insertLine(0, std::string());
+        m_trailing.clear();
+        insertLine(m_lines.size(), "[" + sec + "]");
+        insertLine(m_lines.size(), k + "=" + v);
+        return;
+    }
+    std::size_t lastKey = header;
+    const auto existing = findKey(header, k, &lastKey);
+    if (existing != npos) {
+        auto& line = m_lines[existing];
+        if (line.parsed.value == storable(value) && !line.eol.empty())
+            return; // already reads so
+        const std::string name = line.parsed.name; // the file's spelling
+        setLine(existing, name + "=" + v);
+        endLine(existing);
+        return;
+    }
+    endLine(lastKey);
+    insertLine(lastKey + 1, k + "=" + v);
+}
+
+void IniDocument::writeInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    writeString(section, key, std::to_string(value));
+}
+
+void IniDocument::writeBool(std::string_view section, std::string_view key, bool value) {
+    writeString(section, key, value ? "1" : "0");
+}
+
+} // namespace tavelo

@@ -1,0 +1,53 @@
+#pragma once
+
+// One INI file on disk as one routine uses it: opened (read whole) at the
+// start, read and written key by key in memory, and written back once with
+// commit(), atomically. A routine that fails part way commits what it wrote
+// so far before passing the failure on.
+
+#include "profiles/AtomicFile.h"
+#include "profiles/IniDocument.h"
+
+#include <filesystem>
+
+namespace tavelo {
+
+class IniFile {
+public:
+    // Reads the file; a missing file is an empty document. A file that exists
+    // but cannot be read reads as empty and refuses to be written over.
+    explicit IniFile(std::filesystem::path path);
+
+    const std::filesystem::path& path() const { return m_path; }
+    IniDocument& document() { return m_doc; }
+    const IniDocument& document() const { return m_doc; }
+
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+        return m_doc.readString(section, key, def);
+    }
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
+        return m_doc.readInteger(section, key, def);
+    }
+    bool ReadBool(std::string_view section, std::string_view key, bool def) const {
+        return m_doc.readBool(section, key, def);
+    }
+    void WriteString(std::string_view section, std::string_view key, std::string_view value) {
+        m_doc.writeString(section, key, value);
+    }
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+        m_doc.writeInteger(section, key, value);
+    }
+    void WriteBool(std::string_view section, std::string_view key, bool value) { m_doc.writeBool(section, key, value); }
+
+    // Writes the document back when a write changed it (the folder must
+    // exist); "Unable to write to <path>" when that fails, the old file then
+    // being untouched.
+    WriteResult commit();
+
+private:
+    std::filesystem::path m_path;
+    IniDocument m_doc;
+    bool m_unreadable = false;
+};
+
+} // namespace tavelo

@@ -1,0 +1,105 @@
+#include "profiles/ProfileFile.h"
+
+#include "camera/CameraControl.h"
+#include "profiles/DataFolder.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace tavelo {
+
+namespace {
+std::string keyOf(PropNo no) { return std::string(catalogueEntry(no)->name); }
+std::string autoKeyOf(PropNo no) { return keyOf(no) + std::string(kAutoSuffix); }
+
+// Round half to even, as the window's slider positions are rounded.
+std::int32_t roundPosition(double v) {
+    if (!std::isfinite(v))
+        return 0;
+    const double r = std::nearbyint(v);
+    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(r);
+}
+
+void writeProfileKeys(IniFile& ini, CamIndex cam, const SliderPosition& slider) {
+    ini.WriteString(kProfileSection, kCameraNameKey, CleanName(GetCameraIdentity(cam, 1)));
+    ini.WriteString(kProfileSection, kCameraPathKey, GetCameraIdentity(cam, 2));
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        if (!IsPropertySupported(cam, no))
+            continue;
+        const std::int32_t v = roundPosition(slider(no));
+        if (IsPropertyAutoCapable(cam, no))
+            ini.WriteBool(kProfileSection, autoKeyOf(no), GetPropertyAuto(cam, no));
+        ini.WriteInteger(kProfileSection, keyOf(no), v);
+    }
+    if (IsPropertySupported(cam, prop::Frequency))
+        ini.WriteInteger(kProfileSection, keyOf(prop::Frequency), GetCameraFrequency(cam));
+    std::int32_t lowLight = 0;
+    try {
+        lowLight = GetPropertyValue(cam, prop::LowLightCompensation) == 1 ? 1 : 0;
+    } catch (const std::exception&) {
+        lowLight = 0;
+    }
+    ini.WriteInteger(kProfileSection, keyOf(prop::LowLightCompensation), lowLight);
+}
+} // namespace
+
+WriteResult saveProfileTo(const std::filesystem::path& file, CamIndex cam, const SliderPosition& slider) {
+    IniFile ini(file);
+    try {
+        writeProfileKeys(ini, cam, slider);
+    } catch (...) {
+        // The keys written before the failure stay in the file.
+        (void)ini.commit();
+        throw;
+    }
+    return ini.commit();
+}
+
+WriteResult Saveprofile(CamIndex cam, std::string_view name, const SliderPosition& slider) {
+    const auto folder = ProfileFolder(cam);
+    ensureFolder(folder);
+    const auto file = profileFilePath(folder, name);
+    if (!file)
+        return WriteResult::unableToWrite(folder / (std::string(name) + std::string(kProfileExtension)));
+    return saveProfileTo(*file, cam, slider);
+}
+
+ProfileReader::ProfileReader(const std::filesystem::path& file) {
+    IniFile ini(file);
+    std::error_code ec;
+    m_exists = std::filesystem::exists(file, ec);
+    m_doc = std::move(ini.document());
+}
+
+std::string ProfileReader::cameraName() const {
+    return m_doc.readString(kProfileSection, kCameraNameKey, kMissingIdentity);
+}
+
+std::string ProfileReader::cameraPath() const {
+    return m_doc.readString(kProfileSection, kCameraPathKey, kMissingIdentity);
+}
+
+std::int32_t ProfileReader::value(PropNo no) const {
+    if (!isOrdinaryProperty(no))
+        return 0;
+    return m_doc.readInteger(kProfileSection, keyOf(no), 0);
+}
+
+bool ProfileReader::isAuto(PropNo no) const {
+    if (!isOrdinaryProperty(no))
+        return false;
+    return m_doc.readBool(kProfileSection, autoKeyOf(no), false);
+}
+
+std::int32_t ProfileReader::frequency() const { return m_doc.readInteger(kProfileSection, keyOf(prop::Frequency), 50); }
+
+std::int32_t ProfileReader::lowLight() const {
+    return m_doc.readInteger(kProfileSection, keyOf(prop::LowLightCompensation), 0);
+}
+
+} // namespace tavelo

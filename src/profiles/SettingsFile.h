@@ -1,0 +1,80 @@
+#pragma once
+
+// The settings file "Tavelo.ini" in the data folder: the general options
+// ("Tavelo-Settings", "Camera Settings"), the custom row labels ("language")
+// and one section per camera, named by the camera's friendly name exactly as
+// the camera list reports it (two cameras of one name share it): locks, row
+// order and the autoload profile (AutoLoad.h). Every routine opens the file,
+// creating the data folder first, and writes it back once when it ends.
+// Missing keys and values that are not integers give the defaults.
+
+#include "camera/Catalogue.h"
+#include "profiles/AtomicFile.h"
+#include "profiles/DataFolder.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavelo {
+
+inline constexpr std::string_view kSettingsSection = "Tavelo-Settings";
+inline constexpr std::string_view kWindowSection = "Camera Settings";
+inline constexpr std::string_view kLanguageSection = "language";
+
+// Row labels by property number (index no - 1). Reading: a label is present
+// when the file holds a non-empty text for it. Writing: every present label
+// is written (also an unchanged one); an absent one (a label the window
+// lacks) is skipped.
+using LanguageLabels = std::array<std::optional<std::string>, PropertyCount>;
+
+// The general options, with the defaults of a first start. Read and written
+// in this order.
+struct GeneralSettings {
+    bool StartWithWindows = false;
+    bool SmoothPTZ = false;
+    std::int32_t Smoothing = 0; // "Camera Settings"
+    std::int32_t WindowPosX = 0; // "Camera Settings"; the window checks it against the desktop
+    std::int32_t WindowPosY = 0; // "Camera Settings"
+    bool StartIntoTray = false;
+    bool SendToTrayOnExit = false;
+    bool ShowLogAfterAutoload = true;
+    bool InitialInfo = false;
+    bool MonitorUSB = false;
+    std::int32_t LastCamUsed = 0; // a negative stored value reads as -1
+    std::string ExePath;          // written only (the caller gives the program's path); not read
+    LanguageLabels labels;
+};
+
+// Reads the general options and the labels (ReadSettings' order).
+GeneralSettings ReadSettings(const std::filesystem::path& file = SettingsPath());
+// Writes them in WriteSettings' order: the options, "ExePath", the labels.
+WriteResult WriteSettings(const GeneralSettings& settings, const std::filesystem::path& file = SettingsPath());
+
+// Lock states by property number (index no - 1): 1 locked, 0 unlocked.
+// Keys: property name + "_Lock", "Frequency_Lock", "LowLightCompensation_Lock".
+using CameraLocks = std::array<std::int32_t, PropertyCount>;
+// ApplyLocks' read: every lock, default 0.
+CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path& file = SettingsPath());
+// SaveLocks' write, in the order "LowLightCompensation_Lock", "Frequency_Lock",
+// then the 17 row locks in catalogue order.
+WriteResult writeLocks(std::string_view friendlyName, const CameraLocks& locks,
+                       const std::filesystem::path& file = SettingsPath());
+
+// Row position numbers of the properties 1..17 (index no - 1).
+using SortOrder = std::array<std::int32_t, LastOrdinaryProperty>;
+inline constexpr std::int32_t kNoSortOrder = 9999;
+// Brightness 1, Contrast 2, Hue 3, Saturation 4, Sharpness 5, Gamma 6,
+// WhiteBalance 7, BacklightCompensation 8, Gain 9, ColorEnable 10, Zoom 11,
+// Focus 12, Exposure 13, Iris 14, Pan 15, Tilt 16, Roll 17.
+SortOrder defaultSortOrder();
+// property name + "SortOrder" for 1..17 (default 9999); when any of them is
+// 9999 the whole default order instead.
+SortOrder ReadSortOrder(std::string_view friendlyName, const std::filesystem::path& file = SettingsPath());
+WriteResult WriteSortOrder(std::string_view friendlyName, const SortOrder& order,
+                           const std::filesystem::path& file = SettingsPath());
+
+} // namespace tavelo

@@ -1,0 +1,192 @@
+#include "camera/CameraControl.h"
+#include "camera/sim/SimCameraStack.h"
+#include "profiles/ProfileEngine.h"
+#include "profiles/ProfileFile.h"
+
+#include "RecordingCameraStack.h"
+#include "SimFile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace tavelo;
+using tavelo::test::RecordedSet;
+using tavelo::test::RecordingCameraStack;
+using tavelo::test::SimFile;
+using tavelo::test::writeFile;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+const std::string kPtz = "Tavelo Demo PTZ Pro";
+const std::string kPtzPath = R"(\\?\usb#vid_1d6b&pid_0104&mi_00#8&2f1e4c7a&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\global)";
+
+class RecordingHost : public ProfileApplyHost {
+public:
+    void pause(std::chrono::milliseconds ms) override { pauses.push_back(ms.count()); }
+    void log(const std::string& line) override { lines.push_back(line); }
+    void showFrequency(std::int32_t hz) override { shownHz = hz; }
+    void selectCamera(CamIndex cam) override { selected = cam; }
+    void setLowLightChecked(bool on) override { lowLight = on; }
+    std::vector<long> pauses;
+    std::vector<std::string> lines;
+    int shownHz = 0;
+    CamIndex selected = -1;
+    bool lowLight = false;
+};
+
+class Engine : public testing::Test {
+protected:
+    Engine() {
+        facade.setSleepHook([](std::chrono::milliseconds) {});
+        facade.InitCameraList();
+        for (PropNo no = 1; no <= LastProperty; ++no)
+            support[static_cast<std::size_t>(no)] = {no <= 17 && facade.IsPropertyAutoCapable(0, no),
+                                                     facade.IsPropertySupported(0, no)};
+        sets->clear();
+    }
+
+    std::filesystem::path profile(const std::string& body, const std::string& name = "p.ccs") {
+        const auto path = file.dir() / name;
+        writeFile(path, "[Camera Settings]\r\n" + body);
+        return path;
+    }
+
+    std::vector<std::int32_t> valuesSetFor(const std::string& property) const {
+        std::vector<std::int32_t> out;
+        for (const auto& s : *sets)
+            if (s.property == property)
+                out.push_back(s.value);
+        return out;
+    }
+
+    SimFile file;
+    std::shared_ptr<std::vector<RecordedSet>> sets = std::make_shared<std::vector<RecordedSet>>();
+    CameraControl facade{[this] {
+        return std::make_unique<RecordingCameraStack>(std::make_unique<SimCameraStack>(file.path().string()), sets);
+    }};
+    TCamSupportInfo support{};
+    RecordingHost host;
+};
+
+TEST_F(Engine, WindowLoadWritesDirectPropertiesTwiceAndMotionOnceAutoFirst) {
+    const auto path = profile("Brightness=12\r\nExposureAUTO=0\r\nExposure=-9\r\nPan=-5\r\nFrequency=60\r\n"
+                              "LowLightCompensation=1\r\n");
+    ASSERT_TRUE(Loadprofile(facade, 0, support, ProfileReader(path), {}, host));
+    EXPECT_EQ(valuesSetFor("Brightness"), (std::vector<std::int32_t>{12, 12}));
+    EXPECT_EQ(valuesSetFor("Pan"), std::vector<std::int32_t>{-5});
+    EXPECT_EQ(valuesSetFor("Tilt"), std::vector<std::int32_t>{0}) << "a key missing from the file gives 0";
+    // AUTO off (value just read, flags 2) before the value, in both passes.
+    std::vector<RecordedSet> exposure;
+    for (const auto& s : *sets)
+        if (s.property == "Exposure")
+            exposure.push_back(s);
+    EXPECT_THAT(exposure, ElementsAre(RecordedSet{"Exposure", -6, 2}, RecordedSet{"Exposure", -9, 2},
+                                      RecordedSet{"Exposure", -9, 2}, RecordedSet{"Exposure", -9, 2}));
+    EXPECT_EQ(host.shownHz, 60);
+    file.load();
+    EXPECT_EQ(file.property(kPtz, "Frequency")["value"], 2);
+    EXPECT_EQ(file.property(kPtz, "LowLightCompensation")["value"], 1);
+}
+
+TEST_F(Engine, SlowdownWalksPanOneUnitAtATimeAndLeavesDirectOnesToTheFirstPass) {
+    const auto path = profile("Brightness=12\r\nPan=-5\r\nZoom=100\r\n");
+    ASSERT_TRUE(Loadprofile(facade, 0, support, ProfileReader(path), {true, 20}, host));
+    EXPECT_EQ(valuesSetFor("Pan"), (std::vector<std::int32_t>{0, -1, -2, -3, -4, -5}));
+    EXPECT_EQ(valuesSetFor("Brightness"), std::vector<std::int32_t>{12});
+    EXPECT_EQ(valuesSetFor("Tilt"), std::vector<std::int32_t>{}) << "already at its target: nothing sent";
+    EXPECT_EQ(host.pauses, std::vector<long>(6, 20)) << "a pause after each step of the walk";
+}
+
+TEST_F(Engine, WindowLoadFailsWhenTheCameraGoesAway) {
+    const auto path = profile("Brightness=12\r\n");
+    file.load();
+    file.camera(kPtz)["present"] = false;
+    file.save();
+    EXPECT_FALSE(Loadprofile(facade, 0, support, ProfileReader(path), {}, host));
+}
+
+TEST_F(Engine, ParamFileOutcomes) {
+    struct Case {
+        std::string body;
+        ParamFileOutcome outcome;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {"Camera Name=Tavelo_Demo_PTZ_Pro\r\nBrightness=3\r\n", ParamFileOutcome::NoIdentityKeys, "Checking file "},
+        {"Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=\\\\?\\usb#other-port\r\n", ParamFileOutcome::NoMatchingCamera,
+         "Checking file "},
+        {"Camera Name=tavelo_demo_ptz_pro\r\nCamera Path=" + kPtzPath + "\r\n", ParamFileOutcome::NoMatchingCamera,
+         "Checking file "},
+    };
+    for (const auto& c : cases) {
+        host.lines.clear();
+        const auto result = LoadParamFile(facade, profile(c.body).string(), true, host);
+        EXPECT_EQ(result.outcome, c.outcome) << c.body;
+        EXPECT_THAT(host.lines.front(), HasSubstr(c.firstLine));
+    }
+    EXPECT_TRUE(sets->empty()) << "nothing changes without a match";
+
+    host.lines.clear();
+    const auto missing = LoadParamFile(facade, (file.dir() / "absent.ccs").string(), false, host);
+    EXPECT_EQ(missing.outcome, ParamFileOutcome::FileNotFound);
+    EXPECT_THAT(host.lines, ElementsAre("File specified as command line parameter could not be found",
+                                        "Ending automation - no changes made",
+                                        "You can close this log and work with Tavelo as usual now", " "));
+    EXPECT_EQ(LoadParamFile(facade, "", true, host).outcome, ParamFileOutcome::FileNotFound);
+}
+
+TEST_F(Engine, ParamFileResolvesARelativeNameInTheCurrentFolderOnce) {
+    profile("Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=" + kPtzPath + "\r\nBrightness=7\r\n", "desk.ccs");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(file.dir().path());
+    const auto result = LoadParamFile(facade, "desk.ccs", false, host);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(result.outcome, ParamFileOutcome::Applied);
+    EXPECT_EQ(result.file, file.dir().path() / "desk.ccs");
+    EXPECT_EQ(host.lines.front(), "Checking file " + (file.dir().path() / "desk.ccs").string());
+    EXPECT_EQ(facade.GetPropertyValue(0, prop::Brightness), 7);
+}
+
+TEST_F(Engine, ParamFileAppliesValueBeforeAutoAndLogsWhatTheCameraReports) {
+    const auto path = profile("Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=" + kPtzPath +
+                              "\r\nBrightness=5\r\nExposureAUTO=1\r\nExposure=-8\r\nFrequency=50\r\n"
+                              "LowLightCompensation=1\r\n");
+    const auto result = LoadParamFile(facade, path.string(), false, host);
+    ASSERT_EQ(result.outcome, ParamFileOutcome::Applied);
+    EXPECT_EQ(host.selected, 0);
+    EXPECT_TRUE(host.lowLight);
+    std::vector<RecordedSet> exposure;
+    for (const auto& s : *sets)
+        if (s.property == "Exposure")
+            exposure.push_back(s);
+    EXPECT_THAT(exposure, ElementsAre(RecordedSet{"Exposure", -8, 1}, RecordedSet{"Exposure", -8, 1},
+                                      RecordedSet{"Exposure", -8, 1}, RecordedSet{"Exposure", -8, 1}));
+    EXPECT_THAT(host.lines, testing::Contains("Profile data matches camera #1"));
+    EXPECT_THAT(host.lines, testing::Contains("->  Brightness set to 5"));
+    EXPECT_THAT(host.lines, testing::Contains("->  Exposure (AUTO capable, AUTO enabled) set to -8"));
+    EXPECT_THAT(host.lines, testing::Contains("->  Focus (AUTO capable, AUTO disabled) set to 0"));
+    EXPECT_THAT(host.lines, testing::Contains("->  Frequency set to 50Hz"));
+    EXPECT_THAT(host.lines, testing::Contains("->  LowLightCompensation enabled"));
+    EXPECT_EQ(host.lines.back(), "You can close this log and work with Tavelo as usual now");
+}
+
+TEST_F(Engine, SilentParamFileReportsADriverFailureAndAppliesTheRest) {
+    file.load();
+    file.property(kPtz, "Gain")["set_error"] = "0x80004005";
+    file.save();
+    const auto path = profile("Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=" + kPtzPath +
+                              "\r\nGain=9\r\nZoom=250\r\n");
+    testing::internal::CaptureStderr();
+    const auto result = LoadParamFile(facade, path.string(), true, host);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result.outcome, ParamFileOutcome::Applied);
+    EXPECT_TRUE(result.hadErrors);
+    EXPECT_THAT(err, HasSubstr("Tavelo Demo PTZ Pro"));
+    EXPECT_THAT(err, HasSubstr("Gain"));
+    EXPECT_THAT(err, HasSubstr("Unspecified error"));
+    EXPECT_EQ(facade.GetPropertyValue(0, prop::Zoom), 250);
+}
+
+} // namespace

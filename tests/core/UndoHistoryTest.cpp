@@ -1,0 +1,132 @@
+#include "camera/CameraControl.h"
+#include "camera/sim/SimCameraStack.h"
+#include "ui/UndoHistory.h"
+
+#include "RecordingCameraStack.h"
+#include "SimFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavelo;
+using tavelo::test::RecordedSet;
+using tavelo::test::RecordingCameraStack;
+using tavelo::test::SimFile;
+
+namespace {
+
+TEST(UndoHistory, NewChangeAfterUndoDropsRedoSteps) {
+    UndoHistory history;
+    EXPECT_EQ(history.CamUndoIndex(), 0);
+    for (int i = 1; i <= 4; ++i)
+        history.newStep()[prop::Brightness].FeatureValue = i * 10;
+    EXPECT_EQ(history.CamUndoMax(), 4);
+    history.setIndex(2);
+    history.newStep()[prop::Brightness].FeatureValue = 99;
+    EXPECT_EQ(history.CamUndoIndex(), 3);
+    EXPECT_EQ(history.CamUndoMax(), 3);
+    EXPECT_EQ(history.step(3)[prop::Brightness].FeatureValue, 99);
+    EXPECT_EQ(history.step(2)[prop::Brightness].FeatureValue, 20);
+}
+
+TEST(UndoHistory, FullHistoryDropsTheOldestStepsButKeepsTheBaseline) {
+    UndoHistory history;
+    for (int i = 1; i <= UndoHistory::Capacity + 10; ++i)
+        history.newStep()[prop::Zoom].FeatureValue = i;
+    EXPECT_EQ(history.CamUndoIndex(), UndoHistory::Capacity);
+    EXPECT_EQ(history.CamUndoMax(), UndoHistory::Capacity);
+    EXPECT_EQ(history.step(1)[prop::Zoom].FeatureValue, 1) << "baseline stays";
+    EXPECT_EQ(history.step(2)[prop::Zoom].FeatureValue, 12) << "oldest later steps dropped";
+    EXPECT_EQ(history.step(UndoHistory::Capacity)[prop::Zoom].FeatureValue, UndoHistory::Capacity + 10);
+
+    history.clear();
+    history.newStep()[prop::Zoom].FeatureValue = 7;
+    EXPECT_EQ(history.CamUndoIndex(), 1);
+    EXPECT_EQ(history.CamUndoMax(), 1);
+    EXPECT_EQ(history.step(1)[prop::Zoom].FeatureValue, 7);
+}
+
+class UndoOnCamera : public testing::Test {
+protected:
+    UndoOnCamera() {
+        facade.setSleepHook([](std::chrono::milliseconds) {});
+        facade.InitCameraList();
+        for (PropNo no = 1; no <= LastProperty; ++no)
+            support[static_cast<std::size_t>(no)] = {no <= 17 && facade.IsPropertyAutoCapable(0, no),
+                                                     facade.IsPropertySupported(0, no)};
+    }
+
+    TCamControlBlock snapshot() {
+        TCamControlBlock block;
+        recordSnapshot(facade, 0, support, block);
+        return block;
+    }
+
+    SimFile file;
+    std::shared_ptr<std::vector<RecordedSet>> sets = std::make_shared<std::vector<RecordedSet>>();
+    CameraControl facade{[this] {
+        return std::make_unique<RecordingCameraStack>(std::make_unique<SimCameraStack>(file.path().string()), sets);
+    }};
+    TCamSupportInfo support{};
+    std::vector<long> pauses;
+    std::function<void(std::chrono::milliseconds)> pause = [this](std::chrono::milliseconds ms) {
+        pauses.push_back(ms.count());
+    };
+};
+
+TEST_F(UndoOnCamera, SnapshotRecordsSupportedPropertiesWithTheirAutoState) {
+    const auto block = snapshot();
+    EXPECT_EQ(block[prop::Exposure].FeatureName(), "Exposure");
+    EXPECT_TRUE(block[prop::Exposure].FeatureSupported);
+    EXPECT_TRUE(block[prop::Exposure].FeatureAutoSet);
+    EXPECT_EQ(block[prop::Exposure].FeatureValue, -6);
+    EXPECT_EQ(block[prop::Frequency].FeatureValue, 50);
+    EXPECT_FALSE(block[prop::LowLightCompensation].FeatureAutoCapable);
+
+    file.property("Tavelo Demo PTZ Pro", "LowLightCompensation")["get_error"] = "0x80004005";
+    file.save();
+    const auto failed = snapshot();
+    EXPECT_FALSE(failed[prop::LowLightCompensation].FeatureSupported) << "a low-light read error is recorded";
+}
+
+TEST_F(UndoOnCamera, UndoingAnAutoSwitchTurnsAutoBackOnBeforeTheValue) {
+    const auto before = snapshot();
+    facade.SetPropertyAuto(0, prop::Exposure, false);
+    facade.SetPropertyValue(0, prop::Exposure, -9);
+    const auto after = snapshot();
+    sets->clear();
+    applyStepDifference(facade, 0, after, before, UndoDirection::Undo, pause);
+    ASSERT_EQ(sets->size(), 2u);
+    EXPECT_EQ((*sets)[0], (RecordedSet{"Exposure", -9, 1}));
+    EXPECT_EQ((*sets)[1], (RecordedSet{"Exposure", -6, 1}));
+    EXPECT_TRUE(pauses.empty()) << "undo waits only after low-light";
+
+    sets->clear();
+    applyStepDifference(facade, 0, before, after, UndoDirection::Redo, pause);
+    EXPECT_EQ(*sets, (std::vector<RecordedSet>{{"Exposure", -6, 2}, {"Exposure", -9, 2}}));
+    EXPECT_EQ(pauses, std::vector<long>{499});
+}
+
+TEST_F(UndoOnCamera, OneSliderChangeStepsBackWithOneWrite) {
+    const auto before = snapshot();
+    facade.SetPropertyValue(0, prop::Brightness, 40);
+    facade.SetPropertyValue(0, prop::LowLightCompensation, 1);
+    const auto after = snapshot();
+    sets->clear();
+    applyStepDifference(facade, 0, after, before, UndoDirection::Undo, pause);
+    EXPECT_EQ(*sets, (std::vector<RecordedSet>{{"Brightness", 0, 2}, {"LowLightCompensation", 0, 0}}));
+    EXPECT_EQ(pauses, std::vector<long>{100});
+}
+
+TEST_F(UndoOnCamera, PropertyNoLongerSupportedIsSkipped) {
+    const auto before = snapshot();
+    facade.SetPropertyValue(0, prop::Zoom, 300);
+    const auto after = snapshot();
+    file.load();
+    file.camera("Tavelo Demo PTZ Pro")["properties"].erase("Zoom");
+    file.save();
+    sets->clear();
+    EXPECT_NO_THROW(applyStepDifference(facade, 0, after, before, UndoDirection::Undo, pause));
+    EXPECT_TRUE(sets->empty());
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// Where files live: the data root, cleaned names, profile folders, listing
+// and deleting profiles.
+
+#include "ProfilesTestEnv.h"
+#include "profiles/DataFolder.h"
+#include "profiles/PlatformFolders.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace tavelo {
+namespace {
+
+using test::PrivateHome;
+using test::writeFile;
+using testing::UnorderedElementsAre;
+
+class DataRoot : public PrivateHome {};
+
+TEST_F(DataRoot, DocumentsFolderByDefault) {
+    EXPECT_EQ(GimmeDocOrAppData(), home() / "Documents");
+    EXPECT_EQ(DataFolder(), home() / "Documents" / "Tavelo6");
+    EXPECT_EQ(SettingsPath(), home() / "Documents" / "Tavelo6" / "Tavelo.ini");
+}
+
+TEST_F(DataRoot, DocumentsFolderFromUserDirs) {
+    std::filesystem::create_directories(home() / ".config");
+    writeFile(home() / ".config" / "user-dirs.dirs", "# written by xdg-user-dirs-update\n"
+                                                     "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                     "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    EXPECT_EQ(GimmeDocOrAppData(), home() / "Dokumente");
+
+    env.set("XDG_CONFIG_HOME", (home() / "cfg").string());
+    std::filesystem::create_directories(home() / "cfg");
+    writeFile(home() / "cfg" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n");
+    EXPECT_EQ(GimmeDocOrAppData(), "/srv/docs") << "no trailing separator";
+
+    env.set("XDG_DOCUMENTS_DIR", (home() / "direct").string());
+    EXPECT_EQ(GimmeDocOrAppData(), home() / "direct");
+}
+
+TEST_F(DataRoot, RelativeOrEmptyXdgValuesAreIgnored) {
+    env.set("XDG_DATA_HOME", "relative/data");
+    env.set("XDG_DOCUMENTS_DIR", "");
+    EXPECT_EQ(userAppDataFolder(), home() / ".local" / "share");
+    EXPECT_EQ(userDocumentsFolder(), home() / "Documents");
+}
+
+struct ArgsCase {
+    std::vector<std::string> args;
+    bool appData;
+};
+
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+    for (const auto& a : c.args)
+        *os << "'" << a << "' ";
+}
+
+class DataRootSwitch : public PrivateHome, public testing::WithParamInterface<ArgsCase> {};
+
+TEST_P(DataRootSwitch, AppDataOnlyForTheSwitchInTheFirstTwoArguments) {
+    env.set("XDG_DATA_HOME", (home() / "data").string());
+    setProgramArgs(GetParam().args);
+    EXPECT_EQ(GimmeDocOrAppData(), GetParam().appData ? home() / "data" : home() / "Documents");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataRootSwitch,
+                         testing::Values(ArgsCase{{}, false}, ArgsCase{{"-appdata"}, true},
+                                         ArgsCase{{"-silent", "-appdata"}, true},
+                                         ArgsCase{{"-silent", "-trace", "-appdata"}, false},
+                                         ArgsCase{{"-Appdata"}, false}, ArgsCase{{"x-appdatay"}, true},
+                                         ArgsCase{{"-zell"}, true}, ArgsCase{{"-file:a.ccs", "-zell"}, true},
+                                         ArgsCase{{"-file:my-appdata.ccs"}, true}));
+
+TEST_F(DataRoot, AppDataDefaultsToLocalShare) {
+    setProgramArgs(std::vector<std::string>{"-appdata"});
+    EXPECT_EQ(GimmeDocOrAppData(), home() / ".local" / "share");
+}
+
+struct CleanCase {
+    std::string name;
+    std::string clean;
+};
+
+void PrintTo(const CleanCase& c, std::ostream* os) { *os << c.name; }
+
+class CleanNameCases : public testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanNameCases, KeepsAsciiLettersDigitsAndUnderscores) { EXPECT_EQ(CleanName(GetParam().name), GetParam().clean); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CleanNameCases,
+                         testing::Values(CleanCase{"Logi C920 (Pro)", "Logi_C920_Pro"},
+                                         CleanCase{"HD Cam+ Pro", "HD_Cam__Pro"},
+                                         CleanCase{"Камера", ""},
+                                         CleanCase{"Камера ноутбука", "_"},
+                                         CleanCase{"Integrated Camera Камера", "Integrated_Camera_"},
+                                         CleanCase{"  \tpadded name \r\n", "padded_name"},
+                                         CleanCase{"../../etc/passwd", "etcpasswd"},
+                                         CleanCase{"a\\b/c:d*e?f\"g<h>i|j", "abcdefghij"},
+                                         CleanCase{"Größe 4K", "Gre_4K"}, CleanCase{"my_profile", "my_profile"},
+                                         CleanCase{"", ""}));
+
+class ProfileStore : public PrivateHome {};
+
+TEST_F(ProfileStore, ProfileFolderIsTheCleanedNameUnderTheDataFolder) {
+    EXPECT_EQ(ProfileFolderFor("Logi C920 (Pro)"), DataFolder() / "Logi_C920_Pro");
+    EXPECT_EQ(ProfileFolderFor("Камера"), DataFolder()) << "an empty cleaned name uses the data folder itself";
+}
+
+TEST_F(ProfileStore, ProfileFileNamesCannotLeaveTheFolder) {
+    const auto folder = DataFolder() / "Cam";
+    EXPECT_EQ(profileFilePath(folder, "desk"), folder / "desk.ccs");
+    EXPECT_EQ(profileFilePath(folder, "my.profile"), folder / "my.profile.ccs");
+    EXPECT_EQ(profileFilePath(folder, ".."), folder / "...ccs");
+    EXPECT_EQ(profileFilePath(folder, "../../x"), std::nullopt);
+    EXPECT_EQ(profileFilePath(folder, "a\\b"), std::nullopt);
+}
+
+TEST_F(ProfileStore, ListsOrdinaryCcsFilesWithoutTheirExtension) {
+    const auto folder = ProfileFolderFor("Logi C920");
+    ASSERT_TRUE(ensureFolder(folder));
+    writeFile(folder / "desk.ccs", "[Camera Settings]\r\n");
+    writeFile(folder / "my.profile.ccs", "");
+    writeFile(folder / "UPPER.CCS", "");
+    writeFile(folder / ".hidden.ccs", "");
+    writeFile(folder / "notes.txt", "");
+    writeFile(folder / "desk.ccs.bak", "");
+    std::filesystem::create_directory(folder / "x.ccs");
+    std::filesystem::create_symlink(folder / "missing-target", folder / "dangling.ccs");
+
+    const auto list = listProfilesIn(folder);
+    EXPECT_FALSE(list.error);
+    EXPECT_TRUE(list.found());
+    EXPECT_THAT(list.names, UnorderedElementsAre("desk", "my.profile", "UPPER"));
+}
+
+TEST_F(ProfileStore, ListingAnEmptyOrMissingFolder) {
+    const auto folder = ProfileFolderFor("New Cam");
+    const auto missing = listProfilesIn(folder);
+    EXPECT_TRUE(missing.error);
+    EXPECT_FALSE(missing.found());
+
+    ASSERT_TRUE(ensureFolder(folder));
+    const auto empty = listProfilesIn(folder);
+    EXPECT_FALSE(empty.error);
+    EXPECT_FALSE(empty.found());
+}
+
+TEST_F(ProfileStore, DeletingAProfile) {
+    const auto folder = ProfileFolderFor("Cam");
+    ASSERT_TRUE(ensureFolder(folder));
+    writeFile(folder / "desk.ccs", "x");
+    EXPECT_TRUE(deleteProfileIn(folder, "desk"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "desk.ccs"));
+    EXPECT_TRUE(deleteProfileIn(folder, "desk")) << "a missing file is no error";
+    EXPECT_TRUE(deleteProfileIn(ProfileFolderFor("Never Seen"), "x")) << "the folder is not needed";
+    EXPECT_FALSE(std::filesystem::exists(ProfileFolderFor("Never Seen"))) << "and not created";
+
+    std::filesystem::create_directory(folder / "dir.ccs");
+    EXPECT_FALSE(deleteProfileIn(folder, "dir")) << "a folder is not a profile";
+    EXPECT_TRUE(std::filesystem::exists(folder / "dir.ccs"));
+    EXPECT_FALSE(deleteProfileIn(folder, "../Cam/dir"));
+}
+
+} // namespace
+} // namespace tavelo

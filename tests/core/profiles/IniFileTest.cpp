@@ -1,0 +1,146 @@
+// Files on disk: read once, written back once, atomically, or not at all.
+
+#include "OrdinaryUser.h"
+#include "TempDir.h"
+#include "profiles/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavelo {
+namespace {
+
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+
+class RenameHook {
+public:
+    explicit RenameHook(BeforeRenameHook hook) { setBeforeRenameHook(std::move(hook)); }
+    ~RenameHook() { setBeforeRenameHook(nullptr); }
+};
+
+std::size_t entriesIn(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+TEST(IniFile, MissingFileReadsEmptyAndIsCreatedOnCommit) {
+    TempDir dir;
+    IniFile ini(dir / "Tavelo.ini");
+    EXPECT_EQ(ini.ReadInteger("s", "x", 7), 7);
+    ASSERT_TRUE(ini.commit()) << "nothing written, nothing to do";
+    EXPECT_FALSE(std::filesystem::exists(dir / "Tavelo.ini"));
+
+    ini.WriteInteger("s", "x", 1);
+    const auto result = ini.commit();
+    ASSERT_TRUE(result) << result.message();
+    EXPECT_EQ(readFile(dir / "Tavelo.ini"), "[s]\r\nx=1\r\n");
+}
+
+TEST(IniFile, AllWritesOfARoutineReachTheFileInOneRename) {
+    TempDir dir;
+    int renames = 0;
+    RenameHook hook([&](const auto&, const auto&) {
+        ++renames;
+        return true;
+    });
+    IniFile ini(dir / "p.ccs");
+    for (int i = 0; i < 40; ++i)
+        ini.WriteInteger("Camera Settings", "Key" + std::to_string(i), i);
+    ASSERT_TRUE(ini.commit());
+    ASSERT_TRUE(ini.commit()) << "a second commit without changes writes nothing";
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(IniFile(dir / "p.ccs").ReadInteger("camera settings", "key39", 0), 39);
+}
+
+TEST(IniFile, InterruptedBeforeTheRenameLeavesTheOldFileByteForByte) {
+    TempDir dir;
+    const std::string old = "; mine\n[Tavelo-Settings]\nStartWithWindows = 1 \n";
+    writeFile(dir / "Tavelo.ini", old);
+    std::filesystem::path tempSeen;
+    RenameHook hook([&](const std::filesystem::path& temp, const std::filesystem::path& target) {
+        tempSeen = temp;
+        EXPECT_EQ(temp.parent_path(), target.parent_path()) << "the temporary file is in the target's folder";
+        EXPECT_EQ(readFile(temp), "; mine\n[Tavelo-Settings]\nStartWithWindows=0\nSmoothPTZ=1\n")
+            << "the complete new content is on disk before the rename";
+        return false; // the machine stops here
+    });
+
+    IniFile ini(dir / "Tavelo.ini");
+    ini.WriteBool("Tavelo-Settings", "StartWithWindows", false);
+    ini.WriteBool("Tavelo-Settings", "SmoothPTZ", true);
+    const auto result = ini.commit();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.message(), "Unable to write to " + (dir / "Tavelo.ini").string());
+    EXPECT_EQ(readFile(dir / "Tavelo.ini"), old);
+    EXPECT_FALSE(tempSeen.empty());
+    EXPECT_EQ(entriesIn(dir.path()), 1u) << "no temporary file is left behind";
+}
+
+TEST(IniFile, ReadOnlyFolderGivesUnableToWrite) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const auto folder = dir / "ro";
+    std::filesystem::create_directory(folder);
+    writeFile(folder / "Tavelo.ini", "[s]\r\nx=1\r\n");
+    ::chmod(folder.c_str(), 0555);
+
+    const auto message = test::asOrdinaryUser([&] {
+        IniFile ini(folder / "Tavelo.ini");
+        ini.WriteInteger("s", "x", 2);
+        return ini.commit().message();
+    });
+    ::chmod(folder.c_str(), 0755);
+    if (!message)
+        GTEST_SKIP() << "no ordinary user to test with";
+    EXPECT_EQ(*message, "Unable to write to " + (folder / "Tavelo.ini").string());
+    EXPECT_EQ(readFile(folder / "Tavelo.ini"), "[s]\r\nx=1\r\n");
+}
+
+TEST(IniFile, MissingFolderGivesUnableToWrite) {
+    TempDir dir;
+    IniFile ini(dir / "no" / "such" / "Tavelo.ini");
+    ini.WriteInteger("s", "x", 2);
+    EXPECT_EQ(ini.commit().message(), "Unable to write to " + (dir / "no" / "such" / "Tavelo.ini").string());
+}
+
+TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777); // the folder is writable for everyone: only the file is not readable
+    writeFile(dir / "Tavelo.ini", "[Hotkeys]\r\nkey1=precious\r\n");
+    ::chmod((dir / "Tavelo.ini").c_str(), 0200);
+    const auto message = test::asOrdinaryUser([&] {
+        IniFile ini(dir / "Tavelo.ini");
+        std::string out = ini.ReadString("Hotkeys", "key1", "default") + "|";
+        ini.WriteInteger("s", "x", 1);
+        return out + ini.commit().message();
+    });
+    ::chmod((dir / "Tavelo.ini").c_str(), 0644);
+    if (!message)
+        GTEST_SKIP() << "no ordinary user to test with";
+    EXPECT_EQ(*message, "default|Unable to write to " + (dir / "Tavelo.ini").string());
+    EXPECT_EQ(readFile(dir / "Tavelo.ini"), "[Hotkeys]\r\nkey1=precious\r\n");
+}
+
+TEST(IniFile, KeepsPermissionsAndFollowsSymbolicLinks) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "real");
+    writeFile(dir / "real" / "Tavelo.ini", "[s]\r\nx=1\r\n");
+    ::chmod((dir / "real" / "Tavelo.ini").c_str(), 0640);
+    std::filesystem::create_symlink(dir / "real" / "Tavelo.ini", dir / "link.ini");
+
+    IniFile ini(dir / "link.ini");
+    ini.WriteInteger("s", "x", 2);
+    ASSERT_TRUE(ini.commit());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(readFile(dir / "real" / "Tavelo.ini"), "[s]\r\nx=2\r\n");
+    struct stat st{};
+    ASSERT_EQ(::stat((dir / "real" / "Tavelo.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+} // namespace
+} // namespace tavelo

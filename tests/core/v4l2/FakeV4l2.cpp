@@ -1,0 +1,456 @@
+#include "FakeV4l2.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tavelo::test {
+
+namespace {
+void copyText(std::uint8_t* to, std::size_t size, const std::string& text) {
+    std::memset(to, 0, size);
+    std::memcpy(to, text.data(), std::min(size - 1, text.size()));
+}
+
+bool isMenu(std::uint32_t type) {
+    return type == V4L2_CTRL_TYPE_MENU || type == V4L2_CTRL_TYPE_INTEGER_MENU;
+}
+
+bool offered(const FakeControl& c, std::int64_t index) {
+    if (index < c.min || index > c.max)
+        return false;
+    return c.offered.empty() || c.offered.count(index) != 0;
+}
+} // namespace
+
+// ---- FakeCamera
+
+FakeControl& FakeCamera::add(FakeControl control) {
+    const std::uint32_t id = control.id;
+    return controls[id] = std::move(control);
+}
+
+bool FakeCamera::inactive(const FakeControl& control) const {
+    if (control.master == 0)
+        return false;
+    auto it = controls.find(control.master);
+    return it != controls.end() && control.manualWhen.count(it->second.value) == 0;
+}
+
+void FakeCamera::notify(std::uint32_t id, std::uint32_t changes, FakeV4l2Device* writer) {
+    const FakeControl& control = controls.at(id);
+    for (FakeV4l2Device* device : m_devices) {
+        if (!device->subscribed(id))
+            continue;
+        if (device == writer && !(changes & V4L2_EVENT_CTRL_CH_FLAGS))
+            continue; // a handle does not hear its own writes
+        device->queue(control, changes, inactive(control));
+    }
+}
+
+int FakeCamera::write(std::uint32_t id, std::int64_t& value, FakeV4l2Device* writer) {
+    if (auto hook = beforeWrite.find(id); hook != beforeWrite.end()) {
+        auto run = std::move(hook->second);
+        beforeWrite.erase(hook);
+        run();
+    }
+    int result = 0;
+    auto it = controls.find(id);
+    if (it == controls.end()) {
+        result = -EINVAL;
+    } else if (auto error = setErrors.find(id); error != setErrors.end()) {
+        result = -error->second;
+    } else if (auto once = setErrorsOnce.find(id); once != setErrorsOnce.end()) {
+        result = -once->second;
+        setErrorsOnce.erase(once);
+    } else {
+        FakeControl& c = it->second;
+        if (c.flags & V4L2_CTRL_FLAG_READ_ONLY)
+            result = -EACCES;
+        else if (inactive(c))
+            result = -EACCES; // uvcvideo refuses writes to inactive slaves
+        else if (isMenu(c.type) && (value < c.min || value > c.max))
+            result = -ERANGE;
+        else if (isMenu(c.type) && !offered(c, value))
+            result = -EINVAL;
+        else if (c.type != V4L2_CTRL_TYPE_BUTTON) {
+            if (!isMenu(c.type)) {
+                value = std::clamp(value, c.min, c.max);
+                value = c.min + (value - c.min) / c.step * c.step;
+            }
+            const bool changed = c.value != value;
+            c.value = value;
+            if (changed) {
+                notify(id, V4L2_EVENT_CTRL_CH_VALUE, writer);
+                for (auto& [otherId, other] : controls)
+                    if (other.master == id)
+                        notify(otherId, V4L2_EVENT_CTRL_CH_FLAGS, nullptr);
+            }
+        }
+    }
+    writes.push_back({id, value, result});
+    return result;
+}
+
+void FakeCamera::changeFromOutside(std::uint32_t id, std::int64_t value) {
+    FakeControl& c = controls.at(id);
+    c.value = value;
+    notify(id, V4L2_EVENT_CTRL_CH_VALUE, nullptr);
+    for (auto& [otherId, other] : controls)
+        if (other.master == id)
+            notify(otherId, V4L2_EVENT_CTRL_CH_FLAGS, nullptr);
+}
+
+void FakeCamera::unplug() {
+    unplugged = true;
+    for (FakeV4l2Device* device : m_devices) {
+        const std::uint64_t one = 1;
+        (void)::write(device->pollHandle(), &one, sizeof one);
+    }
+}
+
+// ---- FakeV4l2Device
+
+FakeV4l2Device::FakeV4l2Device(std::shared_ptr<FakeCamera> camera) : m_camera(std::move(camera)) {
+    m_eventFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_camera->attach(this);
+}
+
+FakeV4l2Device::~FakeV4l2Device() {
+    m_camera->detach(this);
+    ::close(m_eventFd);
+}
+
+int FakeV4l2Device::enter() {
+    ++m_camera->calls;
+    return m_camera->unplugged ? -ENODEV : 0;
+}
+
+int FakeV4l2Device::queryCap(v4l2_capability& cap) {
+    if (int r = enter())
+        return r;
+    cap = m_camera->cap;
+    return 0;
+}
+
+int FakeV4l2Device::queryExtCtrl(v4l2_query_ext_ctrl& query) {
+    if (int r = enter())
+        return r;
+    if (m_camera->noControlIoctls)
+        return -ENOTTY;
+    const std::uint32_t next = query.id & (V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
+    const std::uint32_t id = query.id & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
+    const FakeControl* found = nullptr;
+    FakeControl classEntry;
+    if (next) {
+        // Class pseudo-entries come before the first control of their class.
+        std::set<std::uint32_t> ids;
+        for (const auto& [cid, c] : m_camera->controls) {
+            ids.insert(cid);
+            ids.insert(V4L2_CTRL_ID2WHICH(cid) | 1);
+        }
+        auto it = ids.upper_bound(id);
+        if (it == ids.end())
+            return -EINVAL;
+        if (auto c = m_camera->controls.find(*it); c != m_camera->controls.end()) {
+            found = &c->second;
+        } else {
+            classEntry.id = *it;
+            classEntry.type = V4L2_CTRL_TYPE_CTRL_CLASS;
+            classEntry.name = V4L2_CTRL_ID2WHICH(*it) == V4L2_CTRL_CLASS_CAMERA ? "Camera Controls" : "User Controls";
+            classEntry.flags = V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_WRITE_ONLY;
+            found = &classEntry;
+        }
+    } else {
+        auto it = m_camera->controls.find(id);
+        if (it == m_camera->controls.end())
+            return -EINVAL;
+        found = &it->second;
+    }
+    query = {};
+    query.id = found->id;
+    query.type = found->type;
+    copyText(reinterpret_cast<std::uint8_t*>(query.name), sizeof query.name, found->name);
+    query.minimum = found->min;
+    query.maximum = found->max;
+    query.step = static_cast<std::uint64_t>(found->step);
+    query.default_value = found->defaultValue;
+    query.flags = found->flags | (m_camera->inactive(*found) ? V4L2_CTRL_FLAG_INACTIVE : 0);
+    query.elem_size = 4;
+    query.elems = 1;
+    return 0;
+}
+
+int FakeV4l2Device::queryCtrl(v4l2_queryctrl&) {
+    if (int r = enter())
+        return r;
+    return -ENOTTY;
+}
+
+int FakeV4l2Device::queryMenu(v4l2_querymenu& item) {
+    if (int r = enter())
+        return r;
+    auto it = m_camera->controls.find(item.id);
+    if (it == m_camera->controls.end() || !isMenu(it->second.type) || !offered(it->second, item.index))
+        return -EINVAL;
+    const auto text = it->second.texts.find(item.index);
+    copyText(item.name, sizeof item.name, text == it->second.texts.end() ? "Item" : text->second);
+    return 0;
+}
+
+int FakeV4l2Device::getControl(std::uint32_t id, std::int64_t& value, bool) {
+    if (int r = enter())
+        return r;
+    if (m_camera->noControlIoctls)
+        return -ENOTTY;
+    auto it = m_camera->controls.find(id);
+    if (it == m_camera->controls.end())
+        return -EINVAL;
+    if (it->second.flags & V4L2_CTRL_FLAG_WRITE_ONLY)
+        return -EACCES;
+    value = it->second.value;
+    return 0;
+}
+
+int FakeV4l2Device::setControl(std::uint32_t id, std::int64_t& value, bool) {
+    if (int r = enter())
+        return r;
+    if (m_camera->noControlIoctls)
+        return -ENOTTY;
+    return m_camera->write(id, value, this);
+}
+
+int FakeV4l2Device::subscribe(std::uint32_t id, std::uint32_t flags) {
+    if (int r = enter())
+        return r;
+    if (m_camera->noEvents || m_camera->noControlIoctls)
+        return -ENOTTY;
+    auto it = m_camera->controls.find(id);
+    if (it == m_camera->controls.end())
+        return -EINVAL;
+    m_subscriptions.insert(id);
+    if (flags & V4L2_EVENT_SUB_FL_SEND_INITIAL)
+        queue(it->second, V4L2_EVENT_CTRL_CH_VALUE | V4L2_EVENT_CTRL_CH_FLAGS, m_camera->inactive(it->second));
+    return 0;
+}
+
+int FakeV4l2Device::unsubscribeAll() {
+    if (int r = enter())
+        return r;
+    m_subscriptions.clear();
+    m_pending.clear();
+    m_order.clear();
+    return 0;
+}
+
+void FakeV4l2Device::queue(const FakeControl& control, std::uint32_t changes, bool inactive) {
+    auto [it, fresh] = m_pending.try_emplace(control.id);
+    v4l2_event& e = it->second;
+    const std::uint32_t before = fresh ? 0 : e.u.ctrl.changes;
+    e = {};
+    e.type = V4L2_EVENT_CTRL;
+    e.id = control.id;
+    e.sequence = m_sequence++;
+    e.u.ctrl.changes = before | changes;
+    e.u.ctrl.type = control.type;
+    e.u.ctrl.value64 = control.value;
+    if (control.type != V4L2_CTRL_TYPE_INTEGER64)
+        e.u.ctrl.value = static_cast<std::int32_t>(control.value);
+    e.u.ctrl.flags = control.flags | (inactive ? V4L2_CTRL_FLAG_INACTIVE : 0);
+    e.u.ctrl.minimum = static_cast<std::int32_t>(control.min);
+    e.u.ctrl.maximum = static_cast<std::int32_t>(control.max);
+    e.u.ctrl.step = static_cast<std::int32_t>(control.step);
+    e.u.ctrl.default_value = static_cast<std::int32_t>(control.defaultValue);
+    if (fresh)
+        m_order.push_back(control.id);
+    const std::uint64_t one = 1;
+    (void)::write(m_eventFd, &one, sizeof one);
+}
+
+int FakeV4l2Device::dequeueEvent(v4l2_event& event) {
+    if (int r = enter())
+        return r;
+    if (m_order.empty()) {
+        std::uint64_t drained = 0;
+        (void)::read(m_eventFd, &drained, sizeof drained);
+        return -EAGAIN;
+    }
+    const std::uint32_t id = m_order.front();
+    m_order.erase(m_order.begin());
+    event = m_pending.at(id);
+    m_pending.erase(id);
+    event.pending = static_cast<std::uint32_t>(m_order.size());
+    return 0;
+}
+
+short FakeV4l2Device::pollNow() {
+    ++m_camera->calls;
+    if (m_camera->unplugged)
+        return POLLERR | POLLHUP;
+    return m_order.empty() ? 0 : POLLPRI;
+}
+
+// ---- FakeNodeSource
+
+std::vector<V4l2Node> FakeNodeSource::nodes() {
+    std::vector<V4l2Node> result;
+    for (const auto& camera : cameras)
+        if (!camera->unplugged)
+            result.push_back(camera->node);
+    return result;
+}
+
+std::unique_ptr<V4l2Device> FakeNodeSource::open(const V4l2Node& node, int& error) {
+    for (const auto& camera : cameras) {
+        if (camera->node.devnode != node.devnode)
+            continue;
+        if (camera->unplugged) {
+            error = ENOENT;
+            return nullptr;
+        }
+        if (camera->openError) {
+            error = camera->openError;
+            return nullptr;
+        }
+        error = 0;
+        return std::make_unique<FakeV4l2Device>(camera);
+    }
+    error = ENOENT;
+    return nullptr;
+}
+
+// ---- canned cameras
+
+namespace {
+std::shared_ptr<FakeCamera> node(int number, const std::string& devicePath, const std::string& card,
+                                 const std::string& driver, const std::string& busInfo, std::uint32_t deviceCaps) {
+    auto camera = std::make_shared<FakeCamera>();
+    camera->node.sysName = "video" + std::to_string(number);
+    camera->node.devnode = "/dev/" + camera->node.sysName;
+    camera->node.name = card;
+    camera->node.devicePath = devicePath;
+    copyText(camera->cap.driver, sizeof camera->cap.driver, driver);
+    copyText(camera->cap.card, sizeof camera->cap.card, card);
+    copyText(camera->cap.bus_info, sizeof camera->cap.bus_info, busInfo);
+    camera->cap.capabilities =
+        deviceCaps | V4L2_CAP_DEVICE_CAPS | V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING;
+    camera->cap.device_caps = deviceCaps;
+    return camera;
+}
+
+FakeControl integer(std::uint32_t id, const char* name, std::int64_t min, std::int64_t max, std::int64_t step,
+                    std::int64_t def) {
+    FakeControl c;
+    c.id = id;
+    c.name = name;
+    c.min = min;
+    c.max = max;
+    c.step = step;
+    c.defaultValue = def;
+    c.value = def;
+    return c;
+}
+
+FakeControl boolean(std::uint32_t id, const char* name, std::int64_t def) {
+    FakeControl c = integer(id, name, 0, 1, 1, def);
+    c.type = V4L2_CTRL_TYPE_BOOLEAN;
+    return c;
+}
+
+FakeControl menu(std::uint32_t id, const char* name, std::int64_t min, std::int64_t max, std::int64_t def,
+                 std::set<std::int64_t> offered, std::map<std::int64_t, std::string> texts) {
+    FakeControl c = integer(id, name, min, max, 1, def);
+    c.type = V4L2_CTRL_TYPE_MENU;
+    c.offered = std::move(offered);
+    c.texts = std::move(texts);
+    return c;
+}
+
+FakeControl slave(FakeControl c, std::uint32_t master, std::set<std::int64_t> manualWhen) {
+    c.master = master;
+    c.manualWhen = std::move(manualWhen);
+    return c;
+}
+
+const std::map<std::int64_t, std::string> kExposureTexts{
+    {0, "Auto Mode"}, {1, "Manual Mode"}, {2, "Shutter Priority Mode"}, {3, "Aperture Priority Mode"}};
+} // namespace
+
+std::shared_ptr<FakeCamera> uvcWebcam(int number, const std::string& devicePath, const std::string& card) {
+    auto camera = node(number, devicePath, card, "uvcvideo", "usb-0000:00:14.0-1",
+                       V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_EXT_PIX_FORMAT);
+    camera->node.usb = true;
+    camera->node.vendorId = "046d";
+    camera->node.productId = "0825";
+    camera->node.manufacturer = "Logitech";
+    camera->node.product = card;
+    camera->add(integer(V4L2_CID_BRIGHTNESS, "Brightness", -64, 64, 1, 0));
+    camera->add(integer(V4L2_CID_CONTRAST, "Contrast", 0, 95, 1, 32));
+    camera->add(integer(V4L2_CID_SATURATION, "Saturation", 0, 100, 1, 55));
+    camera->add(integer(V4L2_CID_SHARPNESS, "Sharpness", 0, 7, 1, 2));
+    camera->add(integer(V4L2_CID_GAIN, "Gain", 0, 255, 1, 32));
+    camera->add(boolean(V4L2_CID_AUTO_WHITE_BALANCE, "White Balance, Automatic", 1));
+    camera->add(slave(integer(V4L2_CID_WHITE_BALANCE_TEMPERATURE, "White Balance Temperature", 2800, 6500, 10, 4600),
+                      V4L2_CID_AUTO_WHITE_BALANCE, {0}));
+    camera->add(integer(V4L2_CID_BACKLIGHT_COMPENSATION, "Backlight Compensation", 0, 2, 1, 1));
+    camera->add(menu(V4L2_CID_POWER_LINE_FREQUENCY, "Power Line Frequency", 0, 2, 2, {},
+                     {{0, "Disabled"}, {1, "50 Hz"}, {2, "60 Hz"}, {3, "Auto"}}));
+    camera->add(menu(V4L2_CID_EXPOSURE_AUTO, "Auto Exposure", 0, 3, 3, {1, 3}, kExposureTexts));
+    camera->add(slave(integer(V4L2_CID_EXPOSURE_ABSOLUTE, "Exposure Time, Absolute", 3, 2047, 1, 250),
+                      V4L2_CID_EXPOSURE_AUTO, {1}));
+    camera->add(boolean(V4L2_CID_EXPOSURE_AUTO_PRIORITY, "Exposure, Dynamic Framerate", 0));
+    camera->add(boolean(V4L2_CID_FOCUS_AUTO, "Focus, Automatic Continuous", 1));
+    camera->add(slave(integer(V4L2_CID_FOCUS_ABSOLUTE, "Focus, Absolute", 0, 250, 5, 0), V4L2_CID_FOCUS_AUTO, {0}));
+    return camera;
+}
+
+std::shared_ptr<FakeCamera> uvcMetadataTwin(const FakeCamera& capture, int number) {
+    auto twin = std::make_shared<FakeCamera>();
+    twin->node = capture.node;
+    twin->node.sysName = "video" + std::to_string(number);
+    twin->node.devnode = "/dev/" + twin->node.sysName;
+    twin->node.index = 1;
+    twin->cap = capture.cap;
+    twin->cap.device_caps = V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_EXT_PIX_FORMAT;
+    twin->noControlIoctls = true;
+    // its identity ends in index1
+    if (auto at = twin->node.devicePath.rfind("index0"); at != std::string::npos)
+        twin->node.devicePath.replace(at, 6, "index1");
+    return twin;
+}
+
+std::shared_ptr<FakeCamera> irisCamera(int number, const std::string& devicePath) {
+    auto camera = node(number, devicePath, "Iris Cam", "uvcvideo", "usb-0000:00:14.0-3",
+                       V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING);
+    camera->node.usb = true;
+    camera->add(menu(V4L2_CID_EXPOSURE_AUTO, "Auto Exposure", 0, 3, 0, {}, kExposureTexts));
+    camera->add(slave(integer(V4L2_CID_EXPOSURE_ABSOLUTE, "Exposure Time, Absolute", 1, 10000, 1, 156),
+                      V4L2_CID_EXPOSURE_AUTO, {1}));
+    camera->add(integer(V4L2_CID_IRIS_ABSOLUTE, "Iris, Absolute", 100, 1600, 10, 280));
+    camera->add(integer(V4L2_CID_PAN_ABSOLUTE, "Pan, Absolute", -648000, 648000, 3600, 0));
+    camera->add(integer(V4L2_CID_TILT_ABSOLUTE, "Tilt, Absolute", -324000, 324000, 3600, 0));
+    camera->add(integer(V4L2_CID_ZOOM_ABSOLUTE, "Zoom, Absolute", 100, 500, 1, 100));
+    return camera;
+}
+
+std::shared_ptr<FakeCamera> loopbackNode(int number) {
+    auto camera =
+        node(number, "platform-v4l2loopback-000-video-index0", "Dummy video device (0x0000)", "v4l2 loopback",
+             "platform:v4l2loopback-000", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_OUTPUT | V4L2_CAP_STREAMING);
+    camera->add(boolean(0x0098f900, "keep_format", 0));
+    return camera;
+}
+
+std::shared_ptr<FakeCamera> mediaControllerNode(int number) {
+    auto camera =
+        node(number, "pci-0000:00:05.0-video-index" + std::to_string(number), "Intel IPU6 ISYS Capture 0", "isys",
+             "PCI:0000:00:05.0", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_IO_MC);
+    camera->add(integer(V4L2_CID_BRIGHTNESS, "Brightness", 0, 255, 1, 128)); // even so: not a camera node
+    return camera;
+}
+
+} // namespace tavelo::test

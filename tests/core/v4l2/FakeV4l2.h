@@ -1,0 +1,133 @@
+#pragma once
+
+// A fake V4L2 device layer: cameras modelled as control tables that behave
+// as uvcvideo does (auto masters making their slaves inactive, EACCES on
+// inactive slaves, menus with holes, one-slot event queues with writer
+// suppression, ENODEV after unplug), served through the ioctl seam.
+
+#include "camera/v4l2/V4l2Device.h"
+#include "camera/v4l2/V4l2NodeSource.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tavelo::test {
+
+struct FakeControl {
+    std::uint32_t id = 0;
+    std::string name;
+    std::uint32_t type = V4L2_CTRL_TYPE_INTEGER;
+    std::int64_t min = 0;
+    std::int64_t max = 0;
+    std::int64_t step = 1;
+    std::int64_t defaultValue = 0;
+    std::int64_t value = 0;
+    std::uint32_t flags = 0;
+    std::set<std::int64_t> offered;            // menu items that exist; empty: all
+    std::map<std::int64_t, std::string> texts; // menu item names
+    std::uint32_t master = 0;                  // an auto master this control is a slave of
+    std::set<std::int64_t> manualWhen;         // master values that leave the slave active
+};
+
+class FakeV4l2Device;
+
+// One camera node with its control model; every open of the node shares it.
+class FakeCamera {
+public:
+    struct Write {
+        std::uint32_t id;
+        std::int64_t value;
+        int result; // 0 or -errno
+        bool operator==(const Write&) const = default;
+    };
+
+    V4l2Node node;
+    v4l2_capability cap{};
+    std::map<std::uint32_t, FakeControl> controls;
+    int openError = 0; // errno open() answers, 0 to succeed
+    bool unplugged = false;
+    bool noControlIoctls = false;               // ENOTTY for every control ioctl (metadata nodes)
+    bool noEvents = false;                      // ENOTTY for SUBSCRIBE_EVENT
+    std::map<std::uint32_t, int> setErrors;     // errno for every write of a control
+    std::map<std::uint32_t, int> setErrorsOnce; // errno for the next write only
+    std::vector<Write> writes;                  // every S_EXT_CTRLS, in order
+    long calls = 0;                             // every ioctl on any open handle
+    // Runs before the next write of that control reaches the model (once).
+    std::map<std::uint32_t, std::function<void()>> beforeWrite;
+
+    FakeControl& add(FakeControl control);
+    bool inactive(const FakeControl& control) const;
+    // Another program writes a control: every subscribed handle hears of it.
+    void changeFromOutside(std::uint32_t id, std::int64_t value);
+    void unplug();
+
+    // Internal, for the devices.
+    void attach(FakeV4l2Device* device) { m_devices.insert(device); }
+    void detach(FakeV4l2Device* device) { m_devices.erase(device); }
+    int write(std::uint32_t id, std::int64_t& value, FakeV4l2Device* writer);
+
+private:
+    void notify(std::uint32_t id, std::uint32_t changes, FakeV4l2Device* writer);
+    std::set<FakeV4l2Device*> m_devices;
+};
+
+class FakeV4l2Device final : public V4l2Device {
+public:
+    explicit FakeV4l2Device(std::shared_ptr<FakeCamera> camera);
+    ~FakeV4l2Device() override;
+
+    int queryCap(v4l2_capability& cap) override;
+    int queryExtCtrl(v4l2_query_ext_ctrl& query) override;
+    int queryCtrl(v4l2_queryctrl& query) override;
+    int queryMenu(v4l2_querymenu& item) override;
+    int getControl(std::uint32_t id, std::int64_t& value, bool wide) override;
+    int setControl(std::uint32_t id, std::int64_t& value, bool wide) override;
+    int subscribe(std::uint32_t id, std::uint32_t flags) override;
+    int unsubscribeAll() override;
+    int dequeueEvent(v4l2_event& event) override;
+    int pollHandle() const override { return m_eventFd; }
+    short pollNow() override;
+
+    // Internal, for the camera.
+    bool subscribed(std::uint32_t id) const { return m_subscriptions.count(id) != 0; }
+    void queue(const FakeControl& control, std::uint32_t changes, bool inactive);
+
+private:
+    int enter(); // counts the call; -ENODEV after unplug
+    std::shared_ptr<FakeCamera> m_camera;
+    std::set<std::uint32_t> m_subscriptions;
+    std::map<std::uint32_t, v4l2_event> m_pending; // one slot per control
+    std::vector<std::uint32_t> m_order;
+    std::uint32_t m_sequence = 0;
+    int m_eventFd = -1;
+};
+
+class FakeNodeSource final : public V4l2NodeSource {
+public:
+    std::vector<std::shared_ptr<FakeCamera>> cameras;
+
+    std::vector<V4l2Node> nodes() override;
+    std::unique_ptr<V4l2Device> open(const V4l2Node& node, int& error) override;
+};
+
+// Canned cameras.
+// A typical UVC webcam: brightness, contrast, saturation, sharpness, gain,
+// white balance with auto, backlight, power line 0..2, exposure menu offering
+// only MANUAL and APERTURE_PRIORITY, exposure time, AE priority, focus with
+// autofocus. Its metadata twin is a separate node (uvcMetadataTwin).
+std::shared_ptr<FakeCamera> uvcWebcam(int number, const std::string& devicePath,
+                                      const std::string& card = "HD Webcam C270");
+std::shared_ptr<FakeCamera> uvcMetadataTwin(const FakeCamera& capture, int number);
+// A camera with an iris and all four exposure modes, in AUTO.
+std::shared_ptr<FakeCamera> irisCamera(int number, const std::string& devicePath);
+// A v4l2loopback relay with one private control.
+std::shared_ptr<FakeCamera> loopbackNode(int number);
+// A raw pipeline node of an IPU6 ISP (IO_MC).
+std::shared_ptr<FakeCamera> mediaControllerNode(int number);
+
+} // namespace tavelo::test

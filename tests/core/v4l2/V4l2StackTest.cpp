@@ -1,0 +1,266 @@
+// The V4L2 stack's device list, binding, unplugging, permissions, change
+// events and the full control list, over fake nodes.
+
+#include "V4l2Rig.h"
+
+#include "camera/CameraErrors.h"
+
+#include <poll.h>
+
+#include <gtest/gtest.h>
+
+namespace tavelo::test {
+namespace {
+
+const std::string kPortA = "pci-0000:00:14.0-usbv2-0:1:1.0-video-index0";
+const std::string kPortB = "pci-0000:00:14.0-usbv2-0:2:1.0-video-index0";
+
+std::shared_ptr<FakeCamera> m2mCodec(int number) {
+    auto codec = std::make_shared<FakeCamera>();
+    codec->node.sysName = "video" + std::to_string(number);
+    codec->node.devnode = "/dev/" + codec->node.sysName;
+    codec->node.devicePath = "platform-codec-video-index0";
+    codec->cap.capabilities = V4L2_CAP_DEVICE_CAPS | V4L2_CAP_VIDEO_M2M_MPLANE | V4L2_CAP_STREAMING;
+    codec->cap.device_caps = V4L2_CAP_VIDEO_M2M_MPLANE | V4L2_CAP_STREAMING;
+    FakeControl c;
+    c.id = V4L2_CID_BRIGHTNESS;
+    c.max = 10;
+    codec->add(c);
+    return codec;
+}
+
+TEST(V4l2Stack, OnlyCameraCaptureNodesAreListed) {
+    V4l2Rig rig;
+    auto webcam = rig.add(uvcWebcam(0, kPortA));
+    rig.add(uvcMetadataTwin(*webcam, 1));
+    rig.add(loopbackNode(2));
+    rig.add(mediaControllerNode(3));
+    rig.add(m2mCodec(4));
+    ASSERT_EQ(rig.init(), 1);
+    EXPECT_EQ(rig.facade.GetCameraIdentity(0, 1), "HD Webcam C270");
+    EXPECT_EQ(rig.facade.GetCameraIdentity(0, 2), kPortA);
+    EXPECT_EQ(rig.facade.GetCameraIdentity(0, 3), "uvcvideo: Logitech HD Webcam C270 (046d:0825)");
+}
+
+// A loopback relay with a camera control of its own is still a virtual
+// camera: the stack marks its path and its device filter leaves it out.
+TEST(V4l2Stack, LoopbackWithCameraControlsIsFilteredAsVirtual) {
+    V4l2Rig rig;
+    auto loopback = rig.add(loopbackNode(0));
+    FakeControl brightness;
+    brightness.id = V4L2_CID_BRIGHTNESS;
+    brightness.max = 255;
+    loopback->add(brightness);
+    V4l2CameraStack stack(rig.source);
+    std::vector<std::unique_ptr<DeviceMoniker>> monikers;
+    ASSERT_EQ(stack.enumerateVideoInputs(monikers), hr::Ok);
+    ASSERT_EQ(monikers.size(), 1u);
+    std::string path;
+    ASSERT_EQ(monikers[0]->readProperty("DevicePath", path), hr::Ok);
+    EXPECT_FALSE(stack.acceptsDevicePath(path)) << path;
+    EXPECT_TRUE(stack.acceptsDevicePath(kPortA));
+    EXPECT_TRUE(stack.acceptsDevicePath("pci-0000:00:05.0-video-index0")) << "integrated cameras stay";
+    EXPECT_EQ(rig.init(), 0);
+}
+
+TEST(V4l2Stack, TwoIdenticalCamerasAreToldApartByDevicePath) {
+    V4l2Rig rig;
+    auto a = rig.add(uvcWebcam(0, kPortA));
+    auto b = rig.add(uvcWebcam(2, kPortB));
+    ASSERT_EQ(rig.init(), 2);
+    EXPECT_EQ(rig.facade.GetCameraIdentity(0, 1), rig.facade.GetCameraIdentity(1, 1));
+    EXPECT_NE(rig.facade.GetCameraIdentity(0, 2), rig.facade.GetCameraIdentity(1, 2));
+
+    EXPECT_TRUE(rig.facade.SetPropertyValue(1, prop::Brightness, 10));
+    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::Brightness, -5));
+    EXPECT_EQ(b->controls[V4L2_CID_BRIGHTNESS].value, 10);
+    EXPECT_EQ(a->controls[V4L2_CID_BRIGHTNESS].value, -5);
+
+    // After a replug the node numbers swap; the path still finds camera B.
+    std::swap(a->node.devnode, b->node.devnode);
+    std::swap(a->node.sysName, b->node.sysName);
+    std::swap(rig.source->cameras[0], rig.source->cameras[1]);
+    ASSERT_EQ(rig.init(), 2);
+    EXPECT_EQ(rig.facade.GetCameraIdentity(0, 2), kPortB);
+    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::Brightness, 33));
+    EXPECT_EQ(b->controls[V4L2_CID_BRIGHTNESS].value, 33);
+    EXPECT_EQ(a->controls[V4L2_CID_BRIGHTNESS].value, -5);
+}
+
+HResult codeOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const EComError& e) {
+        return e.code();
+    } catch (const std::exception&) {
+        return hr::Fail;
+    }
+    return hr::Ok;
+}
+
+TEST(V4l2Stack, UnpluggedCameraFailsEveryCallWithDeviceGone) {
+    V4l2Rig rig;
+    auto camera = rig.add(uvcWebcam(0, kPortA));
+    ASSERT_EQ(rig.init(), 1);
+    ASSERT_EQ(rig.facade.GetPropertyValue(0, prop::Brightness), 0);
+    auto filter = rig.facade.BoundDevice(0);
+    ASSERT_GE(filter->eventHandle(), 0);
+    filter->takeEvents();
+
+    camera->unplug();
+    EXPECT_EQ(codeOf([&] { rig.facade.GetPropertyValue(0, prop::Brightness); }), hr::DeviceNotConnected);
+    EXPECT_EQ(static_cast<std::uint32_t>(hr::DeviceNotConnected), 0x8007048Fu);
+    const long callsAfterFirstFailure = camera->calls;
+    EXPECT_EQ(codeOf([&] { rig.facade.GetPropertyValue(0, prop::Contrast); }), hr::DeviceNotConnected);
+    EXPECT_EQ(codeOf([&] { rig.facade.GetPropertyMin(0, prop::Gain); }), hr::DeviceNotConnected);
+    EXPECT_EQ(codeOf([&] { rig.facade.SetPropertyAuto(0, prop::WhiteBalance, false); }), hr::DeviceNotConnected);
+    EXPECT_FALSE(rig.facade.SetPropertyValue(0, prop::Brightness, 3));
+    std::vector<DeviceControl> controls;
+    EXPECT_EQ(filter->listControls(controls), hr::DeviceNotConnected);
+    EXPECT_EQ(filter->setControl(V4L2_CID_BRIGHTNESS, 1), hr::DeviceNotConnected);
+    EXPECT_EQ(camera->calls, callsAfterFirstFailure) << "a gone camera is not asked again";
+
+    const auto events = filter->takeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, ControlEvent::Kind::DeviceGone);
+    EXPECT_TRUE(filter->takeEvents().empty()) << "reported once";
+
+    EXPECT_EQ(rig.init(), 0);
+}
+
+TEST(V4l2Stack, HangUpSeenByPollMarksTheCameraGone) {
+    V4l2Rig rig;
+    auto camera = rig.add(uvcWebcam(0, kPortA));
+    rig.init();
+    auto filter = rig.facade.BoundDevice(0);
+    ASSERT_GE(filter->eventHandle(), 0);
+    camera->unplug();
+    const auto events = filter->takeEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, ControlEvent::Kind::DeviceGone);
+    EXPECT_EQ(codeOf([&] { rig.facade.GetPropertyValue(0, prop::Brightness); }), hr::DeviceNotConnected);
+}
+
+TEST(V4l2Stack, NodeWithoutPermissionIsListedWithTheFix) {
+    V4l2Rig rig;
+    auto camera = rig.add(uvcWebcam(0, kPortA));
+    auto twin = rig.add(uvcMetadataTwin(*camera, 1));
+    camera->openError = EACCES;
+    twin->openError = EACCES;
+    ASSERT_EQ(rig.init(), 1) << "the metadata twin (index 1) stays out";
+    const auto& entry = rig.facade.cameraList()[0];
+    EXPECT_EQ(entry.Name, "HD Webcam C270");
+    EXPECT_EQ(entry.Path, kPortA);
+    EXPECT_NE(entry.Problem.find("'video' group"), std::string::npos) << entry.Problem;
+    EXPECT_NE(entry.Problem.find("/dev/video0"), std::string::npos) << entry.Problem;
+    EXPECT_FALSE(rig.facade.IsCameraConfigurable(0, "test", false));
+    EXPECT_THROW(rig.facade.GetPropertyValue(0, prop::Brightness), EFCameraError);
+
+    // With udev's capabilities the decision does not rest on the index.
+    camera->node.udevCapabilities = ":";
+    EXPECT_EQ(rig.init(), 0);
+    camera->node.udevCapabilities = ":capture:";
+    EXPECT_EQ(rig.init(), 1);
+
+    V4l2CameraStack stack(rig.source);
+    EXPECT_NE(stack.errorText(hr::AccessDenied).value_or("").find("video"), std::string::npos);
+}
+
+bool has(const std::vector<ControlEvent>& events, ControlEvent::Kind kind, PropertyInterface which, std::int32_t id,
+         std::optional<std::int64_t> value = std::nullopt) {
+    for (const auto& e : events)
+        if (e.kind == kind && e.interface == which && e.propertyId == id && (!value || e.value == *value))
+            return true;
+    return false;
+}
+
+TEST(V4l2Stack, ChangesByOtherProgramsArriveAsEvents) {
+    V4l2Rig rig;
+    auto camera = rig.add(uvcWebcam(0, kPortA));
+    rig.init();
+    auto filter = rig.facade.BoundDevice(0);
+    const int handle = filter->eventHandle();
+    ASSERT_GE(handle, 0);
+    // The initial state of every subscribed control arrives first.
+    EXPECT_TRUE(has(filter->takeEvents(), ControlEvent::Kind::Value, PropertyInterface::VideoProcAmp, 0, 0));
+    EXPECT_TRUE(filter->takeEvents().empty());
+
+    camera->changeFromOutside(V4L2_CID_BRIGHTNESS, 20);
+    pollfd p{handle, POLLIN | POLLPRI, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 1) << "the handle wakes a poll";
+    auto events = filter->takeEvents();
+    EXPECT_TRUE(has(events, ControlEvent::Kind::Value, PropertyInterface::VideoProcAmp, 0, 20));
+
+    // Auto white balance switched off elsewhere: the temperature's auto state changed.
+    camera->changeFromOutside(V4L2_CID_AUTO_WHITE_BALANCE, 0);
+    events = filter->takeEvents();
+    EXPECT_TRUE(has(events, ControlEvent::Kind::Flags, PropertyInterface::VideoProcAmp, 7));
+    EXPECT_FALSE(rig.facade.GetPropertyAuto(0, prop::WhiteBalance));
+
+    // The exposure menu concerns Exposure and Iris alike.
+    camera->changeFromOutside(V4L2_CID_EXPOSURE_AUTO, 1);
+    events = filter->takeEvents();
+    EXPECT_TRUE(has(events, ControlEvent::Kind::Flags, PropertyInterface::CameraControl, 4));
+    EXPECT_TRUE(has(events, ControlEvent::Kind::Flags, PropertyInterface::CameraControl, 5));
+
+    // Our own value writes are not echoed.
+    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::Brightness, 7));
+    events = filter->takeEvents();
+    EXPECT_FALSE(has(events, ControlEvent::Kind::Value, PropertyInterface::VideoProcAmp, 0));
+}
+
+TEST(V4l2Stack, DriverWithoutEventsSaysSo) {
+    V4l2Rig rig;
+    auto camera = rig.add(uvcWebcam(0, kPortA));
+    camera->noEvents = true;
+    rig.init();
+    auto filter = rig.facade.BoundDevice(0);
+    EXPECT_EQ(filter->eventHandle(), -1);
+    EXPECT_TRUE(filter->takeEvents().empty());
+}
+
+TEST(V4l2Stack, FullControlListForTheSettingsDialog) {
+    V4l2Rig rig;
+    auto camera = rig.add(uvcWebcam(0, kPortA));
+    FakeControl led;
+    led.id = 0x0a046d05;
+    led.name = "LED1 Mode";
+    led.type = V4L2_CTRL_TYPE_MENU;
+    led.max = 3;
+    led.texts = {{0, "Off"}, {1, "On"}, {2, "Blink"}, {3, "Auto"}};
+    camera->add(led);
+    rig.init();
+    auto filter = rig.facade.BoundDevice(0);
+    std::vector<DeviceControl> controls;
+    ASSERT_EQ(filter->listControls(controls), hr::Ok);
+    EXPECT_EQ(controls.size(), camera->controls.size()) << "every control, no class entries";
+    for (const auto& c : controls)
+        EXPECT_NE(c.name, "User Controls");
+
+    auto find = [&](std::uint32_t id) -> const DeviceControl& {
+        for (const auto& c : controls)
+            if (c.id == id)
+                return c;
+        throw std::runtime_error("control missing");
+    };
+    const auto& plf = find(V4L2_CID_POWER_LINE_FREQUENCY);
+    EXPECT_EQ(plf.type, DeviceControl::Type::Menu);
+    const std::vector<std::pair<std::int64_t, std::string>> items{{0, "Disabled"}, {1, "50 Hz"}, {2, "60 Hz"}};
+    EXPECT_EQ(plf.menu, items);
+    EXPECT_TRUE(find(V4L2_CID_WHITE_BALANCE_TEMPERATURE).inactive) << "white balance is in auto";
+    EXPECT_EQ(find(V4L2_CID_AUTO_WHITE_BALANCE).type, DeviceControl::Type::Boolean);
+    EXPECT_EQ(find(led.id).menu.size(), 4u);
+
+    // A value control written from the dialog switches its auto off first.
+    camera->writes.clear();
+    EXPECT_EQ(filter->setControl(V4L2_CID_WHITE_BALANCE_TEMPERATURE, 3000), hr::Ok);
+    const std::vector<FakeCamera::Write> expected{{V4L2_CID_AUTO_WHITE_BALANCE, 0, 0},
+                                                  {V4L2_CID_WHITE_BALANCE_TEMPERATURE, 3000, 0}};
+    EXPECT_EQ(camera->writes, expected);
+    EXPECT_EQ(filter->setControl(led.id, 2), hr::Ok);
+    EXPECT_EQ(camera->controls[led.id].value, 2);
+    EXPECT_NE(filter->setControl(0x0a046dff, 1), hr::Ok) << "unknown control";
+}
+
+} // namespace
+} // namespace tavelo::test

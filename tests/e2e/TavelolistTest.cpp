@@ -1,0 +1,58 @@
+#include "Process.h"
+#include "SimFile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace tavelo::test;
+using nlohmann::ordered_json;
+
+namespace {
+
+const std::filesystem::path kProgram = TAVELO_LIST_PROGRAM;
+
+ProcessResult list(const SimFile& file) {
+    ProcessOptions options;
+    options.env["TAVELO_SIM_CAMERAS"] = file.path().string();
+    return runProcess(kProgram, {}, options);
+}
+
+TEST(TavelolistProgram, ListsTheDemoCamerasAsJson) {
+    SimFile file;
+    const auto run = list(file);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto out = ordered_json::parse(run.out);
+    ASSERT_EQ(out["cameras"].size(), 3u) << "the virtual camera is filtered out";
+    const auto& ptz = out["cameras"][0];
+    EXPECT_EQ(ptz["name"], "Tavelo Demo PTZ Pro");
+    EXPECT_EQ(ptz["configurable"], true);
+    ASSERT_EQ(ptz["properties"].size(), 19u);
+    const auto& exposure = ptz["properties"][4];
+    EXPECT_EQ(exposure, ordered_json::parse(R"({"number":5,"name":"Exposure","supported":true,"value":-6,
+        "min":-11,"max":-2,"step":1,"autoCapable":true,"auto":true})"));
+    EXPECT_EQ(ptz["properties"][17]["value"], 50);
+    const auto& stick = out["cameras"][2];
+    EXPECT_EQ(stick["configurable"], false);
+    EXPECT_EQ(stick["properties"][1], ordered_json::parse(R"({"number":2,"name":"Brightness","supported":false})"));
+}
+
+TEST(TavelolistProgram, AFailedReadGivesAnErrorInPlaceOfTheFields) {
+    SimFile file;
+    file.property("Tavelo Demo Webcam", "Focus")["get_error"] = "0x80004005";
+    file.save();
+    const auto run = list(file);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto focus = ordered_json::parse(run.out)["cameras"][1]["properties"][5];
+    EXPECT_EQ(focus["supported"], true);
+    EXPECT_EQ(focus["error"], "Unspecified error");
+    EXPECT_FALSE(focus.contains("value"));
+}
+
+TEST(TavelolistProgram, NoCamerasIsAnEmptyList) {
+    SimFile file(ordered_json::parse(R"({"cameras": []})"));
+    const auto run = list(file);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ordered_json::parse(run.out)["cameras"].size(), 0u);
+}
+
+} // namespace
