@@ -104,11 +104,11 @@ std::int32_t TForm1::FillCamList(const QString& caller) {
             flags = {};
             try {
                 if (IsPropertySupported(j, p)) {
-                    flags.Supported = true;
+                    flags.supported = true;
                     Userlog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(p) +
                             QStringLiteral(" is supported"));
                     if (IsPropertyAutoCapable(j, p))
-                        flags.AutoCapable = true;
+                        flags.autoCapable = true;
                 }
             } catch (const std::exception&) {
                 // Counts as unsupported (or as not auto-capable).
@@ -118,7 +118,7 @@ std::int32_t TForm1::FillCamList(const QString& caller) {
         lowLight = {};
         try {
             GetPropertyValue(j, LowLightProperty);
-            lowLight.Supported = true;
+            lowLight.supported = true;
             Userlog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(LowLightProperty) +
                     QStringLiteral(" is supported"));
         } catch (const std::exception&) {

@@ -33,11 +33,6 @@ void TForm1::ComboBoxProfilesChange() { ui.DeleteProfileButton_classic->setEnabl
 // Command line: "-help", "-file:" and "-silent".
 void TForm1::CommandLineBranch() {}
 
-// Autoload: the camera's autoload profile.
-QString TForm1::ReadIniAutoLoad(const QString& cameraName) {
-    (void)cameraName;
-    return {};
-}
 
 // Hotkeys and the keypad exchange.
 void TForm1::RefreshHotKeyList() {}

@@ -3,11 +3,13 @@
 
 #include "camera/CameraControl.h"
 #include "ui/TForm1.h"
-#include "ui/WindowStore.h"
+#include "profiles/SettingsFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSlider>
+
+#include <stdexcept>
 
 namespace tavelo {
 
@@ -19,13 +21,13 @@ void setBold(QLabel* label, bool bold) {
     label->setFont(font);
 }
 
-// The lock images in the order of windowstore::lockKeys().
+// The lock images by property number (index no - 1).
 std::array<ClickableLabel*, PropertyCount> lockImages(const MainWindowUi& ui) {
     std::array<ClickableLabel*, PropertyCount> images{};
-    images[0] = ui.LowLightCompensation_Lock;
-    images[1] = ui.Frequency_Lock;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        images[static_cast<std::size_t>(no + 1)] = ui.row(no).lock;
+        images[static_cast<std::size_t>(no - 1)] = ui.row(no).lock;
+    images[FrequencyProperty - 1] = ui.Frequency_Lock;
+    images[LowLightProperty - 1] = ui.LowLightCompensation_Lock;
     return images;
 }
 
@@ -77,7 +79,7 @@ void TForm1::Brightness_LockClick(ClickableLabel* lock) {
 }
 
 void TForm1::ApplyLocks(std::int32_t cam) {
-    const auto values = windowstore::readLocks(GetCameraIdentity(cam, 1));
+    const CameraLocks values = readLocks(GetCameraIdentity(cam, 1));
     const auto images = lockImages(ui);
     for (std::size_t i = 0; i < images.size(); ++i) {
         const bool locked = values[i] != 0;
@@ -89,11 +91,12 @@ void TForm1::ApplyLocks(std::int32_t cam) {
 }
 
 void TForm1::SaveLocks(std::int32_t cam) {
-    std::array<std::int32_t, PropertyCount> values{};
+    CameraLocks values{};
     const auto images = lockImages(ui);
     for (std::size_t i = 0; i < images.size(); ++i)
         values[i] = tagOf(images[i]);
-    windowstore::writeLocks(GetCameraIdentity(cam, 1), values);
+    if (const WriteResult written = writeLocks(GetCameraIdentity(cam, 1), values); !written)
+        throw std::runtime_error(written.message());
 }
 
 } // namespace tavelo

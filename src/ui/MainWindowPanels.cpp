@@ -1,6 +1,7 @@
 // The parts of the main window that lie out of sight or hidden until a
 // feature calls them up, its popup menus, hidden helpers and timers.
 
+#include "profiles/CommandLine.h"
 #include "ui/Icons.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowUi.h"
@@ -255,34 +256,6 @@ void buildMenus(QWidget* window, MainWindowUi& ui) {
     ui.PopupMenu3->addAction(QStringLiteral("Remove autostart from profile"));
 }
 
-// The help text F1 shows.
-const char* const kHelpLines[] = {
-    "",
-    "Supported command line parameters:",
-    "======================",
-    "",
-    "-file:\"c:\\users\\dauser\\dadocuments\\myprofile.ccs\"",
-    "-silent",
-    "-help",
-    "",
-    "Return codes (aka errorlevels):",
-    "===================",
-    "",
-    "0 - File processed successfully",
-    "4 - No camera found that matches file data (name or id)",
-    "8 - This profile has no cam name or ID stored. It is not compatible with Tavelo V5 automation - save new settings "
-    "first",
-    "16 - File specified as command line parameter could not be found",
-    "",
-    "",
-    "Hint: Some driver implementations are a disgrace to our guild. Written rather carelessly some of them would still "
-    "set camera values automatically although you have set all AUTO off. Also, sometimes when such a  driver is "
-    "queried as to whether a certain function is auto-capable it shall confirm, only to produce an error when then "
-    "commanding the driver to actually turn AUTO on or off. Tavelo handles such errors but other  than that there is "
-    "not much it can do about it. My general experience is that it helps to get rid of any extra camera software and "
-    "only work with the drivers that come with Windows.",
-};
-
 void buildHelpers(QWidget* window, MainWindowUi& ui) {
     ui.ListBox1 = new QListWidget(window);
     ui.ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -295,9 +268,10 @@ void buildHelpers(QWidget* window, MainWindowUi& ui) {
     ui.MemoLayout->hide();
     ui.Helpmemo = new QPlainTextEdit(ui.MemoLayout);
     ui.Helpmemo->setObjectName(QStringLiteral("Helpmemo"));
+    // The help text F1 shows.
     QStringList lines;
-    for (const char* line : kHelpLines)
-        lines << QString::fromUtf8(line);
+    for (const std::string& line : helpMemoLines())
+        lines << QString::fromStdString(line);
     ui.Helpmemo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

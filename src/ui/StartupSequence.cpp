@@ -3,6 +3,7 @@
 // timer.
 
 #include "camera/CameraControl.h"
+#include "profiles/AutoLoad.h"
 #include "remote/TWinGlobalHotkeyHandler.h"
 #include "system/ProgramArgs.h"
 #include "system/TBrkApart.h"
@@ -251,6 +252,10 @@ void TForm1::SupportClick() { openAddress(TAVELO_URL_SUPPORT); }
 void TForm1::Image2Click() { openAddress(TAVELO_URL_PLUGIN); }
 
 void TForm1::NameShiftURLClick() { openAddress(TAVELO_URL_NAMESHIFT); }
+
+QString TForm1::ReadIniAutoLoad(const QString& cameraName) {
+    return QString::fromStdString(tavelo::ReadIniAutoLoad(cameraName.toStdString(), {}));
+}
 
 void TForm1::ChangeEvent() {
     if (ui.MonitorUSBCheckBox->isChecked())

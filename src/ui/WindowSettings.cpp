@@ -4,7 +4,7 @@
 #include "camera/CameraControl.h"
 #include "ui/MainWindowUi.h"
 #include "ui/TForm1.h"
-#include "ui/WindowStore.h"
+#include "profiles/SettingsFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +13,7 @@
 #include <QSlider>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace tavelo {
 
@@ -31,7 +32,7 @@ QLabel* rowLabel(const TForm1& form, PropNo no) {
 } // namespace
 
 void TForm1::ReadSettings() {
-    const windowstore::Options options = windowstore::readOptions();
+    const GeneralSettings options = tavelo::ReadSettings();
     ui.StartWithWindowsCheckBox->setChecked(options.StartWithWindows);
     ui.SmoothPTZCheckBox->setChecked(options.SmoothPTZ);
     SmoothPTZCheckBoxChange();
@@ -45,14 +46,14 @@ void TForm1::ReadSettings() {
     ui.NoInitMessageCheckBox->setChecked(options.InitialInfo);
     Global_LastCamUsed = options.LastCamUsed < 0 ? -1 : options.LastCamUsed;
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
-        const std::string& text = options.labels[static_cast<std::size_t>(no - 1)];
-        if (QLabel* label = rowLabel(*this, no); label && !text.empty())
-            label->setText(QString::fromStdString(text));
+        const auto& text = options.labels[static_cast<std::size_t>(no - 1)];
+        if (QLabel* label = rowLabel(*this, no); label && text && !text->empty())
+            label->setText(QString::fromStdString(*text));
     }
 }
 
 void TForm1::WriteSettings() {
-    windowstore::Options options;
+    GeneralSettings options;
     options.StartWithWindows = ui.StartWithWindowsCheckBox->isChecked();
     options.SmoothPTZ = ui.SmoothPTZCheckBox->isChecked();
     options.Smoothing = ui.SmoothingTrackBar->value();
@@ -68,29 +69,25 @@ void TForm1::WriteSettings() {
         if (const QLabel* label = rowLabel(*this, no))
             options.labels[static_cast<std::size_t>(no - 1)] = label->text().toStdString();
     }
-    windowstore::writeOptions(options, QCoreApplication::applicationDirPath().toStdString());
+    options.ExePath = QCoreApplication::applicationFilePath().toStdString();
+    if (const WriteResult written = tavelo::WriteSettings(options); !written)
+        throw std::runtime_error(written.message());
 }
 
 void TForm1::ReadSortOrder(std::int32_t cam) {
-    const auto stored = windowstore::readSortOrder(GetCameraIdentity(cam, 1));
-    bool complete = true;
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const std::int32_t number = stored[static_cast<std::size_t>(no - 1)];
-        setTag(ui.row(no).layout, number);
-        complete = complete && number != windowstore::NoSortOrder;
-    }
-    if (!complete) {
-        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-            setTag(ui.row(no).layout, designRowPosition(no));
-    }
+    // A camera without a complete stored order gets the default order.
+    const SortOrder order = tavelo::ReadSortOrder(GetCameraIdentity(cam, 1));
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
+        setTag(ui.row(no).layout, order[static_cast<std::size_t>(no - 1)]);
     ApplySortOrder();
 }
 
 void TForm1::WriteSortOrder(std::int32_t cam) {
-    std::array<std::int32_t, LastOrdinaryProperty> order{};
+    SortOrder order{};
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         order[static_cast<std::size_t>(no - 1)] = tagOf(ui.row(no).layout);
-    windowstore::writeSortOrder(GetCameraIdentity(cam, 1), order);
+    if (const WriteResult written = tavelo::WriteSortOrder(GetCameraIdentity(cam, 1), order); !written)
+        throw std::runtime_error(written.message());
 }
 
 void TForm1::ApplySortOrder() {

@@ -2,6 +2,7 @@
 
 #include "WindowFixture.h"
 
+#include "profiles/SettingsFile.h"
 #include "ui/CameraSettingsDialog.h"
 
 #include <QCheckBox>
@@ -27,11 +28,7 @@ void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers) {
 class LiveEditingTest : public QObject {
     Q_OBJECT
 
-private:
-    TempDir m_home;
-
 private slots:
-    void initTestCase() { useFreshHome(m_home); }
 
     void movingASliderWritesOncePerChangeAndShowsTheValueReadBack() {
         WindowFixture w;
@@ -134,6 +131,36 @@ private slots:
         QCOMPARE(tagOf(hueLock), 0);
         // Unlocked for the other camera.
         QVERIFY(w.slider("Brightness")->isEnabled());
+        // Kept in the camera's section of the settings file.
+        const std::string settings = readFile(SettingsPath());
+        const auto section = settings.find("[Tavelo Demo PTZ Pro]");
+        QVERIFY(section != std::string::npos);
+        const auto key = settings.find("Brightness_Lock=1", section);
+        QVERIFY(key != std::string::npos);
+        QVERIFY(settings.find('[', section + 1) == std::string::npos || key < settings.find('[', section + 1));
+        QCOMPARE(readLocks(PtzCamera)[prop::Brightness - 1], 1);
+        QCOMPARE(readLocks(Webcam)[prop::Brightness - 1], 0);
+
+        // After a restart the row comes up locked, for that camera only.
+        w.start();
+        w.selectCamera(PtzCamera);
+        QCOMPARE(tagOf(w.form->findChild<ClickableLabel*>("Brightness_Lock")), 1);
+        QVERIFY(!w.slider("Brightness")->isEnabled());
+        QVERIFY(w.slider("Contrast")->isEnabled());
+        w.selectCamera(Webcam);
+        QVERIFY(w.slider("Brightness")->isEnabled());
+    }
+
+    void closeWritesTheSettingsAndStartReadsThem() {
+        WindowFixture w;
+        w.selectCamera(Webcam);
+        w.form->ui.SmoothPTZCheckBox->setChecked(true);
+        w.form->ui.SmoothingTrackBar->setValue(12);
+        QVERIFY(w.form->close());
+        w.start();
+        QVERIFY(w.form->ui.SmoothPTZCheckBox->isChecked());
+        QCOMPARE(w.form->ui.SmoothingTrackBar->value(), 12);
+        QCOMPARE(w.form->Global_LastCamUsed, 1);
     }
 
     void factoryDefaultsAnsweredNoChangesNothing() {

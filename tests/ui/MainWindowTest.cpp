@@ -41,11 +41,7 @@ long liveHeapKiB() {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private:
-    TempDir m_home;
-
 private slots:
-    void initTestCase() { useFreshHome(m_home); }
 
     void layoutHasTheDesignedControlsAndSize() {
         WindowFixture w;

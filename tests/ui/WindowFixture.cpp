@@ -16,6 +16,7 @@ void useFreshHome(const TempDir& dir) {
 }
 
 WindowFixture::WindowFixture(const std::function<void(SimFile&)>& edit) {
+    useFreshHome(home);
     if (edit) {
         edit(sim);
         sim.save();

@@ -27,6 +27,7 @@ public:
     explicit WindowFixture(const std::function<void(SimFile&)>& edit = {});
     ~WindowFixture();
 
+    TempDir home; // HOME and the XDG folders of this window: its own settings file
     SimFile sim;
     QStringList messages;      // every message and question shown
     bool answer = true;        // the answer to questions
