@@ -12,27 +12,6 @@
 
 namespace tavelo {
 
-// Undo and redo.
-void TForm1::IncreaseUndo(const QString& sender) { (void)sender; }
-void TForm1::ResetUndo() {}
-void TForm1::SetUndoColors() {
-    UndoBusy = false;
-    RedoBusy = false;
-}
-void TForm1::Undo() {}
-void TForm1::Redo() {}
-
-// Profile bar.
-bool TForm1::ShowNoProfile() {
-    ui.ComboBoxProfiles->setCurrentIndex(-1);
-    return true;
-}
-void TForm1::LoadProfiles() {}
-void TForm1::ComboBoxProfilesChange() { ui.DeleteProfileButton_classic->setEnabled(true); }
-
-// Command line: "-help", "-file:" and "-silent".
-void TForm1::CommandLineBranch() {}
-
 
 // Hotkeys and the keypad exchange.
 void TForm1::RefreshHotKeyList() {}
@@ -60,9 +39,6 @@ void TForm1::SortTrackbarsButtonClick() {}
 void TForm1::endSorting() { ui.FocusRectangle->hide(); }
 void TForm1::MoveUpButtonClick() {}
 void TForm1::MoveDownButtonClick() {}
-
-// Profiles folder.
-void TForm1::ExplorerButtonClick() {}
 
 // Tray.
 void TForm1::SendToTray() {}
