@@ -243,11 +243,20 @@ std::string IniDocument::safeKeyName(std::string_view name) {
     return s;
 }
 
+namespace {
+// White space some INI readers trim beyond ours: ^Z and the Unicode spaces.
+bool isWideBlank(char32_t cp) {
+    return cp == 0x1A || cp == 0x85 || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
+           cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
+}
+} // namespace
+
 std::string IniDocument::valueText(std::string_view value) {
     std::string v = storable(value);
     if (v.empty())
         return v;
-    const bool edgeBlank = isBlank(v.front()) || isBlank(v.back());
+    const std::u32string cps = text::decodeUtf8(v);
+    const bool edgeBlank = isBlank(v.front()) || isBlank(v.back()) || isWideBlank(cps.front()) || isWideBlank(cps.back());
     const bool quoted = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
     if (edgeBlank || quoted)
         return '"' + v + '"';

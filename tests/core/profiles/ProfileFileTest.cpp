@@ -133,6 +133,22 @@ TEST_F(ProfileWriter, AProfileNameCannotPlaceTheFileElsewhere) {
     EXPECT_FALSE(std::filesystem::exists(DataFolder().parent_path() / "escape.ccs"));
 }
 
+TEST_F(ProfileWriter, ListingACameraWithoutAFolderCreatesItEmpty) {
+    useCameras(oneCamera("Logi C920 (Pro)", ordered_json::object()));
+    const auto folder = DataFolder() / "Logi_C920_Pro";
+    EXPECT_EQ(ProfileFolder(0), folder);
+    const auto list = listProfiles(0);
+    EXPECT_FALSE(list.found());
+    EXPECT_FALSE(list.error);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    ASSERT_TRUE(Saveprofile(0, "desk", sliders({})));
+    EXPECT_EQ(listProfiles(0).names, std::vector<std::string>{"desk"});
+    EXPECT_TRUE(Deleteprofile(0, "desk"));
+    EXPECT_TRUE(Deleteprofile(0, "desk")) << "removed by hand meanwhile: still a success";
+    EXPECT_FALSE(listProfiles(0).found());
+}
+
 struct ReaderCase {
     const char* what;
     std::string content;
