@@ -2,6 +2,7 @@
 
 #include "profiles/TextEncoding.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tavelo {
@@ -401,6 +402,27 @@ bool IniDocument::readBool(std::string_view section, std::string_view key, bool 
 }
 
 void IniDocument::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    writeLines(section, key, value);
+    keepAnsiDecodable();
+}
+
+void IniDocument::keepAnsiDecodable() {
+    if (m_encoding != IniEncoding::Ansi || !m_modified)
+        return;
+    // A Windows-1252 file is told apart by bytes that are not valid UTF-8.
+    // When a write replaced the last of them, the rest would read as UTF-8
+    // next time; the file becomes UTF-8 as a whole instead, every line
+    // keeping its text.
+    const std::string bytes = serialize();
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii || !text::isValidUtf8(bytes))
+        return;
+    m_encoding = IniEncoding::Utf8;
+    for (auto& line : m_lines)
+        line.rawValid = false;
+}
+
+void IniDocument::writeLines(std::string_view section, std::string_view key, std::string_view value) {
     const std::string sec = safeSectionName(section);
     const std::string k = safeKeyName(key);
     const std::string v = valueText(value);

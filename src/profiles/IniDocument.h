@@ -112,6 +112,8 @@ private:
     void setLine(std::size_t index, std::string text);
     void insertLine(std::size_t index, std::string text);
     void endLine(std::size_t index);
+    void writeLines(std::string_view section, std::string_view key, std::string_view value);
+    void keepAnsiDecodable();
 
     std::string m_bom;
     std::vector<Line> m_lines;

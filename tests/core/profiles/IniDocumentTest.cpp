@@ -243,6 +243,8 @@ const WriteCase kWriteCases[] = {
      "[K\xFC" "che]\r\nx=M\xFCller\r\n"},
     {"ANSI file becomes UTF-8 for a character outside the code page", "[K\xFC" "che]\r\nx=1\r\n", "Küche", "y",
      "Камера", "[K\xC3\xBC" "che]\r\nx=1\r\ny=Камера\r\n"},
+    {"ANSI file whose last non-UTF-8 bytes are replaced becomes UTF-8",
+     "[s]\r\nx=\xFF\r\n[\xC3\xBC]\r\ny=1\r\n", "s", "x", "1", "[s]\r\nx=1\r\n[\xC3\x83\xC2\xBC]\r\ny=1\r\n"},
     {"ASCII file takes UTF-8", "[s]\r\n", "Камера", "x", "1", "[s]\r\n[Камера]\r\nx=1\r\n"},
 };
 
