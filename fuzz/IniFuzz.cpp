@@ -83,9 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         check(reread.value(w.section, w.key) == fresh.value(w.section, w.key), "a written value reads back");
     check(reread.readInteger(w.section, "Counter", 0) == -42, "a written integer reads back");
 
+    static const IniDocument counter = IniDocument::parse("[s]\r\nCounter=1\r\n");
     for (const auto& [section, key] : names) {
         const bool written = probe.value(section, key).has_value() ||
-                             (probe.sectionExists(section) && IniDocument::parse("[s]\r\nCounter=1\r\n").value("s", key));
+                             (probe.sectionExists(section) && counter.value("s", key).has_value());
         if (!written)
             check(reread.value(section, key) == original.value(section, key), "other keys keep their values");
     }

@@ -10,7 +10,9 @@ namespace tavelo {
 namespace {
 constexpr std::size_t npos = std::string::npos;
 
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front()))
@@ -25,7 +27,9 @@ std::string_view cutAtNul(std::string_view s) {
     return nul == npos ? s : s.substr(0, nul);
 }
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char foldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -63,10 +67,13 @@ std::string dequote(std::string_view v) {
 
 std::string decodeLine(std::string_view raw, IniEncoding enc) {
     switch (enc) {
-    case IniEncoding::Utf16Le: return text::utf16leToUtf8(raw);
-    case IniEncoding::Ansi: return text::cp1252ToUtf8(raw);
+    case IniEncoding::Utf16Le:
+        return text::utf16leToUtf8(raw);
+    case IniEncoding::Ansi:
+        return text::cp1252ToUtf8(raw);
     case IniEncoding::Utf8:
-    case IniEncoding::Utf8Bom: break;
+    case IniEncoding::Utf8Bom:
+        break;
     }
     if (text::isValidUtf8(raw))
         return std::string(raw);
@@ -163,10 +170,13 @@ IniDocument IniDocument::parse(std::string_view bytes) {
 
 std::string IniDocument::encode(const std::string& s) const {
     switch (m_encoding) {
-    case IniEncoding::Utf16Le: return text::utf8ToUtf16le(s);
-    case IniEncoding::Ansi: return text::utf8ToCp1252(s).value_or(std::string());
+    case IniEncoding::Utf16Le:
+        return text::utf8ToUtf16le(s);
+    case IniEncoding::Ansi:
+        return text::utf8ToCp1252(s).value_or(std::string());
     case IniEncoding::Utf8:
-    case IniEncoding::Utf8Bom: break;
+    case IniEncoding::Utf8Bom:
+        break;
     }
     return s;
 }
@@ -257,7 +267,8 @@ std::string IniDocument::valueText(std::string_view value) {
     if (v.empty())
         return v;
     const std::u32string cps = text::decodeUtf8(v);
-    const bool edgeBlank = isBlank(v.front()) || isBlank(v.back()) || isWideBlank(cps.front()) || isWideBlank(cps.back());
+    const bool edgeBlank =
+        isBlank(v.front()) || isBlank(v.back()) || isWideBlank(cps.front()) || isWideBlank(cps.back());
     const bool quoted = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
     if (edgeBlank || quoted)
         return '"' + v + '"';
@@ -444,7 +455,7 @@ void IniDocument::writeLines(std::string_view section, std::string_view key, std
     if (existing != npos) {
         auto& line = m_lines[existing];
         if (line.parsed.value == storable(value) && !line.eol.empty())
-            return; // already reads so
+            return;                                // already reads so
         const std::string name = line.parsed.name; // the file's spelling
         setLine(existing, name + "=" + v);
         endLine(existing);

@@ -91,9 +91,9 @@ private:
         std::string value; // key value as read
     };
     struct Line {
-        std::string raw;  // the line's bytes in the file, without the line end
-        std::string eol;  // "\r\n", "\n", "\r" or empty (last line)
-        std::string text; // decoded text (UTF-8)
+        std::string raw;      // the line's bytes in the file, without the line end
+        std::string eol;      // "\r\n", "\n", "\r" or empty (last line)
+        std::string text;     // decoded text (UTF-8)
         bool rawValid = true; // false: written anew from text
         Parsed parsed;
     };

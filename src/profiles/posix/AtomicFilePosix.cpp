@@ -48,7 +48,7 @@ WriteResult writeFileAtomically(const std::filesystem::path& requested, std::str
 
     // mkstemp creates 0600; a new file gets the usual 0666 minus umask, an
     // existing one keeps its bits.
-    struct stat old{};
+    struct stat old {};
     mode_t mode;
     if (::stat(path.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;

@@ -1,8 +1,8 @@
 // Files on disk: read once, written back once, atomically, or not at all.
 
+#include "profiles/IniFile.h"
 #include "OrdinaryUser.h"
 #include "TempDir.h"
-#include "profiles/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +137,7 @@ TEST(IniFile, KeepsPermissionsAndFollowsSymbolicLinks) {
     ASSERT_TRUE(ini.commit());
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
     EXPECT_EQ(readFile(dir / "real" / "Tavelo.ini"), "[s]\r\nx=2\r\n");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((dir / "real" / "Tavelo.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
