@@ -1,27 +1,22 @@
-#include "camera/CameraControl.h"
 #include "system/ProgramArgs.h"
 #include "ui/FacadeHooks.h"
+#include "ui/Icons.h"
+#include "ui/TForm1.h"
 
 #include <QApplication>
-#include <QListWidget>
-#include <QMainWindow>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     tavelo::setProgramArgs(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Tavelo");
+    QApplication::setApplicationName(QStringLiteral("Tavelo"));
+    QApplication::setDesktopFileName(QStringLiteral("tavelo"));
+    // The desktop's icon theme first; where it has no icon, a common one, then our own pictures.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    QApplication::setWindowIcon(tavelo::applicationIcon());
     tavelo::installFacadeHooks();
 
-    tavelo::InitCameraList();
-    QMainWindow window;
-    window.setWindowTitle("Tavelo 7.4.3");
-    auto* list = new QListWidget(&window);
-    for (int i = 0; i < tavelo::GetCameraCount(); ++i)
-        list->addItem(QString::fromStdString(tavelo::GetCameraIdentity(i, 1)));
-    window.setCentralWidget(list);
-    window.resize(455, 604);
-    window.show();
-    const int code = QApplication::exec();
-    tavelo::FreeCameraComponent();
-    return code;
+    tavelo::TForm1 form;
+    form.show();
+    return QApplication::exec();
 }

@@ -101,3 +101,26 @@ TEST(SimCameraStack, MissingPropertyIsUnsupportedAndMissingFileOffersNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A listed camera that cannot be used carries its problem text into the
+// camera list, as a real camera without permission does.
+TEST(SimCameraStack, ProblemTextReachesTheCameraList) {
+    SimFile file;
+    file.camera("Tavelo Demo Webcam")["problem"] = "No permission to open /dev/video0";
+    file.save();
+    TFCamera camera(std::make_unique<SimCameraStack>(file.path().string()));
+    bool seen = false;
+    for (const auto& device : camera.Devices()) {
+        if (device.Name == "Tavelo Demo Webcam") {
+            EXPECT_EQ(device.Problem, "No permission to open /dev/video0");
+            seen = true;
+        } else {
+            EXPECT_TRUE(device.Problem.empty()) << device.Name;
+        }
+    }
+    EXPECT_TRUE(seen);
+}
+
+} // namespace

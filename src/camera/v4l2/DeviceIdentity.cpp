@@ -99,7 +99,8 @@ std::string identityFromSysfs(const std::string& devicesPath, int index,
     if (!usbInterface.empty()) {
         if (!path.empty())
             path += "-";
-        path += (revision.empty() ? "usb" : "usbv" + revision) + "-0:" + usbInterface.substr(usbInterface.find('-') + 1);
+        path +=
+            (revision.empty() ? "usb" : "usbv" + revision) + "-0:" + usbInterface.substr(usbInterface.find('-') + 1);
     }
     if (path.empty())
         path = parts.empty() ? std::string("v4l2") : "v4l2-" + parts.back();

@@ -19,7 +19,9 @@ std::unique_ptr<V4l2Device> KernelV4l2Device::open(const std::string& devnode, i
     return std::unique_ptr<V4l2Device>(new KernelV4l2Device(fd));
 }
 
-KernelV4l2Device::~KernelV4l2Device() { ::close(m_fd); }
+KernelV4l2Device::~KernelV4l2Device() {
+    ::close(m_fd);
+}
 
 int KernelV4l2Device::xioctl(unsigned long request, void* arg) {
     for (;;) {
@@ -30,13 +32,21 @@ int KernelV4l2Device::xioctl(unsigned long request, void* arg) {
     }
 }
 
-int KernelV4l2Device::queryCap(v4l2_capability& cap) { return xioctl(VIDIOC_QUERYCAP, &cap); }
+int KernelV4l2Device::queryCap(v4l2_capability& cap) {
+    return xioctl(VIDIOC_QUERYCAP, &cap);
+}
 
-int KernelV4l2Device::queryExtCtrl(v4l2_query_ext_ctrl& query) { return xioctl(VIDIOC_QUERY_EXT_CTRL, &query); }
+int KernelV4l2Device::queryExtCtrl(v4l2_query_ext_ctrl& query) {
+    return xioctl(VIDIOC_QUERY_EXT_CTRL, &query);
+}
 
-int KernelV4l2Device::queryCtrl(v4l2_queryctrl& query) { return xioctl(VIDIOC_QUERYCTRL, &query); }
+int KernelV4l2Device::queryCtrl(v4l2_queryctrl& query) {
+    return xioctl(VIDIOC_QUERYCTRL, &query);
+}
 
-int KernelV4l2Device::queryMenu(v4l2_querymenu& item) { return xioctl(VIDIOC_QUERYMENU, &item); }
+int KernelV4l2Device::queryMenu(v4l2_querymenu& item) {
+    return xioctl(VIDIOC_QUERYMENU, &item);
+}
 
 int KernelV4l2Device::getControl(std::uint32_t id, std::int64_t& value, bool wide) {
     v4l2_ext_control control{};
@@ -99,7 +109,9 @@ int KernelV4l2Device::unsubscribeAll() {
     return xioctl(VIDIOC_UNSUBSCRIBE_EVENT, &sub);
 }
 
-int KernelV4l2Device::dequeueEvent(v4l2_event& event) { return xioctl(VIDIOC_DQEVENT, &event); }
+int KernelV4l2Device::dequeueEvent(v4l2_event& event) {
+    return xioctl(VIDIOC_DQEVENT, &event);
+}
 
 short KernelV4l2Device::pollNow() {
     pollfd p{m_fd, POLLPRI, 0};

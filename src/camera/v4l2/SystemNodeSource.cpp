@@ -63,7 +63,8 @@ std::optional<UdevProperties> libudevProperties(const std::string& sysName) {
     return result;
 }
 
-SystemNodeSource::SystemNodeSource(std::string root, UdevLookup udev) : m_root(std::move(root)), m_udev(std::move(udev)) {}
+SystemNodeSource::SystemNodeSource(std::string root, UdevLookup udev)
+    : m_root(std::move(root)), m_udev(std::move(udev)) {}
 
 std::string SystemNodeSource::attribute(const std::string& dir, const std::string& name) const {
     const std::string path = m_root + dir + "/" + name;
@@ -109,11 +110,11 @@ std::optional<V4l2Node> SystemNodeSource::describe(const std::string& sysName) c
         node.usb = property(*udev, "ID_BUS") == "usb";
     }
     const auto fromUdev = udev ? identityFromUdev(*udev, node.index) : std::nullopt;
-    node.devicePath = fromUdev ? *fromUdev
-                               : identityFromSysfs(devicesPath, node.index,
-                                                   [this](const std::string& dir, const std::string& name) {
-                                                       return attribute(dir, name);
-                                                   });
+    node.devicePath =
+        fromUdev ? *fromUdev
+                 : identityFromSysfs(devicesPath, node.index, [this](const std::string& dir, const std::string& name) {
+                       return attribute(dir, name);
+                   });
 
     // The USB device: the nearest directory above the node with a vendor id.
     for (std::string dir = devicesPath; dir.size() > 13;) {

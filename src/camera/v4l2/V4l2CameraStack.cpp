@@ -54,11 +54,14 @@ std::string usbText(const V4l2Node& node) {
 HResult openFailure(int error) {
     switch (error) {
     case EACCES:
-    case EPERM: return v4l2err::NoPermission;
+    case EPERM:
+        return v4l2err::NoPermission;
     case ENOENT:
     case ENODEV:
-    case ENXIO: return hr::DeviceNotConnected;
-    default: return v4l2err::fromErrno(error);
+    case ENXIO:
+        return hr::DeviceNotConnected;
+    default:
+        return v4l2err::fromErrno(error);
     }
 }
 
@@ -66,12 +69,11 @@ class V4l2Moniker final : public DeviceMoniker {
 public:
     V4l2Moniker(std::shared_ptr<V4l2NodeSource> source, V4l2Node node, std::shared_ptr<V4l2Session> session,
                 std::string name, std::string description, std::string path, std::string problem)
-        : m_source(std::move(source)), m_node(std::move(node)), m_session(std::move(session)),
-          m_name(std::move(name)), m_description(std::move(description)), m_path(std::move(path)),
-          m_problem(std::move(problem)) {}
+        : m_source(std::move(source)), m_node(std::move(node)), m_session(std::move(session)), m_name(std::move(name)),
+          m_description(std::move(description)), m_path(std::move(path)), m_problem(std::move(problem)) {}
 
     HResult readProperty(std::string_view key, std::string& value) override {
-        const std::string* field = key == "FriendlyName" ? &m_name
+        const std::string* field = key == "FriendlyName"  ? &m_name
                                    : key == "Description" ? &m_description
                                    : key == "DevicePath"  ? &m_path
                                    : key == "Problem"     ? &m_problem
@@ -123,8 +125,8 @@ HResult V4l2CameraStack::enumerateVideoInputs(std::vector<std::unique_ptr<Device
                 if (const std::string usb = usbText(node); !usb.empty())
                     description += ": " + usb;
                 devices.push_back(std::make_unique<V4l2Moniker>(
-                    m_source, node, nullptr, node.name.empty() ? node.sysName : node.name, description,
-                    node.devicePath, v4l2err::permissionProblem(node.devnode)));
+                    m_source, node, nullptr, node.name.empty() ? node.sysName : node.name, description, node.devicePath,
+                    v4l2err::permissionProblem(node.devnode)));
             }
             continue; // gone in between, or not ours to judge
         }
@@ -147,8 +149,8 @@ HResult V4l2CameraStack::enumerateVideoInputs(std::vector<std::unique_ptr<Device
         std::string path = node.devicePath;
         if (isVirtual(driver, busInfo))
             path = std::string(VirtualPrefix) + path;
-        devices.push_back(std::make_unique<V4l2Moniker>(m_source, node, std::move(session), card, description, path,
-                                                        std::string()));
+        devices.push_back(
+            std::make_unique<V4l2Moniker>(m_source, node, std::move(session), card, description, path, std::string()));
     }
     return hr::Ok;
 }
@@ -157,7 +159,9 @@ bool V4l2CameraStack::acceptsDevicePath(std::string_view path) const {
     return !path.empty() && path.substr(0, VirtualPrefix.size()) != VirtualPrefix;
 }
 
-std::optional<std::string> V4l2CameraStack::errorText(HResult code) const { return v4l2err::text(code); }
+std::optional<std::string> V4l2CameraStack::errorText(HResult code) const {
+    return v4l2err::text(code);
+}
 
 std::unique_ptr<CameraStack> createPlatformCameraStack() {
     return std::make_unique<V4l2CameraStack>(std::make_shared<SystemNodeSource>());

@@ -13,20 +13,26 @@ constexpr std::uint32_t kNotWritable = 0xA0F50000u;
 constexpr std::uint32_t kDriverError = 0xA0F40000u;
 constexpr std::uint32_t kFacilityMask = 0xFFFF0000u;
 
-std::string errnoText(int err) { return std::generic_category().message(err); }
+std::string errnoText(int err) {
+    return std::generic_category().message(err);
+}
 } // namespace
 
 HResult fromErrno(int err) {
     if (err < 0)
         err = -err;
     switch (err) {
-    case 0: return hr::Ok;
+    case 0:
+        return hr::Ok;
     case ENODEV:
-    case ENXIO: return hr::DeviceNotConnected;
+    case ENXIO:
+        return hr::DeviceNotConnected;
     case EACCES:
     case EBUSY:
-    case EILSEQ: return hr::fromUnsigned(kNotWritable | static_cast<std::uint32_t>(err));
-    default: return hr::fromUnsigned(kDriverError | (static_cast<std::uint32_t>(err) & 0xFFFFu));
+    case EILSEQ:
+        return hr::fromUnsigned(kNotWritable | static_cast<std::uint32_t>(err));
+    default:
+        return hr::fromUnsigned(kDriverError | (static_cast<std::uint32_t>(err) & 0xFFFFu));
     }
 }
 

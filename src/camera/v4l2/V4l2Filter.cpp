@@ -16,15 +16,24 @@ namespace tavelo {
 namespace {
 DeviceControl::Type controlType(std::uint32_t type) {
     switch (type) {
-    case V4L2_CTRL_TYPE_INTEGER: return DeviceControl::Type::Integer;
-    case V4L2_CTRL_TYPE_BOOLEAN: return DeviceControl::Type::Boolean;
-    case V4L2_CTRL_TYPE_MENU: return DeviceControl::Type::Menu;
-    case V4L2_CTRL_TYPE_INTEGER_MENU: return DeviceControl::Type::IntegerMenu;
-    case V4L2_CTRL_TYPE_BUTTON: return DeviceControl::Type::Button;
-    case V4L2_CTRL_TYPE_INTEGER64: return DeviceControl::Type::Integer64;
-    case V4L2_CTRL_TYPE_STRING: return DeviceControl::Type::String;
-    case V4L2_CTRL_TYPE_BITMASK: return DeviceControl::Type::Bitmask;
-    default: return DeviceControl::Type::Other;
+    case V4L2_CTRL_TYPE_INTEGER:
+        return DeviceControl::Type::Integer;
+    case V4L2_CTRL_TYPE_BOOLEAN:
+        return DeviceControl::Type::Boolean;
+    case V4L2_CTRL_TYPE_MENU:
+        return DeviceControl::Type::Menu;
+    case V4L2_CTRL_TYPE_INTEGER_MENU:
+        return DeviceControl::Type::IntegerMenu;
+    case V4L2_CTRL_TYPE_BUTTON:
+        return DeviceControl::Type::Button;
+    case V4L2_CTRL_TYPE_INTEGER64:
+        return DeviceControl::Type::Integer64;
+    case V4L2_CTRL_TYPE_STRING:
+        return DeviceControl::Type::String;
+    case V4L2_CTRL_TYPE_BITMASK:
+        return DeviceControl::Type::Bitmask;
+    default:
+        return DeviceControl::Type::Other;
     }
 }
 
@@ -35,12 +44,16 @@ bool hasValue(std::uint32_t type) {
     case V4L2_CTRL_TYPE_MENU:
     case V4L2_CTRL_TYPE_INTEGER_MENU:
     case V4L2_CTRL_TYPE_INTEGER64:
-    case V4L2_CTRL_TYPE_BITMASK: return true;
-    default: return false;
+    case V4L2_CTRL_TYPE_BITMASK:
+        return true;
+    default:
+        return false;
     }
 }
 
-std::string controlName(const char* name, std::size_t size) { return std::string(name, strnlen(name, size)); }
+std::string controlName(const char* name, std::size_t size) {
+    return std::string(name, strnlen(name, size));
+}
 
 constexpr std::uint32_t kNext = V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND;
 constexpr int kMaxControls = 1024;

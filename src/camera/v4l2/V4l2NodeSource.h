@@ -18,8 +18,8 @@ struct V4l2Node {
     std::string name;       // the node's name in sysfs (the card name)
     std::string devicePath; // stable identity of port and interface, see DeviceIdentity.h
     bool usb = false;
-    std::string vendorId;   // "046d"
-    std::string productId;  // "0825"
+    std::string vendorId;  // "046d"
+    std::string productId; // "0825"
     std::string manufacturer;
     std::string product;
     std::string serial;

@@ -32,7 +32,9 @@ const std::array<V4l2Property, PropertyCount> kProperties{{
 }};
 } // namespace
 
-const std::array<V4l2Property, PropertyCount>& v4l2Properties() { return kProperties; }
+const std::array<V4l2Property, PropertyCount>& v4l2Properties() {
+    return kProperties;
+}
 
 const V4l2Property* v4l2Property(PropertyInterface which, std::int32_t id) {
     for (const auto& entry : catalogue())

@@ -10,16 +10,24 @@ namespace tavelo {
 namespace {
 namespace em = exposuremode;
 
-bool exposureAutoIn(std::int64_t mode) { return mode == em::Auto || mode == em::AperturePriority; }
-bool irisAutoIn(std::int64_t mode) { return mode == em::Auto || mode == em::ShutterPriority; }
+bool exposureAutoIn(std::int64_t mode) {
+    return mode == em::Auto || mode == em::AperturePriority;
+}
+bool irisAutoIn(std::int64_t mode) {
+    return mode == em::Auto || mode == em::ShutterPriority;
+}
 
 bool offers(const std::vector<std::int64_t>& offered, std::int64_t mode) {
     return std::find(offered.begin(), offered.end(), mode) != offered.end();
 }
 
-bool unsupportedAnswer(int result) { return result == -EINVAL || result == -ENOTTY; }
+bool unsupportedAnswer(int result) {
+    return result == -EINVAL || result == -ENOTTY;
+}
 
-HResult failure(int result) { return v4l2err::fromErrno(-result); }
+HResult failure(int result) {
+    return v4l2err::fromErrno(-result);
+}
 } // namespace
 
 V4l2PropertySet::V4l2PropertySet(std::shared_ptr<V4l2Session> session, PropertyInterface which)
@@ -59,8 +67,8 @@ HResult V4l2PropertySet::resolve(std::int32_t id, Resolved& out) {
         return hr::PropIdUnsupported;
     if (result != 0)
         return failure(result);
-    if (out.property->number == prop::ColorEnable &&
-        (!m_session->menuOffers(out.control, V4L2_COLORFX_NONE) || !m_session->menuOffers(out.control, V4L2_COLORFX_BW)))
+    if (out.property->number == prop::ColorEnable && (!m_session->menuOffers(out.control, V4L2_COLORFX_NONE) ||
+                                                      !m_session->menuOffers(out.control, V4L2_COLORFX_BW)))
         return m_session->gone() ? hr::DeviceNotConnected : hr::PropIdUnsupported;
     return hr::Ok;
 }
@@ -93,8 +101,8 @@ HResult V4l2PropertySet::autoState(const Resolved& r, AutoState& state) {
     const auto& offered = m_session->menuIndexes(p.companion);
     const bool manualOffered = offers(offered, em::Manual);
     if (p.number == prop::Exposure) {
-        state.capable = writable && manualOffered &&
-                        (offers(offered, em::Auto) || offers(offered, em::AperturePriority));
+        state.capable =
+            writable && manualOffered && (offers(offered, em::Auto) || offers(offered, em::AperturePriority));
         state.inAuto = exposureAutoIn(state.mode);
     } else {
         state.capable = writable && (manualOffered || offers(offered, em::AperturePriority)) &&
@@ -159,9 +167,9 @@ HResult V4l2PropertySet::switchOn(const Resolved& r, const AutoState& state) {
     std::int64_t target = 1;
     if (p.companionKind == AutoCompanion::ExposureMenu) {
         const bool exposure = p.number == prop::Exposure;
-        auto mode = chooseExposureMode(exposure ? true : exposureAutoIn(state.mode),
-                                       exposure ? irisAutoIn(state.mode) : true, hasIris(),
-                                       m_session->menuIndexes(p.companion));
+        auto mode =
+            chooseExposureMode(exposure ? true : exposureAutoIn(state.mode), exposure ? irisAutoIn(state.mode) : true,
+                               hasIris(), m_session->menuIndexes(p.companion));
         if (!mode)
             return hr::InvalidArg;
         target = *mode;
@@ -237,8 +245,7 @@ HResult V4l2PropertySet::set(std::int32_t id, std::int32_t value, std::int32_t f
     }
 
     const bool irisStaysAuto = r.property->number == prop::Exposure && state.exists && irisAutoIn(state.mode) &&
-                               hasIris() &&
-                               offers(m_session->menuIndexes(r.property->companion), em::ShutterPriority);
+                               hasIris() && offers(m_session->menuIndexes(r.property->companion), em::ShutterPriority);
     if (state.inAuto || (r.property->number == prop::Exposure && state.exists && state.mode != em::Manual)) {
         if (HResult result = switchOff(r); hr::failed(result))
             return result;

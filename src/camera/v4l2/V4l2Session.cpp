@@ -108,8 +108,8 @@ std::string V4l2Session::menuText(std::uint32_t id, std::int64_t index, bool int
         return {};
     if (integerMenu)
         return std::to_string(static_cast<long long>(item.value));
-    return std::string(reinterpret_cast<const char*>(item.name), strnlen(reinterpret_cast<const char*>(item.name),
-                                                                            sizeof item.name));
+    return std::string(reinterpret_cast<const char*>(item.name),
+                       strnlen(reinterpret_cast<const char*>(item.name), sizeof item.name));
 }
 
 int V4l2Session::get(std::uint32_t id, std::int64_t& value) {
@@ -119,7 +119,10 @@ int V4l2Session::get(std::uint32_t id, std::int64_t& value) {
     const bool wide = query(id, q) == 0 && q.type == V4L2_CTRL_TYPE_INTEGER64;
     if (m_gone)
         return -ENODEV;
-    return track(m_device->getControl(id, value, wide));
+    int result = track(m_device->getControl(id, value, wide));
+    if (result == -EPROTO) // a failed USB transfer: once more
+        result = track(m_device->getControl(id, value, wide));
+    return result;
 }
 
 int V4l2Session::set(std::uint32_t id, std::int64_t& value) {
@@ -129,7 +132,13 @@ int V4l2Session::set(std::uint32_t id, std::int64_t& value) {
     const bool wide = query(id, q) == 0 && q.type == V4L2_CTRL_TYPE_INTEGER64;
     if (m_gone)
         return -ENODEV;
-    return track(m_device->setControl(id, value, wide));
+    const std::int64_t wanted = value;
+    int result = track(m_device->setControl(id, value, wide));
+    if (result == -EPROTO) { // a failed USB transfer: once more
+        value = wanted;
+        result = track(m_device->setControl(id, value, wide));
+    }
+    return result;
 }
 
 void V4l2Session::forget(std::uint32_t id) {

@@ -16,7 +16,9 @@ void copyText(std::uint8_t* to, std::size_t size, const std::string& text) {
     std::memcpy(to, text.data(), std::min(size - 1, text.size()));
 }
 
-bool isMenu(std::uint32_t type) { return type == V4L2_CTRL_TYPE_MENU || type == V4L2_CTRL_TYPE_INTEGER_MENU; }
+bool isMenu(std::uint32_t type) {
+    return type == V4L2_CTRL_TYPE_MENU || type == V4L2_CTRL_TYPE_INTEGER_MENU;
+}
 
 bool offered(const FakeControl& c, std::int64_t index) {
     if (index < c.min || index > c.max)
@@ -62,6 +64,9 @@ int FakeCamera::write(std::uint32_t id, std::int64_t& value, FakeV4l2Device* wri
         result = -EINVAL;
     } else if (auto error = setErrors.find(id); error != setErrors.end()) {
         result = -error->second;
+    } else if (auto once = setErrorsOnce.find(id); once != setErrorsOnce.end()) {
+        result = -once->second;
+        setErrorsOnce.erase(once);
     } else {
         FakeControl& c = it->second;
         if (c.flags & V4L2_CTRL_FLAG_READ_ONLY)
@@ -331,8 +336,8 @@ std::shared_ptr<FakeCamera> node(int number, const std::string& devicePath, cons
     copyText(camera->cap.driver, sizeof camera->cap.driver, driver);
     copyText(camera->cap.card, sizeof camera->cap.card, card);
     copyText(camera->cap.bus_info, sizeof camera->cap.bus_info, busInfo);
-    camera->cap.capabilities = deviceCaps | V4L2_CAP_DEVICE_CAPS | V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE |
-                               V4L2_CAP_STREAMING;
+    camera->cap.capabilities =
+        deviceCaps | V4L2_CAP_DEVICE_CAPS | V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING;
     camera->cap.device_caps = deviceCaps;
     return camera;
 }
@@ -399,8 +404,7 @@ std::shared_ptr<FakeCamera> uvcWebcam(int number, const std::string& devicePath,
                       V4L2_CID_EXPOSURE_AUTO, {1}));
     camera->add(boolean(V4L2_CID_EXPOSURE_AUTO_PRIORITY, "Exposure, Dynamic Framerate", 0));
     camera->add(boolean(V4L2_CID_FOCUS_AUTO, "Focus, Automatic Continuous", 1));
-    camera->add(
-        slave(integer(V4L2_CID_FOCUS_ABSOLUTE, "Focus, Absolute", 0, 250, 5, 0), V4L2_CID_FOCUS_AUTO, {0}));
+    camera->add(slave(integer(V4L2_CID_FOCUS_ABSOLUTE, "Focus, Absolute", 0, 250, 5, 0), V4L2_CID_FOCUS_AUTO, {0}));
     return camera;
 }
 
@@ -434,17 +438,17 @@ std::shared_ptr<FakeCamera> irisCamera(int number, const std::string& devicePath
 }
 
 std::shared_ptr<FakeCamera> loopbackNode(int number) {
-    auto camera = node(number, "platform-v4l2loopback-000-video-index0", "Dummy video device (0x0000)",
-                       "v4l2 loopback", "platform:v4l2loopback-000",
-                       V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_OUTPUT | V4L2_CAP_STREAMING);
+    auto camera =
+        node(number, "platform-v4l2loopback-000-video-index0", "Dummy video device (0x0000)", "v4l2 loopback",
+             "platform:v4l2loopback-000", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_OUTPUT | V4L2_CAP_STREAMING);
     camera->add(boolean(0x0098f900, "keep_format", 0));
     return camera;
 }
 
 std::shared_ptr<FakeCamera> mediaControllerNode(int number) {
-    auto camera = node(number, "pci-0000:00:05.0-video-index" + std::to_string(number), "Intel IPU6 ISYS Capture 0",
-                       "isys", "PCI:0000:00:05.0",
-                       V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_IO_MC);
+    auto camera =
+        node(number, "pci-0000:00:05.0-video-index" + std::to_string(number), "Intel IPU6 ISYS Capture 0", "isys",
+             "PCI:0000:00:05.0", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_IO_MC);
     camera->add(integer(V4L2_CID_BRIGHTNESS, "Brightness", 0, 255, 1, 128)); // even so: not a camera node
     return camera;
 }

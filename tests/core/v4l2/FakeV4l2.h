@@ -28,10 +28,10 @@ struct FakeControl {
     std::int64_t defaultValue = 0;
     std::int64_t value = 0;
     std::uint32_t flags = 0;
-    std::set<std::int64_t> offered;          // menu items that exist; empty: all
+    std::set<std::int64_t> offered;            // menu items that exist; empty: all
     std::map<std::int64_t, std::string> texts; // menu item names
-    std::uint32_t master = 0;                // an auto master this control is a slave of
-    std::set<std::int64_t> manualWhen;       // master values that leave the slave active
+    std::uint32_t master = 0;                  // an auto master this control is a slave of
+    std::set<std::int64_t> manualWhen;         // master values that leave the slave active
 };
 
 class FakeV4l2Device;
@@ -49,13 +49,14 @@ public:
     V4l2Node node;
     v4l2_capability cap{};
     std::map<std::uint32_t, FakeControl> controls;
-    int openError = 0;               // errno open() answers, 0 to succeed
+    int openError = 0; // errno open() answers, 0 to succeed
     bool unplugged = false;
-    bool noControlIoctls = false;    // ENOTTY for every control ioctl (metadata nodes)
-    bool noEvents = false;           // ENOTTY for SUBSCRIBE_EVENT
-    std::map<std::uint32_t, int> setErrors; // errno for every write of a control
-    std::vector<Write> writes;       // every S_EXT_CTRLS, in order
-    long calls = 0;                  // every ioctl on any open handle
+    bool noControlIoctls = false;               // ENOTTY for every control ioctl (metadata nodes)
+    bool noEvents = false;                      // ENOTTY for SUBSCRIBE_EVENT
+    std::map<std::uint32_t, int> setErrors;     // errno for every write of a control
+    std::map<std::uint32_t, int> setErrorsOnce; // errno for the next write only
+    std::vector<Write> writes;                  // every S_EXT_CTRLS, in order
+    long calls = 0;                             // every ioctl on any open handle
     // Runs before the next write of that control reaches the model (once).
     std::map<std::uint32_t, std::function<void()>> beforeWrite;
 

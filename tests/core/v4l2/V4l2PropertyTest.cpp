@@ -141,9 +141,19 @@ TEST(V4l2Properties, WriteOrder) {
         {"exposure auto on", false, 1, prop::Exposure, WriteCase::AutoOn, 0, {{AE, 3, 0}}},
         {"exposure value in manual", false, 1, prop::Exposure, WriteCase::Value, 100, {{EXP, 100, 0}}},
         // With an iris: the other property keeps its auto state.
-        {"exposure off, iris stays auto", true, 0, prop::Exposure, WriteCase::AutoOff, 0,
+        {"exposure off, iris stays auto",
+         true,
+         0,
+         prop::Exposure,
+         WriteCase::AutoOff,
+         0,
          {{AE, 1, 0}, {EXP, 156, 0}, {AE, 2, 0}}},
-        {"exposure value in shutter priority", true, 2, prop::Exposure, WriteCase::Value, 300,
+        {"exposure value in shutter priority",
+         true,
+         2,
+         prop::Exposure,
+         WriteCase::Value,
+         300,
          {{AE, 1, 0}, {EXP, 300, 0}, {AE, 2, 0}}},
         {"iris off, exposure stays auto", true, 0, prop::Iris, WriteCase::AutoOff, 0, {{AE, 3, 0}, {IRIS, 280, 0}}},
         {"iris off from shutter priority", true, 2, prop::Iris, WriteCase::AutoOff, 0, {{AE, 1, 0}, {IRIS, 280, 0}}},
@@ -159,9 +169,15 @@ TEST(V4l2Properties, WriteOrder) {
         camera->controls[AE].value = c.exposureMode;
         ASSERT_EQ(rig.init(), 1);
         switch (c.action) {
-        case WriteCase::Value: EXPECT_TRUE(rig.facade.SetPropertyValue(0, c.no, c.value)); break;
-        case WriteCase::AutoOn: rig.facade.SetPropertyAuto(0, c.no, true); break;
-        case WriteCase::AutoOff: rig.facade.SetPropertyAuto(0, c.no, false); break;
+        case WriteCase::Value:
+            EXPECT_TRUE(rig.facade.SetPropertyValue(0, c.no, c.value));
+            break;
+        case WriteCase::AutoOn:
+            rig.facade.SetPropertyAuto(0, c.no, true);
+            break;
+        case WriteCase::AutoOff:
+            rig.facade.SetPropertyAuto(0, c.no, false);
+            break;
         }
         EXPECT_EQ(camera->writes, c.expected);
     }
@@ -243,13 +259,10 @@ struct FrequencyCase {
 // a menu with a hole where 50 Hz would be.
 TEST(V4l2Properties, PowerLineMenus) {
     const FrequencyCase cases[] = {
-        {1, 2, {}, 2, 50, true, 1, 50},
-        {1, 2, {}, 1, 60, true, 2, 60},
-        {0, 2, {}, 1, 60, true, 2, 60},
-        {0, 3, {}, 3, 50, true, 1, 50},
-        {0, 3, {}, 1, 55, true, 2, 60},
-        {0, 2, {0, 2}, 2, 50, true, 0, 60}, // 50 Hz missing: the filter goes off
-        {1, 2, {1}, 1, 60, false, 1, 50},   // 60 Hz missing and no off either
+        {1, 2, {}, 2, 50, true, 1, 50},   {1, 2, {}, 1, 60, true, 2, 60},
+        {0, 2, {}, 1, 60, true, 2, 60},   {0, 3, {}, 3, 50, true, 1, 50},
+        {0, 3, {}, 1, 55, true, 2, 60},   {0, 2, {0, 2}, 2, 50, true, 0, 60}, // 50 Hz missing: the filter goes off
+        {1, 2, {1}, 1, 60, false, 1, 50},                                     // 60 Hz missing and no off either
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("menu " + std::to_string(c.min) + ".." + std::to_string(c.max) + " writing " +
@@ -320,6 +333,16 @@ TEST(V4l2Properties, ControlHeldByAnotherProgramSaysSo) {
     } catch (const EComError& e) {
         EXPECT_NE(std::string(e.what()).find("Input/output error"), std::string::npos) << e.what();
     }
+}
+
+TEST(V4l2Properties, FailedUsbTransferIsTriedOnceMore) {
+    V4l2Rig rig;
+    auto camera = rig.add(uvcWebcam(0, "usb-a-video-index0"));
+    camera->setErrorsOnce[V4L2_CID_BRIGHTNESS] = EPROTO;
+    rig.init();
+    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::Brightness, 9));
+    const Writes expected{{V4L2_CID_BRIGHTNESS, 9, -EPROTO}, {V4L2_CID_BRIGHTNESS, 9, 0}};
+    EXPECT_EQ(camera->writes, expected);
 }
 
 TEST(V4l2Properties, ExposureIsInHundredMicroseconds) {

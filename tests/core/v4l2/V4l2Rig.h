@@ -16,7 +16,9 @@ struct V4l2Rig {
     std::shared_ptr<FakeNodeSource> source = std::make_shared<FakeNodeSource>();
     CameraControl facade{[this] { return std::make_unique<V4l2CameraStack>(source); }};
 
-    V4l2Rig() { facade.setSleepHook([](std::chrono::milliseconds) {}); }
+    V4l2Rig() {
+        facade.setSleepHook([](std::chrono::milliseconds) {});
+    }
 
     std::shared_ptr<FakeCamera> add(std::shared_ptr<FakeCamera> camera) {
         source->cameras.push_back(camera);

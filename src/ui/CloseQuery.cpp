@@ -1,0 +1,62 @@
+// Closing the window: the question about unsaved settings, and the
+// shut-down order.
+
+#include "camera/CameraControl.h"
+#include "system/TrayIcon.h"
+#include "ui/Dialogs.h"
+#include "ui/TForm1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+namespace tavelo {
+
+QString TForm1::closeQuestion(const std::vector<QString>& unsavedCameras) {
+    QString list;
+    QString verb;
+    QString noun;
+    int count = 0;
+    for (const QString& name : unsavedCameras) {
+        if (count == 0) {
+            verb = QStringLiteral(" has ");
+            noun = QStringLiteral(" camera ");
+            list += name;
+        } else {
+            verb = QStringLiteral(" have ");
+            noun = QStringLiteral(" cameras ");
+            list += QStringLiteral(" and ") + name;
+        }
+        ++count;
+    }
+    if (count == 0)
+        return {};
+    return QString::number(count) + noun + QLatin1Char('(') + list + QLatin1Char(')') + verb +
+           QStringLiteral("unsaved settings.") + QStringLiteral("\r\n\r\n\r\n") + QStringLiteral("Exit anyway?");
+}
+
+bool TForm1::FormCloseQuery() {
+    if (ui.SendToTrayOnExitCheckBox->isChecked()) {
+        SendToTray();
+        return false;
+    }
+    if (Global_Sysdialog_in_Progess) {
+        Dialogs::showMessage(this, QStringLiteral("Please end the active %1 camera settings dialog first").arg(stackName()));
+        return false;
+    }
+    std::vector<QString> unsaved;
+    for (int i = 0; i < ui.ComboBoxCameras->count() && i < MaxCameras; ++i) {
+        if (CameraData[static_cast<std::size_t>(i)].CamHasUnsavedItems)
+            unsaved.push_back(ui.ComboBoxCameras->itemText(i));
+    }
+    if (unsaved.empty())
+        return true;
+    return Dialogs::confirm(this, closeQuestion(unsaved));
+}
+
+void TForm1::FormClose() {
+    Tray.reset();
+    WriteSettings();
+    FreeCameraComponent();
+}
+
+} // namespace tavelo

@@ -1,0 +1,22 @@
+#pragma once
+
+// Pictures of the window: the desktop's icon theme where it has a fitting
+// icon, our own small drawings otherwise (and for the pictures that are ours
+// alone: locks, monitoring, force, the application icon).
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace tavelo {
+
+// The theme icon named themeName, or our own picture fallback (a file name
+// under the resource prefix ":/icons/") when the theme has none. An empty
+// themeName gives our picture.
+QIcon themedIcon(const char* themeName, const char* fallback);
+// Our own picture.
+QIcon ownIcon(const char* name);
+QPixmap ownPixmap(const char* name, int width, int height);
+// The application icon (installed in the hicolor theme as "tavelo").
+QIcon applicationIcon();
+
+} // namespace tavelo

@@ -1,0 +1,70 @@
+#include "WindowFixture.h"
+
+#include "system/ProgramArgs.h"
+
+#include <QCoreApplication>
+#include <QtTest>
+
+namespace tavelo::test {
+
+void useFreshHome(const TempDir& dir) {
+    const QByteArray home = QByteArray::fromStdString(dir.path().string());
+    qputenv("HOME", home);
+    qputenv("XDG_DOCUMENTS_DIR", home + "/Documents");
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+}
+
+WindowFixture::WindowFixture(const std::function<void(SimFile&)>& edit) {
+    useFreshHome(home);
+    if (edit) {
+        edit(sim);
+        sim.save();
+    }
+    sim.activate();
+    setProgramArgs(std::vector<std::string>{});
+    Dialogs::setResponder([this](Dialogs::Kind kind, const QString& text) {
+        messages << text;
+        return kind == Dialogs::Kind::Message || answer;
+    });
+    start();
+}
+
+WindowFixture::~WindowFixture() {
+    form.reset();
+    Dialogs::setResponder({});
+    Dialogs::setModalRunner({});
+}
+
+void WindowFixture::start() {
+    form.reset();
+    form = std::make_unique<TForm1>();
+    form->show();
+    QCoreApplication::processEvents();
+}
+
+void WindowFixture::selectCamera(const QString& name) {
+    const int index = form->ui.ComboBoxCameras->findText(name);
+    QVERIFY2(index >= 0, qPrintable(name));
+    form->ui.ComboBoxCameras->setCurrentIndex(index);
+    QCoreApplication::processEvents();
+}
+
+QSlider* WindowFixture::slider(const char* property) const {
+    return form->findChild<QSlider*>(QString::fromLatin1(property) + QStringLiteral("TrackBar_Classic"));
+}
+
+QLabel* WindowFixture::valueLabel(const char* property) const {
+    return form->findChild<QLabel*>(QString::fromLatin1(property) + QStringLiteral("_Value_classic"));
+}
+
+QWidget* WindowFixture::row(const char* property) const {
+    return form->findChild<QWidget*>(QString::fromLatin1(property) + QStringLiteral("Layout_Classic"));
+}
+
+long WindowFixture::cameraValue(const char* camera, const char* property, const char* field) {
+    sim.load();
+    return sim.property(camera, property).value(field, -999L);
+}
+
+} // namespace tavelo::test

@@ -1,0 +1,52 @@
+#pragma once
+
+// A main window on a private copy of the simulated cameras, with its
+// message boxes answered by the test.
+
+#include "SimFile.h"
+#include "TempDir.h"
+#include "ui/Dialogs.h"
+#include "ui/TForm1.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tavelo::test {
+
+// Points HOME and the XDG folders at a fresh folder, so the settings file is private.
+void useFreshHome(const TempDir& dir);
+
+class WindowFixture {
+public:
+    // edit changes the demo cameras before the window starts.
+    explicit WindowFixture(const std::function<void(SimFile&)>& edit = {});
+    ~WindowFixture();
+
+    TempDir home; // HOME and the XDG folders of this window: its own settings file
+    SimFile sim;
+    QStringList messages;      // every message and question shown
+    bool answer = true;        // the answer to questions
+    std::unique_ptr<TForm1> form;
+
+    // Starts the window (again, after a previous one was closed).
+    void start();
+    void selectCamera(const QString& name);
+    QSlider* slider(const char* property) const;
+    QLabel* valueLabel(const char* property) const;
+    QWidget* row(const char* property) const;
+    // Driver calls of one kind on one camera so far.
+    long calls(const char* camera, const char* kind) const { return sim.count(camera, kind); }
+    // A property's field as the simulated camera now holds it.
+    long cameraValue(const char* camera, const char* property, const char* field = "value");
+};
+
+inline constexpr const char* PtzCamera = "Tavelo Demo PTZ Pro";
+inline constexpr const char* Webcam = "Tavelo Demo Webcam";
+inline constexpr const char* CaptureStick = "Tavelo Demo Capture Stick";
+
+} // namespace tavelo::test
