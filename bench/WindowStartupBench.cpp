@@ -72,6 +72,9 @@ int main(int argc, char* argv[]) {
     ::setenv("XDG_CONFIG_HOME", (work / "home/.config").c_str(), 1);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    fs::create_directories(work / "runtime");
+    fs::permissions(work / "runtime", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (work / "runtime").c_str(), 0);
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
@@ -95,7 +98,8 @@ int main(int argc, char* argv[]) {
     std::printf("window start-up, 3 demo cameras, 1 ms per driver call: min %.1f ms, median %.1f ms (%d passes)\n",
                 times.front(), times[times.size() / 2], passes);
     long total = 0;
-    for (const auto& [camera, counts] : calls.value("cameras", ordered_json::object()).items())
+    const ordered_json perCamera = calls.value("cameras", ordered_json::object());
+    for (const auto& [camera, counts] : perCamera.items())
         for (const auto& [kind, count] : counts.items())
             total += count.get<long>();
     std::printf("driver calls of one start-up: %ld, plus %ld enumerations\n%s\n", total,
