@@ -142,5 +142,18 @@ TEST(IniFile, KeepsPermissionsAndFollowsSymbolicLinks) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST(IniFile, ANewFileGetsTheUsualPermissions) {
+    TempDir dir;
+    const mode_t old = ::umask(022);
+    IniFile ini(dir / "Tavelo.ini");
+    ini.WriteInteger("s", "x", 1);
+    const auto result = ini.commit();
+    ::umask(old);
+    ASSERT_TRUE(result);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "Tavelo.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 } // namespace
 } // namespace tavelo
