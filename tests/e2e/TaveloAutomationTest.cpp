@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <regex>
+#include <sstream>
 
 using namespace tavelo::test;
 using nlohmann::ordered_json;
@@ -51,9 +53,13 @@ private:
     TempDir m_dir;
 };
 
-ordered_json& cameraAt(SimFile& sim, std::size_t index) { return sim.doc()["cameras"][index]; }
+ordered_json& cameraAt(SimFile& sim, std::size_t index) {
+    return sim.doc()["cameras"][index];
+}
 
-std::string pathOf(SimFile& sim, std::size_t index) { return cameraAt(sim, index)["path"].get<std::string>(); }
+std::string pathOf(SimFile& sim, std::size_t index) {
+    return cameraAt(sim, index)["path"].get<std::string>();
+}
 
 // A profile of the PTZ camera holding every one of its properties, each with
 // a valid value that differs from the demo camera's.
@@ -62,12 +68,28 @@ struct ProfileValue {
     int value;
 };
 const ProfileValue kProfileValues[] = {
-    {"BacklightCompensation", 2}, {"Brightness", -10}, {"ColorEnable", 0}, {"Contrast", 70},
-    {"ExposureAUTO", 0},          {"Exposure", -8},    {"FocusAUTO", 0},   {"Focus", 120},
-    {"Gain", 30},                 {"Gamma", 150},      {"HueAUTO", 1},     {"Hue", -20},
-    {"IrisAUTO", 1},              {"Iris", 7},         {"Pan", -15},       {"Roll", 5},
-    {"Saturation", 80},           {"Sharpness", 25},   {"Tilt", 10},       {"WhiteBalanceAUTO", 0},
-    {"WhiteBalance", 5000},       {"Zoom", 200},
+    {"BacklightCompensation", 2},
+    {"Brightness", -10},
+    {"ColorEnable", 0},
+    {"Contrast", 70},
+    {"ExposureAUTO", 0},
+    {"Exposure", -8},
+    {"FocusAUTO", 0},
+    {"Focus", 120},
+    {"Gain", 30},
+    {"Gamma", 150},
+    {"HueAUTO", 1},
+    {"Hue", -20},
+    {"IrisAUTO", 1},
+    {"Iris", 7},
+    {"Pan", -15},
+    {"Roll", 5},
+    {"Saturation", 80},
+    {"Sharpness", 25},
+    {"Tilt", 10},
+    {"WhiteBalanceAUTO", 0},
+    {"WhiteBalance", 5000},
+    {"Zoom", 200},
 };
 
 std::string profileText(const std::optional<std::string>& name, const std::optional<std::string>& path) {
@@ -80,6 +102,52 @@ std::string profileText(const std::optional<std::string>& name, const std::optio
         text += std::string(key) + "=" + std::to_string(value) + "\n";
     text += "Frequency=60\nLowLightCompensation=1\n";
     return text;
+}
+
+// The log lines of the second pass for that profile, in catalogue order; the
+// auto-capable properties of the demo camera name their mode.
+std::vector<std::string> secondPassLines() {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < std::size(kProfileValues); ++i) {
+        const std::string key = kProfileValues[i].key;
+        if (key.ends_with("AUTO"))
+            continue;
+        std::string mode;
+        if (i > 0 && std::string(kProfileValues[i - 1].key) == key + "AUTO")
+            mode = kProfileValues[i - 1].value ? "(AUTO capable, AUTO enabled) " : "(AUTO capable, AUTO disabled) ";
+        lines.push_back("->  " + key + " " + mode + "set to " + std::to_string(kProfileValues[i].value));
+    }
+    lines.push_back("->  Frequency set to 60Hz");
+    lines.push_back("->  LowLightCompensation enabled");
+    return lines;
+}
+
+// The texts of the window's log, without their time stamps.
+std::vector<std::string> logTexts(const std::string& log) {
+    static const std::regex stamp(R"(^.*?\.\d{3} )");
+    std::vector<std::string> texts;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        texts.push_back(std::regex_replace(line, stamp, "", std::regex_constants::format_first_only));
+    return texts;
+}
+
+// The lines follow each other in the log in this order (others may come between).
+::testing::AssertionResult logHasInOrder(const std::string& log, const std::vector<std::string>& lines) {
+    const auto texts = logTexts(log);
+    auto at = texts.begin();
+    for (const auto& line : lines) {
+        at = std::find(at, texts.end(), line);
+        if (at == texts.end())
+            return ::testing::AssertionFailure() << "missing or out of order: \"" << line << "\"\nlog:\n" << log;
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool logHas(const std::string& log, const std::string& line) {
+    const auto texts = logTexts(log);
+    return std::find(texts.begin(), texts.end(), line) != texts.end();
 }
 
 // The simulated camera at index carries every value of the profile.
@@ -116,12 +184,33 @@ protected:
         options.workingDirectory = workingDirectory;
         return run(args, options);
     }
-    ProcessResult run(const std::vector<std::string>& args, const ProcessOptions& options) {
+    ProcessResult run(const std::vector<std::string>& args, ProcessOptions options) {
+        // The probe hands over the window's log (see logprobe/).
+        options.env["QT_PLUGIN_PATH"] = TAVELO_PROBE_PLUGINS;
+        options.env["QT_QPA_GENERIC_PLUGINS"] = "tavelologprobe";
+        options.env["TAVELO_PROBE_LOG"] = (m_files / "window.log").string();
+        std::filesystem::remove(m_files / "window.log");
         m_before = m_sim.doc();
         auto result = runProcess(kProgram, args, options);
         m_sim.load();
         return result;
     }
+    // The window's log when the program ended through its event loop.
+    std::string windowLog() const {
+        return std::filesystem::exists(m_files / "window.log") ? readFile(m_files / "window.log") : std::string();
+    }
+
+    // Without "-silent": a window on the offscreen platform, which the probe
+    // closes with exit code 99 shortly after start-up when it is still open.
+    ProcessResult runWindow(const std::vector<std::string>& args, const std::filesystem::path& workingDirectory = {}) {
+        auto options = m_home.options(m_sim);
+        options.workingDirectory = workingDirectory;
+        options.env["QT_QPA_PLATFORM"] = "offscreen";
+        options.env["TAVELO_PROBE_CLOSE_MS"] = "200";
+        options.timeout = std::chrono::seconds(60);
+        return run(args, options);
+    }
+    static constexpr int kStillOpen = 99;
 
     void expectNothingWritten() {
         EXPECT_EQ(m_sim.doc(), m_before);
@@ -149,6 +238,17 @@ TEST_F(CommandLine, AMatchingFileIsAppliedAndEndsWithZero) {
     EXPECT_EQ(result.err.find("Tavelo: camera"), std::string::npos) << result.err;
     expectProfileApplied(m_sim, 0);
     EXPECT_GT(m_sim.count(kPtz, "set"), 0) << "the call counts are kept";
+    auto lines = std::vector<std::string>{"-file command found as command line parameter",
+                                          "File=" + file.string(),
+                                          "Silent mode detected",
+                                          "Checking file " + file.string(),
+                                          "File exists - that's a good start",
+                                          "Profile data matches camera #1"};
+    for (const auto& line : secondPassLines())
+        lines.push_back(line);
+    lines.push_back("Settings applied successfully");
+    lines.push_back("You can close this log and work with Tavelo as usual now");
+    EXPECT_TRUE(logHasInOrder(windowLog(), lines));
     // The other cameras are left alone.
     EXPECT_EQ(m_sim.doc()["cameras"][1], m_before["cameras"][1]);
 }
@@ -181,6 +281,7 @@ TEST_F(CommandLine, ABareFileNameIsTakenFromTheCurrentFolder) {
     const auto result = run({"-silent", "-file:desk.ccs"}, m_files.path());
     EXPECT_EQ(result.exitCode, 0) << result.err;
     expectProfileApplied(m_sim, 0);
+    EXPECT_TRUE(logHasInOrder(windowLog(), {"File=desk.ccs", "Checking file " + (m_files / "desk.ccs").string()}));
 }
 
 TEST_F(CommandLine, ABareFileNameMissingFromTheCurrentFolderIsNotFound) {
@@ -204,6 +305,7 @@ TEST_F(CommandLine, TwoIdenticalCamerasAreToldApartByTheirPath) {
     const auto result = run({"-silent", "-file:" + file.string()});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(logHas(windowLog(), "Profile data matches camera #2"));
     EXPECT_EQ(cameraAt(m_sim, 0)["properties"], m_before["cameras"][0]["properties"]) << "the first twin is untouched";
     expectProfileApplied(m_sim, 1);
 }
@@ -211,28 +313,39 @@ TEST_F(CommandLine, TwoIdenticalCamerasAreToldApartByTheirPath) {
 struct NotApplied {
     const char* what;
     int exitCode;
+    const char* reason; // logged after the file check
 };
 
-class FileNotApplied : public CommandLine, public ::testing::WithParamInterface<NotApplied> {};
+const char* const kNoIdentity =
+    "This profile has no cam name or ID stored. It is not compatible with Tavelo automation - save new settings first";
+const char* const kNoMatch = "No camera found that matches file data (name or id)";
+const char* const kNotFound = "File specified as command line parameter could not be found";
+
+class FileNotApplied : public CommandLine, public ::testing::WithParamInterface<NotApplied> {
+protected:
+    std::filesystem::path prepare() {
+        const std::string what = GetParam().what;
+        std::filesystem::path file = m_files / "desk.ccs";
+        if (what == "other port") {
+            std::string path = pathOf(m_sim, 0);
+            path.replace(path.find("8&2f1e4c7a"), 10, "8&00000000");
+            writeProfile("desk.ccs", profileText("Tavelo_Demo_PTZ_Pro", path));
+        } else if (what == "name in other case") {
+            writeProfile("desk.ccs", profileText("tavelo_demo_ptz_pro", pathOf(m_sim, 0)));
+        } else if (what == "no camera path") {
+            writeProfile("desk.ccs", profileText("Tavelo_Demo_PTZ_Pro", std::nullopt));
+        } else if (what == "no camera name") {
+            writeProfile("desk.ccs", profileText(std::nullopt, pathOf(m_sim, 0)));
+        } else if (what == "empty file name") {
+            file = "";
+        } // "missing file": not written
+        return file;
+    }
+};
 
 // Codes 4, 8 and 16 end the program at once: nothing reaches any camera.
 TEST_P(FileNotApplied, EndsAtOnceWithItsCodeAndChangesNothing) {
-    const std::string what = GetParam().what;
-    std::filesystem::path file = m_files / "desk.ccs";
-    if (what == "other port") {
-        std::string path = pathOf(m_sim, 0);
-        path.replace(path.find("8&2f1e4c7a"), 10, "8&00000000");
-        writeProfile("desk.ccs", profileText("Tavelo_Demo_PTZ_Pro", path));
-    } else if (what == "name in other case") {
-        writeProfile("desk.ccs", profileText("tavelo_demo_ptz_pro", pathOf(m_sim, 0)));
-    } else if (what == "no camera path") {
-        writeProfile("desk.ccs", profileText("Tavelo_Demo_PTZ_Pro", std::nullopt));
-    } else if (what == "no camera name") {
-        writeProfile("desk.ccs", profileText(std::nullopt, pathOf(m_sim, 0)));
-    } else if (what == "empty file name") {
-        file = "";
-    } // "missing file": not written
-
+    const auto file = prepare();
     const auto result = run({"-silent", "-file:" + file.string()});
 
     EXPECT_FALSE(result.timedOut);
@@ -240,17 +353,29 @@ TEST_P(FileNotApplied, EndsAtOnceWithItsCodeAndChangesNothing) {
     expectNothingWritten();
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, FileNotApplied,
-                         ::testing::Values(NotApplied{"other port", 4}, NotApplied{"name in other case", 4},
-                                           NotApplied{"no camera path", 8}, NotApplied{"no camera name", 8},
-                                           NotApplied{"missing file", 16}, NotApplied{"empty file name", 16}),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
-                             for (auto& c : name)
-                                 if (c == ' ')
-                                     c = '_';
-                             return name;
-                         });
+// Without "-silent" the log says what happened and the window stays open.
+TEST_P(FileNotApplied, WithoutSilentTheLogTellsWhyAndTheProgramStaysOpen) {
+    const auto file = prepare();
+    const auto result = runWindow({"-file:" + file.string()});
+
+    EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
+    expectNothingWritten();
+    EXPECT_TRUE(logHasInOrder(windowLog(), {GetParam().reason, "Ending automation - no changes made",
+                                            "You can close this log and work with Tavelo as usual now"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FileNotApplied,
+    ::testing::Values(NotApplied{"other port", 4, kNoMatch}, NotApplied{"name in other case", 4, kNoMatch},
+                      NotApplied{"no camera path", 8, kNoIdentity}, NotApplied{"no camera name", 8, kNoIdentity},
+                      NotApplied{"missing file", 16, kNotFound}, NotApplied{"empty file name", 16, kNotFound}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (auto& c : name)
+            if (c == ' ')
+                c = '_';
+        return name;
+    });
 
 TEST_F(CommandLine, ADriverRefusingOneSettingEndsWithOneAfterApplyingTheRest) {
     m_sim.property(kPtz, "Gain")["set_error"] = "0x80004005";
@@ -275,14 +400,35 @@ TEST_F(CommandLine, ADriverRefusingOneSettingEndsWithOneAfterApplyingTheRest) {
 // application and the program waits for its user instead of ending.
 TEST_F(CommandLine, SilentInCapitalsIsNotRecognisedAndTheProgramStaysOpen) {
     const auto file = writePtzProfile();
-    auto options = m_home.options(m_sim);
-    options.env["QT_QPA_PLATFORM"] = "offscreen"; // a window needs a platform
-    options.timeout = std::chrono::seconds(20);
 
-    const auto result = run({"-Silent", "-file:" + file.string()}, options);
+    const auto result = runWindow({"-Silent", "-file:" + file.string()});
 
-    EXPECT_TRUE(result.timedOut) << "ended by itself with " << result.exitCode << ": " << result.err;
+    EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
     expectProfileApplied(m_sim, 0);
+    const auto log = windowLog();
+    EXPECT_FALSE(logHas(log, "Silent mode detected"));
+    auto lines = std::vector<std::string>{"Profile data matches camera #1"};
+    for (const auto& line : secondPassLines())
+        lines.push_back(line);
+    lines.push_back("Settings applied successfully");
+    EXPECT_TRUE(logHasInOrder(log, lines));
+}
+
+// "-silent" alone: nothing to apply, the program runs hidden and does not end.
+TEST_F(CommandLine, SilentWithoutAFileKeepsRunning) {
+    auto options = m_home.options(m_sim);
+    options.env["TAVELO_PROBE_CLOSE_MS"] = "200";
+    const auto result = run({"-silent"}, options);
+    EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
+    expectNothingWritten();
+}
+
+// The switches are looked for in the first two arguments only.
+TEST_F(CommandLine, AThirdArgumentIsNeverExamined) {
+    const auto file = writePtzProfile();
+    const auto result = runWindow({"-appdata", "-trace", "-silent", "-file:" + file.string()});
+    EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
+    expectNothingWritten();
 }
 
 } // namespace
