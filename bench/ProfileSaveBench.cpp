@@ -29,9 +29,13 @@ const char* const kCamera = "Tavelo Demo PTZ Pro";
 CamIndex g_cam = -1;
 long g_renames = 0;
 
-double slider(PropNo no) { return GetPropertyValue(g_cam, no); }
+double slider(PropNo no) {
+    return GetPropertyValue(g_cam, no);
+}
 
-fs::path profileFile() { return ProfileFolder(g_cam) / "bench.ccs"; }
+fs::path profileFile() {
+    return ProfileFolder(g_cam) / "bench.ccs";
+}
 
 // The same keys in the same order as Saveprofile, each one written to disk
 // on its own.
@@ -97,7 +101,9 @@ void BM_SaveprofileOverExisting(benchmark::State& state) {
     const long before = g_renames;
     for (auto _ : state) {
         ++flip;
-        const auto changed = [&](PropNo no) { return no == prop::Brightness ? static_cast<double>(flip % 2) : slider(no); };
+        const auto changed = [&](PropNo no) {
+            return no == prop::Brightness ? static_cast<double>(flip % 2) : slider(no);
+        };
         if (!Saveprofile(g_cam, "bench", changed))
             std::abort();
     }

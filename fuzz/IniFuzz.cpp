@@ -8,6 +8,7 @@
 #include "profiles/IniDocument.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -18,9 +19,11 @@ using tavelo::IniDocument;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok)
-        std::abort();
+void check(bool ok, const char* what) {
+    if (ok)
+        return;
+    std::fprintf(stderr, "ini_fuzz: broken promise: %s\n", what);
+    std::abort();
 }
 
 // Cuts the name and value to write from the end of the input: three fields
@@ -55,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const Write w = takeWrite(data);
 
     const IniDocument original = IniDocument::parse(data);
-    check(original.serialize() == data);
+    check(original.serialize() == data, "an unchanged document writes back byte for byte");
 
     // Every key of every section as read before the write.
     std::vector<std::pair<std::string, std::string>> names;
@@ -77,14 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     IniDocument fresh;
     fresh.writeString(w.section, w.key, w.value);
     if (!keyIsCounter)
-        check(reread.value(w.section, w.key) == fresh.value(w.section, w.key));
-    check(reread.readInteger(w.section, "Counter", 0) == -42);
+        check(reread.value(w.section, w.key) == fresh.value(w.section, w.key), "a written value reads back");
+    check(reread.readInteger(w.section, "Counter", 0) == -42, "a written integer reads back");
 
+    static const IniDocument counter = IniDocument::parse("[s]\r\nCounter=1\r\n");
     for (const auto& [section, key] : names) {
         const bool written = probe.value(section, key).has_value() ||
-                             (probe.sectionExists(section) && IniDocument::parse("[s]\r\nCounter=1\r\n").value("s", key));
+                             (probe.sectionExists(section) && counter.value("s", key).has_value());
         if (!written)
-            check(reread.value(section, key) == original.value(section, key));
+            check(reread.value(section, key) == original.value(section, key), "other keys keep their values");
     }
 
     // The integer reader takes any value.

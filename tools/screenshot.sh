@@ -47,5 +47,5 @@ chmod +x "$work/shoot.sh"
 env -i PATH="/usr/bin:/bin" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
     XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
     TAVELO_SIM_CAMERAS="$work/cameras.json" ASAN_OPTIONS="detect_leaks=0" \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$work/shoot.sh" "$PWD/$bin" "$out" "$work"
+    xvfb-run -a -s "-screen 0 1024x768x24" "$work/shoot.sh" "$(realpath "$bin")" "$out" "$work"
 echo "screenshot saved to $out"

@@ -13,8 +13,12 @@ WriteResult WriteResult::unableToWrite(const std::filesystem::path& path) {
     return failure("Unable to write to " + path.string());
 }
 
-void setBeforeRenameHook(BeforeRenameHook hook) { hookStorage() = std::move(hook); }
+void setBeforeRenameHook(BeforeRenameHook hook) {
+    hookStorage() = std::move(hook);
+}
 
-const BeforeRenameHook& beforeRenameHook() { return hookStorage(); }
+const BeforeRenameHook& beforeRenameHook() {
+    return hookStorage();
+}
 
 } // namespace tavelo

@@ -26,8 +26,7 @@ WriteResult WriteIniAutoLoad(std::string_view camName, std::string_view profileN
 std::string ReadIniAutoLoad(std::string_view camName, std::string_view profileName,
                             const std::filesystem::path& file = SettingsPath());
 // The same value as ReadIniAutoLoad.
-std::string GetCurrentAutoLoadProfileName(std::string_view camName,
-                                          const std::filesystem::path& file = SettingsPath());
+std::string GetCurrentAutoLoadProfileName(std::string_view camName, const std::filesystem::path& file = SettingsPath());
 // Empty when the camera has no autoload profile; otherwise the profile's file:
 // the settings file's folder (the data folder) / CleanName(camName) /
 // (profile name + ".ccs").

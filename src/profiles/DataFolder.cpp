@@ -9,11 +9,15 @@
 namespace tavelo {
 
 namespace {
-bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // White space and control characters, for trimming: ASCII controls, space,
 // DEL. Bytes of non-ASCII characters are neither; they are dropped later.
-bool isTrimmed(unsigned char c) { return c <= 0x20 || c == 0x7F; }
+bool isTrimmed(unsigned char c) {
+    return c <= 0x20 || c == 0x7F;
+}
 
 bool endsWithProfileExtension(const std::string& name) {
     if (name.size() < kProfileExtension.size())
@@ -38,9 +42,13 @@ std::filesystem::path GimmeDocOrAppData() {
     return userDocumentsFolder();
 }
 
-std::filesystem::path DataFolder() { return GimmeDocOrAppData() / kDataFolderName; }
+std::filesystem::path DataFolder() {
+    return GimmeDocOrAppData() / kDataFolderName;
+}
 
-std::filesystem::path SettingsPath() { return DataFolder() / kSettingsFileName; }
+std::filesystem::path SettingsPath() {
+    return DataFolder() / kSettingsFileName;
+}
 
 bool ensureFolder(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -48,7 +56,9 @@ bool ensureFolder(const std::filesystem::path& folder) {
     return std::filesystem::is_directory(folder, ec);
 }
 
-bool ensureDataFolder() { return ensureFolder(DataFolder()); }
+bool ensureDataFolder() {
+    return ensureFolder(DataFolder());
+}
 
 std::string CleanName(std::string_view text) {
     std::size_t begin = 0;
@@ -74,7 +84,9 @@ std::filesystem::path ProfileFolderFor(std::string_view friendlyName) {
     return clean.empty() ? DataFolder() : DataFolder() / clean;
 }
 
-std::filesystem::path ProfileFolder(CamIndex cam) { return ProfileFolderFor(GetCameraIdentity(cam, 1)); }
+std::filesystem::path ProfileFolder(CamIndex cam) {
+    return ProfileFolderFor(GetCameraIdentity(cam, 1));
+}
 
 std::optional<std::filesystem::path> profileFilePath(const std::filesystem::path& folder, std::string_view name) {
     if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
@@ -82,7 +94,9 @@ std::optional<std::filesystem::path> profileFilePath(const std::filesystem::path
     return folder / (std::string(name) + std::string(kProfileExtension));
 }
 
-std::string profileNameOf(const std::filesystem::path& file) { return file.stem().string(); }
+std::string profileNameOf(const std::filesystem::path& file) {
+    return file.stem().string();
+}
 
 ProfileList listProfilesIn(const std::filesystem::path& folder) {
     ProfileList list;
@@ -125,6 +139,8 @@ bool deleteProfileIn(const std::filesystem::path& folder, std::string_view name)
     return std::filesystem::remove(*file, ec) && !ec;
 }
 
-bool Deleteprofile(CamIndex cam, std::string_view name) { return deleteProfileIn(ProfileFolder(cam), name); }
+bool Deleteprofile(CamIndex cam, std::string_view name) {
+    return deleteProfileIn(ProfileFolder(cam), name);
+}
 
 } // namespace tavelo

@@ -2,6 +2,7 @@
 
 #include "profiles/TextEncoding.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tavelo {
@@ -9,7 +10,9 @@ namespace tavelo {
 namespace {
 constexpr std::size_t npos = std::string::npos;
 
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front()))
@@ -24,7 +27,9 @@ std::string_view cutAtNul(std::string_view s) {
     return nul == npos ? s : s.substr(0, nul);
 }
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char foldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -62,10 +67,13 @@ std::string dequote(std::string_view v) {
 
 std::string decodeLine(std::string_view raw, IniEncoding enc) {
     switch (enc) {
-    case IniEncoding::Utf16Le: return text::utf16leToUtf8(raw);
-    case IniEncoding::Ansi: return text::cp1252ToUtf8(raw);
+    case IniEncoding::Utf16Le:
+        return text::utf16leToUtf8(raw);
+    case IniEncoding::Ansi:
+        return text::cp1252ToUtf8(raw);
     case IniEncoding::Utf8:
-    case IniEncoding::Utf8Bom: break;
+    case IniEncoding::Utf8Bom:
+        break;
     }
     if (text::isValidUtf8(raw))
         return std::string(raw);
@@ -162,10 +170,13 @@ IniDocument IniDocument::parse(std::string_view bytes) {
 
 std::string IniDocument::encode(const std::string& s) const {
     switch (m_encoding) {
-    case IniEncoding::Utf16Le: return text::utf8ToUtf16le(s);
-    case IniEncoding::Ansi: return text::utf8ToCp1252(s).value_or(std::string());
+    case IniEncoding::Utf16Le:
+        return text::utf8ToUtf16le(s);
+    case IniEncoding::Ansi:
+        return text::utf8ToCp1252(s).value_or(std::string());
     case IniEncoding::Utf8:
-    case IniEncoding::Utf8Bom: break;
+    case IniEncoding::Utf8Bom:
+        break;
     }
     return s;
 }
@@ -243,11 +254,21 @@ std::string IniDocument::safeKeyName(std::string_view name) {
     return s;
 }
 
+namespace {
+// White space some INI readers trim beyond ours: ^Z and the Unicode spaces.
+bool isWideBlank(char32_t cp) {
+    return cp == 0x1A || cp == 0x85 || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
+           cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
+}
+} // namespace
+
 std::string IniDocument::valueText(std::string_view value) {
     std::string v = storable(value);
     if (v.empty())
         return v;
-    const bool edgeBlank = isBlank(v.front()) || isBlank(v.back());
+    const std::u32string cps = text::decodeUtf8(v);
+    const bool edgeBlank =
+        isBlank(v.front()) || isBlank(v.back()) || isWideBlank(cps.front()) || isWideBlank(cps.back());
     const bool quoted = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
     if (edgeBlank || quoted)
         return '"' + v + '"';
@@ -392,6 +413,27 @@ bool IniDocument::readBool(std::string_view section, std::string_view key, bool 
 }
 
 void IniDocument::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    writeLines(section, key, value);
+    keepAnsiDecodable();
+}
+
+void IniDocument::keepAnsiDecodable() {
+    if (m_encoding != IniEncoding::Ansi || !m_modified)
+        return;
+    // A Windows-1252 file is told apart by bytes that are not valid UTF-8.
+    // When a write replaced the last of them, the rest would read as UTF-8
+    // next time; the file becomes UTF-8 as a whole instead, every line
+    // keeping its text.
+    const std::string bytes = serialize();
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii || !text::isValidUtf8(bytes))
+        return;
+    m_encoding = IniEncoding::Utf8;
+    for (auto& line : m_lines)
+        line.rawValid = false;
+}
+
+void IniDocument::writeLines(std::string_view section, std::string_view key, std::string_view value) {
     const std::string sec = safeSectionName(section);
     const std::string k = safeKeyName(key);
     const std::string v = valueText(value);
@@ -413,7 +455,7 @@ void IniDocument::writeString(std::string_view section, std::string_view key, st
     if (existing != npos) {
         auto& line = m_lines[existing];
         if (line.parsed.value == storable(value) && !line.eol.empty())
-            return; // already reads so
+            return;                                // already reads so
         const std::string name = line.parsed.name; // the file's spelling
         setLine(existing, name + "=" + v);
         endLine(existing);

@@ -91,9 +91,9 @@ private:
         std::string value; // key value as read
     };
     struct Line {
-        std::string raw;  // the line's bytes in the file, without the line end
-        std::string eol;  // "\r\n", "\n", "\r" or empty (last line)
-        std::string text; // decoded text (UTF-8)
+        std::string raw;      // the line's bytes in the file, without the line end
+        std::string eol;      // "\r\n", "\n", "\r" or empty (last line)
+        std::string text;     // decoded text (UTF-8)
         bool rawValid = true; // false: written anew from text
         Parsed parsed;
     };
@@ -112,6 +112,8 @@ private:
     void setLine(std::size_t index, std::string text);
     void insertLine(std::size_t index, std::string text);
     void endLine(std::size_t index);
+    void writeLines(std::string_view section, std::string_view key, std::string_view value);
+    void keepAnsiDecodable();
 
     std::string m_bom;
     std::vector<Line> m_lines;

@@ -10,8 +10,12 @@
 namespace tavelo {
 
 namespace {
-std::string keyOf(PropNo no) { return std::string(catalogueEntry(no)->name); }
-std::string autoKeyOf(PropNo no) { return keyOf(no) + std::string(kAutoSuffix); }
+std::string keyOf(PropNo no) {
+    return std::string(catalogueEntry(no)->name);
+}
+std::string autoKeyOf(PropNo no) {
+    return keyOf(no) + std::string(kAutoSuffix);
+}
 
 // Round half to even, as the window's slider positions are rounded.
 std::int32_t roundPosition(double v) {
@@ -96,7 +100,9 @@ bool ProfileReader::isAuto(PropNo no) const {
     return m_doc.readBool(kProfileSection, autoKeyOf(no), false);
 }
 
-std::int32_t ProfileReader::frequency() const { return m_doc.readInteger(kProfileSection, keyOf(prop::Frequency), 50); }
+std::int32_t ProfileReader::frequency() const {
+    return m_doc.readInteger(kProfileSection, keyOf(prop::Frequency), 50);
+}
 
 std::int32_t ProfileReader::lowLight() const {
     return m_doc.readInteger(kProfileSection, keyOf(prop::LowLightCompensation), 0);

@@ -12,9 +12,15 @@ IniFile openSettings(const std::filesystem::path& file) {
     return IniFile(file);
 }
 
-std::string nameOf(PropNo no) { return std::string(catalogueEntry(no)->name); }
-std::string lockKey(PropNo no) { return nameOf(no) + "_Lock"; }
-std::string sortKey(PropNo no) { return nameOf(no) + "SortOrder"; }
+std::string nameOf(PropNo no) {
+    return std::string(catalogueEntry(no)->name);
+}
+std::string lockKey(PropNo no) {
+    return nameOf(no) + "_Lock";
+}
+std::string sortKey(PropNo no) {
+    return nameOf(no) + "SortOrder";
+}
 } // namespace
 
 GeneralSettings ReadSettings(const std::filesystem::path& file) {
@@ -72,7 +78,9 @@ CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path
 
 WriteResult writeLocks(std::string_view friendlyName, const CameraLocks& locks, const std::filesystem::path& file) {
     IniFile ini = openSettings(file);
-    auto write = [&](PropNo no) { ini.WriteInteger(friendlyName, lockKey(no), locks[static_cast<std::size_t>(no - 1)]); };
+    auto write = [&](PropNo no) {
+        ini.WriteInteger(friendlyName, lockKey(no), locks[static_cast<std::size_t>(no - 1)]);
+    };
     write(prop::LowLightCompensation);
     write(prop::Frequency);
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
@@ -82,11 +90,11 @@ WriteResult writeLocks(std::string_view friendlyName, const CameraLocks& locks, 
 
 SortOrder defaultSortOrder() {
     SortOrder order{};
-    const PropNo rows[] = {prop::Brightness, prop::Contrast,    prop::Hue,   prop::Saturation,
-                           prop::Sharpness,  prop::Gamma,       prop::WhiteBalance,
-                           prop::BacklightCompensation,         prop::Gain,  prop::ColorEnable,
-                           prop::Zoom,       prop::Focus,       prop::Exposure,
-                           prop::Iris,       prop::Pan,         prop::Tilt,  prop::Roll};
+    const PropNo rows[] = {prop::Brightness, prop::Contrast,    prop::Hue,          prop::Saturation,
+                           prop::Sharpness,  prop::Gamma,       prop::WhiteBalance, prop::BacklightCompensation,
+                           prop::Gain,       prop::ColorEnable, prop::Zoom,         prop::Focus,
+                           prop::Exposure,   prop::Iris,        prop::Pan,          prop::Tilt,
+                           prop::Roll};
     std::int32_t position = 1;
     for (const PropNo no : rows)
         order[static_cast<std::size_t>(no - 1)] = position++;

@@ -36,7 +36,7 @@ using LanguageLabels = std::array<std::optional<std::string>, PropertyCount>;
 struct GeneralSettings {
     bool StartWithWindows = false;
     bool SmoothPTZ = false;
-    std::int32_t Smoothing = 0; // "Camera Settings"
+    std::int32_t Smoothing = 0;  // "Camera Settings"
     std::int32_t WindowPosX = 0; // "Camera Settings"; the window checks it against the desktop
     std::int32_t WindowPosY = 0; // "Camera Settings"
     bool StartIntoTray = false;

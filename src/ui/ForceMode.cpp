@@ -40,7 +40,10 @@ void TForm1::ForceButtonClick() {
     setWindowTitle(Global_Caption);
 }
 
-void TForm1::ForcetimerTimer() {}
+void TForm1::ForcetimerTimer() {
+    // Whatever camera is shown now gets the selected profile.
+    LoadProfileGo();
+}
 
 void TForm1::ForcetimerFlickerTimer() {
     m_forceSecondPicture = !m_forceSecondPicture;

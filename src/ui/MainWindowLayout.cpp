@@ -164,17 +164,17 @@ void buildBottomLine(QWidget* video, MainWindowUi& ui) {
     ui.FrequencyMasterLayout->setObjectName(QStringLiteral("FrequencyMasterLayout"));
     ui.FrequencyMasterLayout->setGeometry(0, 0, 214, 24);
     QFont lineFont = ui.Layout5->font();
-    lineFont.setPointSizeF(lineFont.pointSizeF() * 0.85);
+    lineFont.setPointSize(8);
     ui.Layout5->setFont(lineFont);
     ui.FrequencyLabel_classic =
         label(ui.FrequencyMasterLayout, "FrequencyLabel_classic", QStringLiteral("PowerLine Frequency"),
-              QRect(2, 0, 122, 24));
+              QRect(0, 0, 128, 24));
     setBold(ui.FrequencyLabel_classic, true);
-    ui.Frequency_Lock = lockImage(ui.FrequencyMasterLayout, QStringLiteral("Frequency_Lock"), 124, 2);
+    ui.Frequency_Lock = lockImage(ui.FrequencyMasterLayout, QStringLiteral("Frequency_Lock"), 128, 2);
     ui.ComboBox3 = new QComboBox(ui.FrequencyMasterLayout);
     ui.ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
     ui.ComboBox3->addItems({QStringLiteral("50 Hz"), QStringLiteral("60 Hz")});
-    ui.ComboBox3->setGeometry(148, 1, 66, 22);
+    ui.ComboBox3->setGeometry(150, 1, 64, 22);
 
     ui.LowLightMasterLayout = new QWidget(ui.Layout5);
     ui.LowLightMasterLayout->setObjectName(QStringLiteral("LowLightMasterLayout"));
@@ -182,8 +182,12 @@ void buildBottomLine(QWidget* video, MainWindowUi& ui) {
     ui.LowLightCompensationLabel_classic =
         label(ui.LowLightMasterLayout, "LowLightCompensationLabel_classic", QStringLiteral("Low Light Compensation"),
               QRect(0, 0, 152, 24));
-    ui.LowLightCompensationLabel_classic->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setBold(ui.LowLightCompensationLabel_classic, true);
+    for (QLabel* l : {ui.FrequencyLabel_classic, ui.LowLightCompensationLabel_classic}) {
+        QFont f = l->font();
+        f.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() * 0.85 : 8);
+        l->setFont(f);
+    }
     ui.LowLightCompensation_Classic = new QCheckBox(ui.LowLightMasterLayout);
     ui.LowLightCompensation_Classic->setObjectName(QStringLiteral("LowLightCompensation_Classic"));
     ui.LowLightCompensation_Classic->setGeometry(156, 4, 16, 16);

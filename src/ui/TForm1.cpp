@@ -111,6 +111,10 @@ void TForm1::connectHandlers() {
     on(ui.LowLightCompensation_Classic, &QCheckBox::clicked, &TForm1::LowLightCompensation_ClassicClick);
 
     on(ui.ComboBoxProfiles, &QComboBox::currentIndexChanged, &TForm1::ComboBoxProfilesChange);
+    on(ui.SaveProfileButton_classic, &QToolButton::clicked, &TForm1::SaveProfileButton_classicClick);
+    on(ui.DeleteProfileButton_classic, &QToolButton::clicked, &TForm1::DeleteProfileButton_classicClick);
+    on(ui.New, &QToolButton::clicked, &TForm1::NewClick);
+    on(ui.Button18, &QToolButton::clicked, &TForm1::Button18Click);
     on(ui.ForceButton, &QToolButton::clicked, &TForm1::ForceButtonClick);
 
     on(ui.Image2, &ClickableLabel::clicked, &TForm1::Image2Click);

@@ -23,15 +23,18 @@
 #include <QString>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QCheckBox;
+class QColor;
 class QKeyEvent;
 class QMouseEvent;
 class QSocketNotifier;
+class QLabel;
 class QSlider;
 class QWheelEvent;
 
@@ -139,10 +142,26 @@ public:
     void SetUndoColors();
     void Undo();
     void Redo();
+    // Profile bar (ProfileBar.cpp) and undo (UndoRedo.cpp).
     bool ShowNoProfile();
     void LoadProfiles();
     void ComboBoxProfilesChange();
+    void Button18Click();
+    void NewClick();
+    void SaveProfileButton_classicClick();
+    void DeleteProfileButton_classicClick();
+    bool AreSettingsSameAsLoadedProfile() const;
+    // Applies the profile selected in the profile box to the camera shown.
+    void LoadProfileGo();
+    bool Loadprofile(const QString& name);
+    bool Saveprofile(const QString& name);
+    // The file of a profile of the camera shown; nullopt for a name that is no file name.
+    std::optional<std::filesystem::path> profilePath(const QString& name) const;
+    QLabel* propertyLabel(PropNo no) const;
+    void setLabelColour(PropNo no, const QColor& colour);
+    // Command line (CommandLineAutomation.cpp).
     void CommandLineBranch();
+    void LoadParamFile(const QString& fileName);
     QString ReadIniAutoLoad(const QString& cameraName);
     void RefreshHotKeyList();
     void CommandTimerTimer();
@@ -225,6 +244,7 @@ private:
     double m_dragPressY = 0.0;
 
     QString m_applicationTitle;
+    QString m_commandLineFile;
 };
 
 // The program's title: name and version.

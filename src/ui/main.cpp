@@ -1,4 +1,5 @@
 #include "system/ProgramArgs.h"
+#include "ui/Dialogs.h"
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"
 #include "ui/TForm1.h"
@@ -6,8 +7,46 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Whether a display server can be reached: a Wayland socket, or an X display
+// whose local socket exists (a display on another host is taken as reachable).
+bool displayReachable() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
+        fs::path socket = wayland;
+        if (socket.is_relative()) {
+            const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+            socket = fs::path(runtime ? runtime : "") / socket;
+        }
+        if (fs::exists(socket, ec))
+            return true;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return false;
+    const std::string name = display;
+    if (name.front() != ':')
+        return true;
+    const std::string number = name.substr(1, name.find('.') - 1);
+    return fs::exists("/tmp/.X11-unix/X" + number, ec);
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     tavelo::setProgramArgs(argc, argv);
+    const bool silent = tavelo::firstTwoArgsEqual("-silent");
+    // Scripts run from ssh, cron or a login script often have no display.
+    if (silent && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !displayReachable())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelo"));
     QApplication::setDesktopFileName(QStringLiteral("tavelo"));
@@ -15,8 +54,16 @@ int main(int argc, char* argv[]) {
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     QApplication::setWindowIcon(tavelo::applicationIcon());
     tavelo::installFacadeHooks();
+    if (silent) {
+        // Nobody is there to answer: messages go to standard error, questions are answered No.
+        tavelo::Dialogs::setResponder([](tavelo::Dialogs::Kind kind, const QString& text) {
+            std::fprintf(stderr, "Tavelo: %s\n", qPrintable(text));
+            return kind == tavelo::Dialogs::Kind::Message;
+        });
+    }
 
     tavelo::TForm1 form;
-    form.show();
+    if (!form.Auto_Silent)
+        form.show();
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -32,6 +33,16 @@ void changeFromOutside(WindowFixture& w, const char* camera, const char* propert
     w.sim.property(camera, property)[field] = value;
     w.sim.save();
 }
+
+// Saves the camera's present settings as a new profile of the shown camera;
+// the profile is then loaded and selected.
+void saveNewProfile(WindowFixture& w, const QString& name) {
+    w.form->ui.Edit3->setText(name);
+    w.form->ui.New->click();
+    QCOMPARE(w.form->ui.ComboBoxProfiles->currentText(), name);
+}
+
+const QString kForceSuffix = QStringLiteral(" *** force mode ***");
 
 } // namespace
 
@@ -162,6 +173,69 @@ private slots:
         QVERIFY(!w.form->ui.Forcetimer->isActive());
         QVERIFY(!w.form->ui.ForcetimerFlicker->isActive());
         QCOMPARE(w.form->windowTitle(), caption);
+    }
+
+    void forceModePutsTheProfileBackEveryTickAndLogsEachLoad() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Brightness")->setValue(20);
+        saveNewProfile(w, QStringLiteral("Desk"));
+        w.messages.clear();
+        w.form->ui.ForceButton->click();
+        QVERIFY(w.form->ui.ForceButton->isChecked());
+        QCOMPARE(w.messages, QStringList{QStringLiteral("Be advised: the experimental \"force mode\" is now active. "
+                                                        "Tavelo will set the active camera to the selected profile "
+                                                        "every 400 msec")});
+        QVERIFY(w.form->ui.Forcetimer->isActive());
+        QVERIFY(w.form->ui.ForcetimerFlicker->isActive());
+        QCOMPARE(w.form->ui.Forcetimer->interval(), 400);
+
+        changeFromOutside(w, PtzCamera, "Brightness", "value", -30);
+        const qsizetype loadedBefore = w.log().count(QStringLiteral("Desk loaded"));
+        waitForTicks(w.form->ui.Forcetimer, 1);
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
+        QCOMPARE(w.slider("Brightness")->value(), 20);
+        waitForTicks(w.form->ui.Forcetimer, 2);
+        QCOMPARE(w.log().count(QStringLiteral("Desk loaded")), loadedBefore + 3);
+
+        w.form->ui.ForceButton->click();
+        QVERIFY(!w.form->ui.Forcetimer->isActive());
+        QVERIFY(!w.form->ui.ForcetimerFlicker->isActive());
+    }
+
+    void theCaptionComesBackWhenForceModeEndsMidBlink() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        saveNewProfile(w, QStringLiteral("Desk"));
+        const QString caption = w.form->windowTitle();
+        QCOMPARE(caption, QStringLiteral("Desk - ") + programTitle());
+        w.form->ui.ForceButton->click();
+        w.form->ForcetimerFlickerTimer();
+        QCOMPARE(w.form->windowTitle(), caption + kForceSuffix);
+        w.form->ForcetimerFlickerTimer();
+        QCOMPARE(w.form->windowTitle(), caption);
+        w.form->ForcetimerFlickerTimer();
+        QCOMPARE(w.form->windowTitle(), caption + kForceSuffix);
+        w.form->ui.ForceButton->click();
+        QCOMPARE(w.form->windowTitle(), caption);
+    }
+
+    void monitoringAndForceModeRunTogether() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Contrast")->setValue(70);
+        saveNewProfile(w, QStringLiteral("Desk"));
+        w.form->ui.ForceButton->click();
+        w.form->ui.Button15->click();
+        changeFromOutside(w, PtzCamera, "Contrast", "value", 10);
+        waitForTicks(w.form->ui.Forcetimer, 1);
+        waitForTicks(w.form->ui.MonitorTimer, 1);
+        QCOMPARE(w.valueLabel("Contrast")->text(), QStringLiteral("70"));
+        // The profile load rebuilds the rows, and the rows stay read-only.
+        QVERIFY(!w.slider("Contrast")->isEnabled());
+        w.form->ui.Button15->click();
+        w.form->ui.ForceButton->click();
+        QVERIFY(w.slider("Contrast")->isEnabled());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,28 +37,39 @@ std::filesystem::path resolveTarget(const std::filesystem::path& path) {
     }
     return path;
 }
+// Creates a new hidden file beside the target, "." + name + "." + six random
+// characters; -1 when that fails.
+int createTemp(const std::filesystem::path& folder, const std::string& name, std::string& temp) {
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix(6, ' ');
+        for (char& c : suffix)
+            c = kChars[pick(random)];
+        temp = (folder / ("." + name + "." + suffix)).string();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
 } // namespace
 
 WriteResult writeFileAtomically(const std::filesystem::path& requested, std::string_view content) {
     const auto path = resolveTarget(requested);
     const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    // A new file gets 0666 minus the umask (applied by open); a file that is
+    // replaced keeps its permission bits.
+    std::string temp;
+    const int fd = createTemp(folder, path.filename().string(), temp);
     if (fd < 0)
         return WriteResult::unableToWrite(requested);
-
-    // mkstemp creates 0600; a new file gets the usual 0666 minus umask, an
-    // existing one keeps its bits.
-    struct stat old{};
-    mode_t mode;
-    if (::stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
+    struct stat old {};
+    bool ok = true;
+    if (::stat(path.c_str(), &old) == 0)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && writeAll(fd, content) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
 
     if (ok) {

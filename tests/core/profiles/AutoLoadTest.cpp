@@ -1,7 +1,7 @@
 // Autoload profiles in the settings file.
 
-#include "ProfilesTestEnv.h"
 #include "profiles/AutoLoad.h"
+#include "ProfilesTestEnv.h"
 
 #include <gtest/gtest.h>
 

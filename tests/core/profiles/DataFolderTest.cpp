@@ -1,8 +1,8 @@
 // Where files live: the data root, cleaned names, profile folders, listing
 // and deleting profiles.
 
-#include "ProfilesTestEnv.h"
 #include "profiles/DataFolder.h"
+#include "ProfilesTestEnv.h"
 #include "profiles/PlatformFolders.h"
 
 #include <gmock/gmock.h>
@@ -85,23 +85,24 @@ struct CleanCase {
     std::string clean;
 };
 
-void PrintTo(const CleanCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CleanCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CleanNameCases : public testing::TestWithParam<CleanCase> {};
 
-TEST_P(CleanNameCases, KeepsAsciiLettersDigitsAndUnderscores) { EXPECT_EQ(CleanName(GetParam().name), GetParam().clean); }
+TEST_P(CleanNameCases, KeepsAsciiLettersDigitsAndUnderscores) {
+    EXPECT_EQ(CleanName(GetParam().name), GetParam().clean);
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, CleanNameCases,
-                         testing::Values(CleanCase{"Logi C920 (Pro)", "Logi_C920_Pro"},
-                                         CleanCase{"HD Cam+ Pro", "HD_Cam__Pro"},
-                                         CleanCase{"Камера", ""},
-                                         CleanCase{"Камера ноутбука", "_"},
-                                         CleanCase{"Integrated Camera Камера", "Integrated_Camera_"},
-                                         CleanCase{"  \tpadded name \r\n", "padded_name"},
-                                         CleanCase{"../../etc/passwd", "etcpasswd"},
-                                         CleanCase{"a\\b/c:d*e?f\"g<h>i|j", "abcdefghij"},
-                                         CleanCase{"Größe 4K", "Gre_4K"}, CleanCase{"my_profile", "my_profile"},
-                                         CleanCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanNameCases,
+    testing::Values(CleanCase{"Logi C920 (Pro)", "Logi_C920_Pro"}, CleanCase{"HD Cam+ Pro", "HD_Cam__Pro"},
+                    CleanCase{"Камера", ""}, CleanCase{"Камера ноутбука", "_"},
+                    CleanCase{"Integrated Camera Камера", "Integrated_Camera_"},
+                    CleanCase{"  \tpadded name \r\n", "padded_name"}, CleanCase{"../../etc/passwd", "etcpasswd"},
+                    CleanCase{"a\\b/c:d*e?f\"g<h>i|j", "abcdefghij"}, CleanCase{"Größe 4K", "Gre_4K"},
+                    CleanCase{"my_profile", "my_profile"}, CleanCase{"", ""}));
 
 class ProfileStore : public PrivateHome {};
 

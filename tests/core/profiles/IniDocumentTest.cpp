@@ -33,7 +33,9 @@ struct ReadCase {
     std::optional<std::string> expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class IniRead : public testing::TestWithParam<ReadCase> {};
 
@@ -85,8 +87,7 @@ const ReadCase kReadCases[] = {
     {"UTF-8 BOM, section on line 1", "\xEF\xBB\xBF[s]\r\nx=1\r\n", "s", "x", "1"},
     {"UTF-16 LE with BOM", "\xFF\xFE" + utf16("[Camera Settings]\r\nBrightness=200\r\n"), "camera settings",
      "Brightness", "200"},
-    {"UTF-16 LE non-ASCII section",
-     "\xFF\xFE" + utf16("[") + "\xFC\x00"s + utf16("ber]\r\nx=1\r\n"), "über", "x", "1"},
+    {"UTF-16 LE non-ASCII section", "\xFF\xFE" + utf16("[") + "\xFC\x00"s + utf16("ber]\r\nx=1\r\n"), "über", "x", "1"},
     {"UTF-16 LE with an odd trailing byte", "\xFF\xFE" + utf16("[s]\r\nx=1") + "\x41", "s", "x", "1"},
     {"ANSI file with a non-ASCII camera section", "[Kamera f\xFCr M\xFCller]\r\nAutoLoadProfile=desk\r\n",
      "Kamera für Müller", "AutoLoadProfile", "desk"},
@@ -105,7 +106,9 @@ struct IntCase {
     std::int32_t expected;
 };
 
-void PrintTo(const IntCase& c, std::ostream* os) { *os << c.value; }
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << c.value;
+}
 
 class IniInteger : public testing::TestWithParam<IntCase> {};
 
@@ -117,7 +120,7 @@ TEST_P(IniInteger, ReadsLikeStrToIntDef) {
 
 const IntCase kIntCases[] = {
     {"12", 12},
-    {" 12 ", 12}, // the line is trimmed before conversion
+    {" 12 ", 12},      // the line is trimmed before conversion
     {"\" 12 \"", -77}, // quotes keep the spaces, which StrToIntDef rejects
     {"\"12\"", 12},
     {"+1", 1},
@@ -164,7 +167,9 @@ struct BoolCase {
     bool whenDefaultTrue;
 };
 
-void PrintTo(const BoolCase& c, std::ostream* os) { *os << c.value; }
+void PrintTo(const BoolCase& c, std::ostream* os) {
+    *os << c.value;
+}
 
 class IniBool : public testing::TestWithParam<BoolCase> {};
 
@@ -176,7 +181,7 @@ TEST_P(IniBool, IsAnIntegerOtherThanZero) {
 }
 
 const BoolCase kBoolCases[] = {
-    {"1", true, true},    {"0", false, false}, {"2", true, true},    {"-1", true, true},
+    {"1", true, true},    {"0", false, false},   {"2", true, true},    {"-1", true, true},
     {"0x10", true, true}, {"true", false, true}, {"yes", false, true}, {"", false, true},
 };
 
@@ -194,7 +199,9 @@ struct WriteCase {
     std::string after;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class IniWrite : public testing::TestWithParam<WriteCase> {};
 
@@ -227,6 +234,10 @@ const WriteCase kWriteCases[] = {
     {"LF file gets LF lines", "[a]\nx=1\n", "b", "k", "v", "[a]\nx=1\n[b]\nk=v\n"},
     {"CR file gets CR lines", "[s]\ra=1\r", "s", "b", "2", "[s]\ra=1\rb=2\r"},
     {"empty value", "", "s", "k", "", "[s]\r\nk=\r\n"},
+    {"value with edge spaces is quoted", "", "s", "k", "  x ", "[s]\r\nk=\"  x \"\r\n"},
+    {"value with an edge no-break space is quoted", "", "s", "k", "x\u00A0", "[s]\r\nk=\"x\u00A0\"\r\n"},
+    {"quoted value gets one more pair", "", "s", "k", "\"q\"", "[s]\r\nk=\"\"q\"\"\r\n"},
+    {"line breaks in a value become spaces", "", "s", "k", "a\r\nb=c", "[s]\r\nk=a  b=c\r\n"},
     {"empty section name", "", "", "k", "v", "[]\r\nk=v\r\n"},
     {"section and key arguments lose edge spaces", "", " Sec ", " k ", "v", "[Sec]\r\nk=v\r\n"},
     {"keys before the first header are left alone", "x=1\r\n", "", "x", "2", "x=1\r\n[]\r\nx=2\r\n"},
@@ -235,10 +246,20 @@ const WriteCase kWriteCases[] = {
     {"UTF-16 LE stays UTF-16 LE", "\xFF\xFE" + utf16("[s]\r\nx=1\r\n"), "s", "y", "2",
      "\xFF\xFE" + utf16("[s]\r\nx=1\r\ny=2\r\n")},
     {"UTF-16 LE file holding only the BOM", "\xFF\xFE", "s", "k", "v", "\xFF\xFE" + utf16("\r\n[s]\r\nk=v\r\n")},
-    {"ANSI file stays ANSI for a Latin-1 value", "[K\xFC" "che]\r\nx=1\r\n", "küche", "x", "Müller",
-     "[K\xFC" "che]\r\nx=M\xFCller\r\n"},
-    {"ANSI file becomes UTF-8 for a character outside the code page", "[K\xFC" "che]\r\nx=1\r\n", "Küche", "y",
-     "Камера", "[K\xC3\xBC" "che]\r\nx=1\r\ny=Камера\r\n"},
+    {"ANSI file stays ANSI for a Latin-1 value",
+     "[K\xFC"
+     "che]\r\nx=1\r\n",
+     "küche", "x", "Müller",
+     "[K\xFC"
+     "che]\r\nx=M\xFCller\r\n"},
+    {"ANSI file becomes UTF-8 for a character outside the code page",
+     "[K\xFC"
+     "che]\r\nx=1\r\n",
+     "Küche", "y", "Камера",
+     "[K\xC3\xBC"
+     "che]\r\nx=1\r\ny=Камера\r\n"},
+    {"ANSI file whose last non-UTF-8 bytes are replaced becomes UTF-8", "[s]\r\nx=\xFF\r\n[\xC3\xBC]\r\ny=1\r\n", "s",
+     "x", "1", "[s]\r\nx=1\r\n[\xC3\x83\xC2\xBC]\r\ny=1\r\n"},
     {"ASCII file takes UTF-8", "[s]\r\n", "Камера", "x", "1", "[s]\r\n[Камера]\r\nx=1\r\n"},
 };
 
@@ -286,7 +307,9 @@ struct SafeCase {
     std::string value;
 };
 
-void PrintTo(const SafeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const SafeCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class IniSafe : public testing::TestWithParam<SafeCase> {};
 
@@ -318,7 +341,7 @@ TEST_P(IniSafe, WritesOneKeyThatReadsBackAndNothingElse) {
     const auto sections = again.sections();
     EXPECT_LE(sections.size(), 3u) << c.what << "\n" << written;
     EXPECT_EQ(again.keys(c.section).size(), IniDocument::parse(before).keys(c.section).size() +
-                                                  (IniDocument::parse(before).value(c.section, c.key) ? 0 : 1))
+                                                (IniDocument::parse(before).value(c.section, c.key) ? 0 : 1))
         << c.what;
     // Every line we wrote is whole: one line per header or key.
     std::size_t lines = 0;
@@ -341,6 +364,7 @@ const SafeCase kSafeCases[] = {
     {"lone CR and LF", "Other", "y", "a\rb\nc"},
     {"value with edge spaces", "Other", "y", "  padded  "},
     {"value with edge tab", "Other", "y", "\tpadded"},
+    {"value with an edge no-break space", "Other", "y", "padded\u00A0"},
     {"value in double quotes", "Other", "y", "\"quoted\""},
     {"value in single quotes", "Other", "y", "'quoted'"},
     {"value of two quotes", "Other", "y", "\"\""},

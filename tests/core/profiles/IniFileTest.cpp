@@ -1,8 +1,8 @@
 // Files on disk: read once, written back once, atomically, or not at all.
 
+#include "profiles/IniFile.h"
 #include "OrdinaryUser.h"
 #include "TempDir.h"
-#include "profiles/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -137,9 +137,22 @@ TEST(IniFile, KeepsPermissionsAndFollowsSymbolicLinks) {
     ASSERT_TRUE(ini.commit());
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
     EXPECT_EQ(readFile(dir / "real" / "Tavelo.ini"), "[s]\r\nx=2\r\n");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((dir / "real" / "Tavelo.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(IniFile, ANewFileGetsTheUsualPermissions) {
+    TempDir dir;
+    const mode_t old = ::umask(022);
+    IniFile ini(dir / "Tavelo.ini");
+    ini.WriteInteger("s", "x", 1);
+    const auto result = ini.commit();
+    ::umask(old);
+    ASSERT_TRUE(result);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "Tavelo.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 } // namespace

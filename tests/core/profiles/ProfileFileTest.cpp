@@ -1,11 +1,11 @@
 // Profile files: what a save writes, in which order, and how readers read.
 
+#include "profiles/ProfileFile.h"
 #include "ProfilesTestEnv.h"
 #include "SimFile.h"
 #include "camera/CameraControl.h"
 #include "camera/CameraErrors.h"
 #include "profiles/DataFolder.h"
-#include "profiles/ProfileFile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ using test::writeFile;
 const std::string kPath = R"(\\?\usb#vid_1d6b&pid_0199&mi_00#1&2&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\global)";
 
 ordered_json range(int value, int min, int max, int caps, int flags) {
-    return {{"min", min}, {"max", max}, {"step", 1}, {"default", min}, {"caps", caps}, {"value", value}, {"flags", flags}};
+    return {{"min", min},   {"max", max},     {"step", 1},     {"default", min},
+            {"caps", caps}, {"value", value}, {"flags", flags}};
 }
 
 ordered_json oneCamera(const std::string& name, ordered_json properties) {
@@ -62,21 +63,23 @@ TEST_F(ProfileWriter, NewFileHoldsIdentityThenAutoAndValuePerPropertyThenFrequen
                                          {"Exposure", range(-6, -11, -2, 3, 1)},
                                          {"Frequency", {{"value", 2}}},
                                          {"LowLightCompensation", {{"value", 1}}}}));
-    const auto result = Saveprofile(0, "desk", sliders({{prop::Brightness, 10.4}, {prop::Exposure, -6.0},
-                                                        {prop::WhiteBalance, 4600.5}}));
+    const auto result = Saveprofile(
+        0, "desk", sliders({{prop::Brightness, 10.4}, {prop::Exposure, -6.0}, {prop::WhiteBalance, 4600.5}}));
     ASSERT_TRUE(result) << result.message();
 
     const auto file = DataFolder() / "HD_Cam__Pro" / "desk.ccs";
     EXPECT_EQ(readFile(file), "[Camera Settings]\r\n"
                               "Camera Name=HD_Cam__Pro\r\n"
-                              "Camera Path=" + kPath + "\r\n"
-                              "Brightness=10\r\n"
-                              "ExposureAUTO=1\r\n"
-                              "Exposure=-6\r\n"
-                              "WhiteBalanceAUTO=0\r\n"
-                              "WhiteBalance=4600\r\n"
-                              "Frequency=60\r\n"
-                              "LowLightCompensation=1\r\n");
+                              "Camera Path=" +
+                                  kPath +
+                                  "\r\n"
+                                  "Brightness=10\r\n"
+                                  "ExposureAUTO=1\r\n"
+                                  "Exposure=-6\r\n"
+                                  "WhiteBalanceAUTO=0\r\n"
+                                  "WhiteBalance=4600\r\n"
+                                  "Frequency=60\r\n"
+                                  "LowLightCompensation=1\r\n");
 
     const ProfileReader reader(file);
     EXPECT_TRUE(reader.exists());
@@ -93,9 +96,11 @@ TEST_F(ProfileWriter, CameraWithoutPropertiesStillGetsIdentityAndLowLight) {
     useCameras(oneCamera("Grabber", ordered_json::object()));
     ASSERT_TRUE(Saveprofile(0, "plain", sliders({})));
     EXPECT_EQ(readFile(DataFolder() / "Grabber" / "plain.ccs"), "[Camera Settings]\r\n"
-                                                                 "Camera Name=Grabber\r\n"
-                                                                 "Camera Path=" + kPath + "\r\n"
-                                                                 "LowLightCompensation=0\r\n");
+                                                                "Camera Name=Grabber\r\n"
+                                                                "Camera Path=" +
+                                                                    kPath +
+                                                                    "\r\n"
+                                                                    "LowLightCompensation=0\r\n");
 }
 
 TEST_F(ProfileWriter, SavingAgainUpdatesInPlaceAndKeepsOtherKeys) {
@@ -109,8 +114,10 @@ TEST_F(ProfileWriter, SavingAgainUpdatesInPlaceAndKeepsOtherKeys) {
                                              "Camera Name=Cam\r\n"
                                              "Brightness=20\r\n"
                                              "Zoom=300\r\n"
-                                             "Camera Path=" + kPath + "\r\n"
-                                             "LowLightCompensation=0\r\n");
+                                             "Camera Path=" +
+                                                 kPath +
+                                                 "\r\n"
+                                                 "LowLightCompensation=0\r\n");
     EXPECT_EQ(listProfilesIn(folder).names, std::vector<std::string>{"desk"});
 }
 
@@ -121,8 +128,10 @@ TEST_F(ProfileWriter, CameraErrorPartWayKeepsTheKeysWrittenSoFar) {
     EXPECT_THROW((void)Saveprofile(0, "desk", sliders({{prop::Brightness, -3}})), CameraError);
     EXPECT_EQ(readFile(DataFolder() / "Cam" / "desk.ccs"), "[Camera Settings]\r\n"
                                                            "Camera Name=Cam\r\n"
-                                                           "Camera Path=" + kPath + "\r\n"
-                                                           "Brightness=-3\r\n");
+                                                           "Camera Path=" +
+                                                               kPath +
+                                                               "\r\n"
+                                                               "Brightness=-3\r\n");
 }
 
 TEST_F(ProfileWriter, AProfileNameCannotPlaceTheFileElsewhere) {
@@ -131,6 +140,22 @@ TEST_F(ProfileWriter, AProfileNameCannotPlaceTheFileElsewhere) {
     EXPECT_FALSE(result);
     EXPECT_EQ(result.message().rfind("Unable to write to ", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(DataFolder().parent_path() / "escape.ccs"));
+}
+
+TEST_F(ProfileWriter, ListingACameraWithoutAFolderCreatesItEmpty) {
+    useCameras(oneCamera("Logi C920 (Pro)", ordered_json::object()));
+    const auto folder = DataFolder() / "Logi_C920_Pro";
+    EXPECT_EQ(ProfileFolder(0), folder);
+    const auto list = listProfiles(0);
+    EXPECT_FALSE(list.found());
+    EXPECT_FALSE(list.error);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    ASSERT_TRUE(Saveprofile(0, "desk", sliders({})));
+    EXPECT_EQ(listProfiles(0).names, std::vector<std::string>{"desk"});
+    EXPECT_TRUE(Deleteprofile(0, "desk"));
+    EXPECT_TRUE(Deleteprofile(0, "desk")) << "removed by hand meanwhile: still a success";
+    EXPECT_FALSE(listProfiles(0).found());
 }
 
 struct ReaderCase {
@@ -143,7 +168,9 @@ struct ReaderCase {
     std::string cameraName;
 };
 
-void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ProfileReading : public testing::TestWithParam<ReaderCase> {};
 
@@ -163,11 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileReading,
     testing::Values(ReaderCase{"no property keys", "[Camera Settings]\r\nCamera Name=Cam\r\n", 0, false, 50, 0, "Cam"},
                     ReaderCase{"empty file", "", 0, false, 50, 0, "error"},
-                    ReaderCase{"values", "[camera settings]\nbrightness=-12\nBrightnessAUTO=2\nFrequency=60\n"
-                                         "LowLightCompensation=1\n",
+                    ReaderCase{"values",
+                               "[camera settings]\nbrightness=-12\nBrightnessAUTO=2\nFrequency=60\n"
+                               "LowLightCompensation=1\n",
                                -12, true, 60, 1, "error"},
-                    ReaderCase{"malformed values", "[Camera Settings]\r\nBrightness=bright\r\nBrightnessAUTO=yes\r\n"
-                                                   "Frequency=\r\nLowLightCompensation=on\r\n",
+                    ReaderCase{"malformed values",
+                               "[Camera Settings]\r\nBrightness=bright\r\nBrightnessAUTO=yes\r\n"
+                               "Frequency=\r\nLowLightCompensation=on\r\n",
                                0, false, 50, 0, "error"},
                     ReaderCase{"empty identity is not missing", "[Camera Settings]\r\nCamera Name=\r\n", 0, false, 50,
                                0, ""}));

@@ -1,9 +1,9 @@
 // The settings file: defaults, value forms, per-camera sections.
 
+#include "profiles/SettingsFile.h"
 #include "OrdinaryUser.h"
 #include "ProfilesTestEnv.h"
 #include "profiles/AutoLoad.h"
-#include "profiles/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,9 @@ struct LastCamCase {
     std::int32_t read;
 };
 
-void PrintTo(const LastCamCase& c, std::ostream* os) { *os << c.stored; }
+void PrintTo(const LastCamCase& c, std::ostream* os) {
+    *os << c.stored;
+}
 
 class LastCamUsed : public test::PrivateHome, public testing::WithParamInterface<LastCamCase> {};
 

@@ -1,0 +1,83 @@
+#include "ui/WindowApplyHost.h"
+
+#include "ui/TForm1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tavelo {
+
+namespace {
+const QString kProgressName = QStringLiteral("MoveProgressBar");
+}
+
+WindowApplyHost::~WindowApplyHost() {
+    if (m_moving) {
+        if (auto* bar = m_form.findChild<QProgressBar*>(kProgressName))
+            bar->hide();
+        m_form.ui.StreamDeckMessage->clear();
+    }
+}
+
+void WindowApplyHost::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void WindowApplyHost::pause(std::chrono::milliseconds duration) { waitKeepingWindowAlive(duration); }
+
+void waitKeepingWindowAlive(std::chrono::milliseconds duration) {
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 left = duration.count(); left > 0; left = duration.count() - clock.elapsed()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(left));
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 5)));
+    }
+}
+
+void WindowApplyHost::log(const std::string& line) { m_form.SetLastmessage(QString::fromStdString(line)); }
+
+void WindowApplyHost::setRowsEnabled(bool enabled) { m_form.ui.ClassicPanel->setEnabled(enabled); }
+
+void WindowApplyHost::showFrequency(std::int32_t hz) {
+    m_form.Global_ComboBox3_change = true;
+    m_form.ui.ComboBox3->setCurrentIndex(hz == 50 ? 0 : 1);
+    m_form.Global_ComboBox3_change = false;
+}
+
+void WindowApplyHost::setLowLightChecked(bool on) { m_form.ui.LowLightCompensation_Classic->setChecked(on); }
+
+QProgressBar* WindowApplyHost::progressBar() {
+    auto* bar = m_form.findChild<QProgressBar*>(kProgressName);
+    if (!bar) {
+        // The right part of the activity line.
+        QWidget* line = m_form.ui.Panel1;
+        bar = new QProgressBar(line);
+        bar->setObjectName(kProgressName);
+        bar->setTextVisible(false);
+        bar->setGeometry(line->width() - 124, 3, 120, line->height() - 6);
+    }
+    return bar;
+}
+
+void WindowApplyHost::slowMoveProgress(PropNo no, std::int32_t value, std::int32_t start, std::int32_t target) {
+    QProgressBar* bar = progressBar();
+    const int distance = std::abs(target - start);
+    const int left = std::abs(target - value);
+    bar->setRange(0, distance);
+    bar->setValue(distance - left);
+    bar->setVisible(left > 0);
+    m_moving = left > 0;
+    const QString name = QString::fromLatin1(catalogueEntry(no)->name.data(), catalogueEntry(no)->name.size());
+    m_form.ui.StreamDeckMessage->setText(
+        left > 0 ? QStringLiteral("Moving %1 to %2: %3 to go").arg(name).arg(target).arg(left) : QString());
+}
+
+void WindowApplyHost::selectCamera(CamIndex cam) { m_form.ui.ComboBoxCameras->setCurrentIndex(cam); }
+
+} // namespace tavelo
