@@ -62,16 +62,12 @@ private slots:
         w.start();
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
         QCOMPARE(w.cameraValue(CaptureStick, "Brightness"), 99L);
-        // Filling the profile list of a camera selects (and so loads) its first
-        // profile: the profile bar's list is filled with its change handler live.
-        QEXPECT_FAIL("", "the profile list loads its first profile when it is filled", Continue);
         QCOMPARE(w.cameraValue(Webcam, "Brightness"), 7L);
         QCOMPARE(w.form->ui.ComboBoxCameras->currentText(), QString::fromLatin1(CaptureStick));
         QCOMPARE(w.form->ui.ComboBoxProfiles->currentText(), QStringLiteral("Stage"));
         QCOMPARE(w.slider("Brightness")->value(), 99);
         QVERIFY(w.log().contains(QStringLiteral("Desk loaded")));
         QVERIFY(w.log().contains(QStringLiteral("Stage loaded")));
-        QEXPECT_FAIL("", "the profile list loads its first profile when it is filled", Continue);
         QVERIFY(!w.log().contains(QStringLiteral("Other loaded")));
         QVERIFY(w.messages.isEmpty());
         QVERIFY(w.form->ui.AutoloadingCheckbox->isChecked());
