@@ -3,6 +3,7 @@
 
 #include "camera/CameraControl.h"
 #include "ui/Dialogs.h"
+#include "ui/LogPanel.h"
 #include "ui/TForm1.h"
 
 #include <QCheckBox>
@@ -137,6 +138,16 @@ std::int32_t TForm1::FillCamList(const QString& caller) {
         font.setPixelSize(12);
         ui.ComboBoxCameras->setItemData(i, font, Qt::FontRole);
         ui.ComboBoxCameras->setItemData(i, QColor(configurable ? 0xFF000000u : 0xFFFF0000u), Qt::ForegroundRole);
+    }
+
+    // A camera that is listed but cannot be used says why, with the fix.
+    const auto& list = cameraControl().cameraList();
+    for (std::int32_t i = 0; i < NumCams && i < static_cast<std::int32_t>(list.size()); ++i) {
+        const auto& problem = list[static_cast<std::size_t>(i)].Problem;
+        if (problem.empty())
+            continue;
+        SetLastmessage(QString::fromStdString(list[static_cast<std::size_t>(i)].Name + ": " + problem));
+        ui.logPanel->show();
     }
 
     ui.ComboBoxCameras->setCurrentIndex(toSelect);

@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include <QDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace tavelo {
@@ -14,7 +15,20 @@ Dialogs::ModalRunner& modalRunner() {
     static Dialogs::ModalRunner r;
     return r;
 }
+Dialogs::InputResponder& inputResponder() {
+    static Dialogs::InputResponder r;
+    return r;
+}
 } // namespace
+
+std::optional<QString> Dialogs::inputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                                         const QString& value) {
+    if (inputResponder())
+        return inputResponder()(caption, prompt, value);
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
 
 void Dialogs::showMessage(QWidget* parent, const QString& text) {
     if (responder()) {
@@ -43,5 +57,7 @@ int Dialogs::runModal(QDialog& dialog) {
 void Dialogs::setResponder(Responder r) { responder() = std::move(r); }
 
 void Dialogs::setModalRunner(ModalRunner r) { modalRunner() = std::move(r); }
+
+void Dialogs::setInputResponder(InputResponder r) { inputResponder() = std::move(r); }
 
 } // namespace tavelo

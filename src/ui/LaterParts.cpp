@@ -1,6 +1,5 @@
-// Entry points of the window's parts that are built on their own: undo and
-// redo, the profile bar, the command line, hotkeys, the keypad exchange,
-// monitoring and force mode, row sorting, the options panel and the tray.
+// Entry points of the window's parts that are built on their own: hotkeys,
+// the keypad exchange, the options panel and the tray.
 // Each keeps its final name here, so the window calls it where its part
 // says, and does no more than is safe until that part is built.
 
@@ -11,7 +10,6 @@
 #include <QToolButton>
 
 namespace tavelo {
-
 
 // Hotkeys and the keypad exchange.
 void TForm1::RefreshHotKeyList() {}
@@ -26,19 +24,6 @@ void TForm1::USBRefreshTimerTimer() {
     setTimerInterval(ui.USBRefreshTimer, 0);
     RefreshButtonClick();
 }
-
-// Monitoring and force mode.
-void TForm1::Button15Click() {}
-void TForm1::MonitorTimerTimer() {}
-void TForm1::ForceButtonClick() { ui.ForceButton->setChecked(false); }
-void TForm1::ForcetimerTimer() {}
-void TForm1::ForcetimerFlickerTimer() {}
-
-// Row order.
-void TForm1::SortTrackbarsButtonClick() {}
-void TForm1::endSorting() { ui.FocusRectangle->hide(); }
-void TForm1::MoveUpButtonClick() {}
-void TForm1::MoveDownButtonClick() {}
 
 // Tray.
 void TForm1::SendToTray() {}

@@ -214,7 +214,7 @@ void buildRowArea(QWidget* panel, MainWindowUi& ui) {
     ui.FocusRectangle->setObjectName(QStringLiteral("FocusRectangle"));
     const QRect brightness = ui.row(prop::Brightness).layout->geometry();
     ui.FocusRectangle->setGeometry(brightness);
-    ui.FocusRectangle->setStyleSheet(QStringLiteral("QFrame#FocusRectangle { border: 2px solid #2e86c1; }"));
+    ui.FocusRectangle->setStyleSheet(QStringLiteral("QFrame#FocusRectangle { border: 3px solid #f37500; border-radius: 5px; }"));
     ui.FocusRectangle->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui.hand = new QLabel(ui.FocusRectangle);
     ui.hand->setObjectName(QStringLiteral("hand"));

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <QToolButton>
+#include <QTransform>
 
 namespace tavelo {
 
@@ -72,6 +74,17 @@ QPushButton* button(QWidget* parent, const char* name, const QString& t, const Q
     return b;
 }
 
+QToolButton* sortButton(QWidget* parent, const char* name, const QIcon& icon, const QString& hint, int x) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(icon);
+    b->setIconSize(QSize(20, 20));
+    b->setAutoRaise(true);
+    b->setToolTip(hint);
+    b->setGeometry(x, 11, 28, 28);
+    return b;
+}
+
 QTimer* timer(QWidget* parent, const char* name, int interval) {
     auto* t = new QTimer(parent);
     t->setObjectName(QString::fromLatin1(name));
@@ -91,6 +104,23 @@ void buildSortBar(QWidget* window, MainWindowUi& ui) {
     ui.UnlockedImage->setPixmap(ownPixmap("lock-open.svg", 20, 20));
     ui.UnlockedImage->setGeometry(405, 14, 20, 20);
     ui.UnlockedImage->hide();
+
+    QWidget* p = ui.MovecontrolPanel;
+    const QPixmap up = ownPixmap("arrow-up.svg", 20, 20);
+    ui.MoveUpButton = sortButton(p, "MoveUpButton", QIcon(up),
+                                 QStringLiteral("Move Up (mouse wheel, drag & drop works too)"), 8);
+    ui.MoveDownButton = sortButton(p, "MoveDownButton", QIcon(up.transformed(QTransform().rotate(180))),
+                                   QStringLiteral("Move Down (mouse wheel, drag & drop works too)"), 40);
+    ui.Button10 = sortButton(p, "Button10", ownIcon("order-custom.svg"),
+                             QStringLiteral("Your customized order of trackbars"), 80);
+    ui.Button7 = sortButton(p, "Button7", ownIcon("order-standard.svg"),
+                            QStringLiteral("Tavelo standard order of trackbars"), 112);
+    QLabel* title = text(p, QStringLiteral("Customize sort order of trackbars"), QRect(150, 11, 240, 28));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    ui.Button12 = sortButton(p, "Button12", themedIcon("dialog-ok", "done.svg"), QStringLiteral("End sorting"),
+                             440 - 8 - 28);
 }
 
 void buildHotkeySelector(QWidget* hotkeyPanel, MainWindowUi& ui) {

@@ -106,6 +106,11 @@ struct MainWindowUi {
 
     // Panels out of sight or hidden
     QFrame* MovecontrolPanel = nullptr;
+    QToolButton* MoveUpButton = nullptr;
+    QToolButton* MoveDownButton = nullptr;
+    QToolButton* Button10 = nullptr; // the stored order
+    QToolButton* Button7 = nullptr;  // the catalogue order
+    QToolButton* Button12 = nullptr; // end sorting
     QLabel* LockedImage = nullptr;
     QLabel* UnlockedImage = nullptr;
     LogPanel* logPanel = nullptr; // LogPanel, holding LogMemo and CornerButton4

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 #include <QUrl>
@@ -39,11 +40,15 @@ void TForm1::LoadProfiles() {
         try {
             const auto folder = ProfileFolder(ActiveCam);
             ensureFolder(folder);
+            // Refilling leaves no entry selected (Qt would select the first
+            // one added, and so load it).
+            const QSignalBlocker quiet(ui.ComboBoxProfiles);
             ui.ComboBoxProfiles->clear();
             for (const auto& name : listProfilesIn(folder).names) {
                 QCoreApplication::processEvents();
                 ui.ComboBoxProfiles->addItem(QString::fromStdString(name));
             }
+            ui.ComboBoxProfiles->setCurrentIndex(-1);
         } catch (const std::exception&) {
             // The entries added so far stay.
         }

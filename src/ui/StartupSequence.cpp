@@ -178,19 +178,7 @@ void TForm1::FormCreate(QObject* sender) {
     Userlog(QStringLiteral("-->  RefreshHotKeyList done"));
 
     // 31: autoload, camera by camera; the last camera stays selected.
-    JustAboutToRebuildCamlist = false;
-    for (int i = 0; i < ui.ComboBoxCameras->count(); ++i) {
-        if (ui.ComboBoxCameras->currentIndex() != i)
-            ui.ComboBoxCameras->setCurrentIndex(i);
-        else
-            ComboBoxCamerasChange();
-        const QString shortName = ReadIniAutoLoad(ui.ComboBoxCameras->itemText(i));
-        if (!shortName.isEmpty()) {
-            const int entry = ui.ComboBoxProfiles->findText(shortName, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (entry >= 0)
-                ui.ComboBoxProfiles->setCurrentIndex(entry);
-        }
-    }
+    autoloadProfiles();
     ui.Infolabel->setText(kInfoText);
     if (!ui.NoInitMessageCheckBox->isChecked()) {
         ui.InfoPanel->show();

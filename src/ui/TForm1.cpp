@@ -141,6 +141,7 @@ void TForm1::connectHandlers() {
     on(ui.MonitorTimer, &QTimer::timeout, &TForm1::MonitorTimerTimer);
     on(ui.Forcetimer, &QTimer::timeout, &TForm1::ForcetimerTimer);
     on(ui.ForcetimerFlicker, &QTimer::timeout, &TForm1::ForcetimerFlickerTimer);
+    connectRowOrder();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -10,7 +10,11 @@
 //   LiveEditing.cpp      sliders, wheel, keys, AUTO, slowdown, factory defaults, camera dialog
 //   Locks.cpp            row locks
 //   WindowSettings.cpp   options, window position, labels and row order in the settings file
-//   LaterParts.cpp       the entry points of undo, profiles, hotkeys, monitoring and tray
+//   Monitoring.cpp       monitoring mode and the camera's change events
+//   ForceMode.cpp        force mode
+//   RowOrder.cpp         sort mode, moving rows, relabelling
+//   Autoload.cpp         the autoload step of the start-up pass
+//   LaterParts.cpp       the entry points of undo, profiles, hotkeys and tray
 
 #include "camera/Catalogue.h"
 #include "ui/CameraData.h"
@@ -28,6 +32,8 @@
 class QCheckBox;
 class QColor;
 class QKeyEvent;
+class QMouseEvent;
+class QSocketNotifier;
 class QLabel;
 class QSlider;
 class QWheelEvent;
@@ -169,6 +175,22 @@ public:
     void endSorting();
     void MoveUpButtonClick();
     void MoveDownButtonClick();
+
+    // Monitoring (Monitoring.cpp).
+    void ListenToOthers(const QString& caller);
+    // Row order and labels (RowOrder.cpp).
+    void Button12Click();
+    void Button7Click();
+    void Button10Click();
+    void BacklightCompensationLayout_ClassicClick(QWidget* layout);
+    void BrightnessLayout_ClassicMouseDown(QWidget* layout, QMouseEvent* event);
+    void BrightnessLayout_ClassicMouseMove(QWidget* layout, QMouseEvent* event);
+    void BrightnessLayout_ClassicMouseUp(QWidget* layout, QMouseEvent* event);
+    void BrightnessLayout_ClassicMouseLeave(QWidget* layout);
+    void RelabelClick();
+    void MenuItem2Click();
+    // Autoload (Autoload.cpp): each camera's autoload profile, in list order.
+    void autoloadProfiles();
     void HotkeyButtonClick();
     void closeOptionsPanel();
     void cancelHotkeySelector();
@@ -193,6 +215,33 @@ private:
     void setTrackbarTags();
     void placeWindow(int x, int y);
     QString stackName() const;
+
+    // Monitoring: the first read that failed (property name, the camera's problem).
+    struct CameraReadFailure {
+        QString property;
+        QString problem;
+    };
+    void connectRowOrder();
+    void clearRowsForReading();
+    std::optional<CameraReadFailure> readCameraIntoRows(const QString& caller);
+    void cameraStoppedAnswering(const CameraReadFailure& failure, bool afterRowRebuild);
+    void watchCameraEvents();
+    void stopWatchingCameraEvents();
+    void cameraEventsArrived();
+    void enterSortMode();
+    void leaveSortMode(int panelStart);
+    void slideMovePanel(int from, int to);
+    void moveSelectedRow(int delta);
+    QWidget* selectedRowLayout() const;
+    // The label the relabel menu acts on and its stem ("WhiteBalance"); empty stem for others.
+    QLabel* renameCandidate(QString* stem) const;
+
+    QSocketNotifier* m_cameraEvents = nullptr;
+    int m_cameraEventHandle = -1;
+    bool m_monitorTickRunning = false;
+    bool m_forceSecondPicture = false;
+    bool m_dragging = false;
+    double m_dragPressY = 0.0;
 
     QString m_applicationTitle;
     QString m_commandLineFile;

@@ -43,6 +43,15 @@ class MainWindowTest : public QObject {
 
 private slots:
 
+    void aCameraThatCannotBeOpenedSaysWhyInTheLog() {
+        WindowFixture w([](SimFile& sim) {
+            sim.camera(Webcam)["problem"] = "No permission to open /dev/video2: add your user to the 'video' group";
+        });
+        QVERIFY(w.form->ui.logPanel->isVisible());
+        QVERIFY(w.form->ui.logPanel->LogMemo()->toPlainText().contains(
+            QStringLiteral("Tavelo Demo Webcam: No permission to open /dev/video2: add your user to the 'video' group")));
+    }
+
     void layoutHasTheDesignedControlsAndSize() {
         WindowFixture w;
         QCOMPARE(w.form->size(), QSize(439, 568));

@@ -2,7 +2,10 @@
 
 #include "system/ProgramArgs.h"
 
+#include "ui/LogPanel.h"
+
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 namespace tavelo::test {
@@ -27,6 +30,9 @@ WindowFixture::WindowFixture(const std::function<void(SimFile&)>& edit) {
         messages << text;
         return kind == Dialogs::Kind::Message || answer;
     });
+    Dialogs::setInputResponder([this](const QString& caption, const QString& prompt, const QString& value) {
+        return input ? input(caption, prompt, value) : std::optional<QString>(value);
+    });
     start();
 }
 
@@ -34,6 +40,7 @@ WindowFixture::~WindowFixture() {
     form.reset();
     Dialogs::setResponder({});
     Dialogs::setModalRunner({});
+    Dialogs::setInputResponder({});
 }
 
 void WindowFixture::start() {
@@ -61,6 +68,8 @@ QLabel* WindowFixture::valueLabel(const char* property) const {
 QWidget* WindowFixture::row(const char* property) const {
     return form->findChild<QWidget*>(QString::fromLatin1(property) + QStringLiteral("Layout_Classic"));
 }
+
+QString WindowFixture::log() const { return form->ui.logPanel->LogMemo()->toPlainText(); }
 
 long WindowFixture::cameraValue(const char* camera, const char* property, const char* field) {
     sim.load();

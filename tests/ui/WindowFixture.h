@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavelo::test {
 
@@ -31,6 +32,9 @@ public:
     SimFile sim;
     QStringList messages;      // every message and question shown
     bool answer = true;        // the answer to questions
+    // The answer to input boxes (caption, prompt, starting text); nullopt is Cancel.
+    // Unset: the starting text is confirmed.
+    std::function<std::optional<QString>(const QString&, const QString&, const QString&)> input;
     std::unique_ptr<TForm1> form;
 
     // Starts the window (again, after a previous one was closed).
@@ -41,6 +45,8 @@ public:
     QWidget* row(const char* property) const;
     // Driver calls of one kind on one camera so far.
     long calls(const char* camera, const char* kind) const { return sim.count(camera, kind); }
+    // The log panel's text.
+    QString log() const;
     // A property's field as the simulated camera now holds it.
     long cameraValue(const char* camera, const char* property, const char* field = "value");
 };

@@ -1,0 +1,105 @@
+// The autoload step of the start-up pass: each camera gets its own autoload
+// profile, through the camera and profile lists.
+
+#include "WindowFixture.h"
+
+#include "profiles/AutoLoad.h"
+#include "profiles/DataFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <filesystem>
+
+using namespace tavelo;
+using namespace tavelo::test;
+
+namespace {
+
+// The capture stick gets a brightness control, so that all three cameras have profiles.
+void threeConfigurableCameras(SimFile& sim) {
+    sim.property(CaptureStick, "Brightness") = {{"min", 0},     {"max", 255}, {"step", 1}, {"default", 128},
+                                                {"caps", 2},    {"value", 128}, {"flags", 2}};
+}
+
+void saveProfile(WindowFixture& w, const char* camera, int brightness, const QString& name) {
+    w.selectCamera(camera);
+    w.slider("Brightness")->setValue(brightness);
+    w.form->ui.Edit3->setText(name);
+    w.form->ui.New->click();
+}
+
+void changeFromOutside(WindowFixture& w, const char* camera, long brightness) {
+    w.sim.load();
+    w.sim.property(camera, "Brightness")["value"] = brightness;
+    w.sim.save();
+}
+
+} // namespace
+
+class AutoloadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+
+    void eachCameraGetsItsOwnAutoloadProfileAndTheLastCameraStaysShown() {
+        WindowFixture w(threeConfigurableCameras);
+        saveProfile(w, PtzCamera, 20, QStringLiteral("Desk"));
+        saveProfile(w, Webcam, 200, QStringLiteral("Other")); // not an autoload profile
+        saveProfile(w, CaptureStick, 99, QStringLiteral("Stage"));
+        QVERIFY(WriteIniAutoLoad(PtzCamera, "Desk"));
+        QVERIFY(WriteIniAutoLoad(CaptureStick, "Stage"));
+        w.selectCamera(PtzCamera); // the camera remembered at close is the first
+        QVERIFY(w.form->close());
+        changeFromOutside(w, PtzCamera, -5);
+        changeFromOutside(w, Webcam, 7);
+        changeFromOutside(w, CaptureStick, 5);
+        w.messages.clear();
+
+        w.start();
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
+        QCOMPARE(w.cameraValue(CaptureStick, "Brightness"), 99L);
+        QCOMPARE(w.cameraValue(Webcam, "Brightness"), 7L);
+        QCOMPARE(w.form->ui.ComboBoxCameras->currentText(), QString::fromLatin1(CaptureStick));
+        QCOMPARE(w.form->ui.ComboBoxProfiles->currentText(), QStringLiteral("Stage"));
+        QCOMPARE(w.slider("Brightness")->value(), 99);
+        QVERIFY(w.log().contains(QStringLiteral("Desk loaded")));
+        QVERIFY(w.log().contains(QStringLiteral("Stage loaded")));
+        QVERIFY(!w.log().contains(QStringLiteral("Other loaded")));
+        QVERIFY(w.messages.isEmpty());
+        QVERIFY(w.form->ui.AutoloadingCheckbox->isChecked());
+        QVERIFY(w.form->ui.AutoloadingCheckbox->isHidden());
+        QVERIFY(w.form->ui.Infolabel->text().startsWith(QStringLiteral("Did you know?")));
+    }
+
+    void aDeletedAutoloadProfileLoadsNothingAndSaysNothing() {
+        WindowFixture w;
+        saveProfile(w, PtzCamera, 20, QStringLiteral("Desk"));
+        QVERIFY(WriteIniAutoLoad(PtzCamera, "Desk"));
+        std::filesystem::remove(ProfileFolderFor(PtzCamera) / "Desk.ccs");
+        QVERIFY(w.form->close());
+        changeFromOutside(w, PtzCamera, -5);
+        w.messages.clear();
+
+        w.start();
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), -5L);
+        QVERIFY(w.messages.isEmpty());
+        QVERIFY(!w.log().contains(QStringLiteral("loaded")));
+        QCOMPARE(w.form->ui.ComboBoxProfiles->findText(QStringLiteral("Desk")), -1);
+    }
+
+    void autoloadRunsAgainOnRefresh() {
+        WindowFixture w;
+        saveProfile(w, PtzCamera, 20, QStringLiteral("Desk"));
+        QVERIFY(WriteIniAutoLoad(PtzCamera, "Desk"));
+        changeFromOutside(w, PtzCamera, -5);
+        w.form->ui.Button13->click();
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
+    }
+};
+
+QTEST_MAIN(AutoloadTest)
+#include "AutoloadTest.moc"

@@ -1,0 +1,243 @@
+// Monitoring and force mode: the window follows, or overrides, what another
+// program does to the camera.
+
+#include "WindowFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tavelo;
+using namespace tavelo::test;
+
+namespace {
+
+const QString kMonitoringOn = QStringLiteral(
+    "Monitoring is now active. In this mode all controls are disabled, they only reflect what's happening to your "
+    "cam from elsewhere. Click button above again to get back to normal");
+
+// Lets the monitoring timer fire this many times.
+void waitForTicks(QTimer* timer, int ticks) {
+    QSignalSpy spy(timer, &QTimer::timeout);
+    while (spy.count() < ticks)
+        QVERIFY(spy.wait(5000));
+}
+
+// Plays another program: changes a field of a property in the camera file.
+void changeFromOutside(WindowFixture& w, const char* camera, const char* property, const char* field, long value) {
+    w.sim.load();
+    w.sim.property(camera, property)[field] = value;
+    w.sim.save();
+}
+
+// Saves the camera's present settings as a new profile of the shown camera;
+// the profile is then loaded and selected.
+void saveNewProfile(WindowFixture& w, const QString& name) {
+    w.form->ui.Edit3->setText(name);
+    w.form->ui.New->click();
+    QCOMPARE(w.form->ui.ComboBoxProfiles->currentText(), name);
+}
+
+const QString kForceSuffix = QStringLiteral(" *** force mode ***");
+
+} // namespace
+
+class MonitoringTest : public QObject {
+    Q_OBJECT
+
+private slots:
+
+    void monitoringShowsAnotherProgramsChangeWhileTheControlsStayDisabled() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.messages.clear();
+        w.form->ui.Button15->click();
+        QVERIFY(w.form->ui.Button15->isChecked());
+        QCOMPARE(w.messages, QStringList{kMonitoringOn});
+        QVERIFY(w.form->ui.MonitorTimer->isActive());
+        QCOMPARE(w.form->ui.MonitorTimer->interval(), 100);
+
+        changeFromOutside(w, PtzCamera, "Brightness", "value", 33);
+        changeFromOutside(w, PtzCamera, "WhiteBalance", "flags", 2); // AUTO switched off elsewhere
+        changeFromOutside(w, PtzCamera, "Hue", "flags", 1);          // and switched on
+        waitForTicks(w.form->ui.MonitorTimer, 2);
+
+        QCOMPARE(w.valueLabel("Brightness")->text(), QStringLiteral("33"));
+        QCOMPARE(w.slider("Brightness")->value(), 33);
+        auto* whiteBalanceAuto = w.form->findChild<QCheckBox*>(QStringLiteral("WhiteBalance_Auto_classic"));
+        auto* hueAuto = w.form->findChild<QCheckBox*>(QStringLiteral("Hue_Auto_classic"));
+        QVERIFY(!whiteBalanceAuto->isChecked());
+        QVERIFY(hueAuto->isChecked());
+        QVERIFY(!whiteBalanceAuto->isHidden());
+
+        // A read-only view: the rows, the tool bars and the camera list are disabled ...
+        for (const char* property : {"Brightness", "Contrast", "Zoom"})
+            QVERIFY(!w.slider(property)->isEnabled());
+        QVERIFY(!w.form->ui.ProdRectangle->isEnabled());
+        QVERIFY(!w.form->ui.Layout9->isEnabled());
+        QVERIFY(!w.form->ui.LayoutClassicButtons->isEnabled());
+        QVERIFY(!w.form->ui.ComboBoxCameras->isEnabled());
+        // ... and monitoring, refresh, undo and redo stay usable.
+        for (QToolButton* button : {w.form->ui.Button15, w.form->ui.Button13, w.form->ui.UndoButton,
+                                    w.form->ui.RedoButton})
+            QVERIFY(button->isEnabled());
+        // Showing is all it does: nothing is written to the camera.
+        QCOMPARE(w.calls(PtzCamera, "set"), 0L);
+    }
+
+    void aMonitoringTickReadsEachPropertyOnceAndAsksNoRange() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->ui.Button15->click();
+        w.form->ui.MonitorTimer->stop(); // the test runs the ticks
+        w.form->MonitorTimerTimer();     // the ranges are known from here on
+        const long gets = w.calls(PtzCamera, "get");
+        const long ranges = w.calls(PtzCamera, "range");
+        w.form->MonitorTimerTimer();
+        // 17 properties with value and AUTO state in one read, low light, power line.
+        QCOMPARE(w.calls(PtzCamera, "get") - gets, 19L);
+        QCOMPARE(w.calls(PtzCamera, "range") - ranges, 0L);
+    }
+
+    void monitoringOffEnablesEverythingAndLockedRowsStayLocked() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->ui.row(prop::Brightness).lock->clicked();
+        w.form->ui.Frequency_Lock->clicked();
+        QVERIFY(!w.slider("Brightness")->isEnabled());
+
+        w.form->ui.Button15->click();
+        waitForTicks(w.form->ui.MonitorTimer, 1);
+        w.form->ui.Button15->click();
+        QVERIFY(!w.form->ui.Button15->isChecked());
+        QVERIFY(!w.form->ui.MonitorTimer->isActive());
+
+        QVERIFY(w.form->ui.ProdRectangle->isEnabled());
+        QVERIFY(w.form->ui.Layout9->isEnabled());
+        QVERIFY(w.form->ui.LayoutClassicButtons->isEnabled());
+        QVERIFY(w.form->ui.ComboBoxCameras->isEnabled());
+        QVERIFY(w.slider("Contrast")->isEnabled());
+        QVERIFY(w.form->findChild<QCheckBox*>(QStringLiteral("Exposure_Auto_classic"))->isEnabled());
+        // Locked rows stay locked.
+        QVERIFY(!w.slider("Brightness")->isEnabled());
+        QVERIFY(!w.form->ui.ComboBox3->isEnabled());
+    }
+
+    void anUnpluggedCameraEndsMonitoringAndTheProgramKeepsRunning() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->ui.Button15->click();
+        waitForTicks(w.form->ui.MonitorTimer, 1);
+        w.messages.clear();
+
+        w.sim.load();
+        w.sim.camera(PtzCamera)["present"] = false;
+        w.sim.save();
+        waitForTicks(w.form->ui.MonitorTimer, 1);
+
+        QVERIFY(w.form->ui.DisablePanel->isVisible());
+        QVERIFY(!w.form->ui.Button15->isChecked());
+        QVERIFY(!w.form->ui.MonitorTimer->isActive());
+        QVERIFY(w.form->ui.ProdRectangle->isEnabled());
+        QCOMPARE(w.messages.size(), 2);
+        QVERIFY(w.messages[0].startsWith(QStringLiteral("Tavelo has encountered an issue with Tavelo Demo PTZ Pro's "
+                                                        "driver.")));
+        QCOMPARE(w.messages[1],
+                 QStringLiteral("Tavelo has encountered an issue with the camera driver of Tavelo Demo PTZ Pro - the "
+                                "camera seems plugged in, but it is not reachable. If you use it in OBS, you may want "
+                                "to deactivate and activate it again."));
+        QVERIFY(w.log().contains(QStringLiteral("Monitoring stopped: Tavelo Demo PTZ Pro is not reachable")));
+
+        // Still running: more events are handled and Refresh brings the window back.
+        QTest::qWait(250);
+        QCOMPARE(w.messages.size(), 2);
+        QVERIFY(w.form->isVisible());
+        w.form->ui.Button13->click();
+        QVERIFY(!w.form->ui.DisablePanel->isVisible());
+        QCOMPARE(w.form->ui.ComboBoxCameras->count(), 2);
+    }
+
+    void forceModeWithoutAProfileIsRefused() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        QCOMPARE(w.form->ui.ComboBoxProfiles->currentIndex(), -1);
+        const QString caption = w.form->windowTitle();
+        w.messages.clear();
+        w.form->ui.ForceButton->click();
+        QCOMPARE(w.messages, QStringList{QStringLiteral("No profile selected to be forced repeatedly")});
+        QVERIFY(!w.form->ui.ForceButton->isChecked());
+        QVERIFY(!w.form->ui.Forcetimer->isActive());
+        QVERIFY(!w.form->ui.ForcetimerFlicker->isActive());
+        QCOMPARE(w.form->windowTitle(), caption);
+    }
+
+    void forceModePutsTheProfileBackEveryTickAndLogsEachLoad() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Brightness")->setValue(20);
+        saveNewProfile(w, QStringLiteral("Desk"));
+        w.messages.clear();
+        w.form->ui.ForceButton->click();
+        QVERIFY(w.form->ui.ForceButton->isChecked());
+        QCOMPARE(w.messages, QStringList{QStringLiteral("Be advised: the experimental \"force mode\" is now active. "
+                                                        "Tavelo will set the active camera to the selected profile "
+                                                        "every 400 msec")});
+        QVERIFY(w.form->ui.Forcetimer->isActive());
+        QVERIFY(w.form->ui.ForcetimerFlicker->isActive());
+        QCOMPARE(w.form->ui.Forcetimer->interval(), 400);
+
+        changeFromOutside(w, PtzCamera, "Brightness", "value", -30);
+        const qsizetype loadedBefore = w.log().count(QStringLiteral("Desk loaded"));
+        waitForTicks(w.form->ui.Forcetimer, 1);
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
+        QCOMPARE(w.slider("Brightness")->value(), 20);
+        waitForTicks(w.form->ui.Forcetimer, 2);
+        QCOMPARE(w.log().count(QStringLiteral("Desk loaded")), loadedBefore + 3);
+
+        w.form->ui.ForceButton->click();
+        QVERIFY(!w.form->ui.Forcetimer->isActive());
+        QVERIFY(!w.form->ui.ForcetimerFlicker->isActive());
+    }
+
+    void theCaptionComesBackWhenForceModeEndsMidBlink() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        saveNewProfile(w, QStringLiteral("Desk"));
+        const QString caption = w.form->windowTitle();
+        QCOMPARE(caption, QStringLiteral("Desk - ") + programTitle());
+        w.form->ui.ForceButton->click();
+        w.form->ForcetimerFlickerTimer();
+        QCOMPARE(w.form->windowTitle(), caption + kForceSuffix);
+        w.form->ForcetimerFlickerTimer();
+        QCOMPARE(w.form->windowTitle(), caption);
+        w.form->ForcetimerFlickerTimer();
+        QCOMPARE(w.form->windowTitle(), caption + kForceSuffix);
+        w.form->ui.ForceButton->click();
+        QCOMPARE(w.form->windowTitle(), caption);
+    }
+
+    void monitoringAndForceModeRunTogether() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Contrast")->setValue(70);
+        saveNewProfile(w, QStringLiteral("Desk"));
+        w.form->ui.ForceButton->click();
+        w.form->ui.Button15->click();
+        changeFromOutside(w, PtzCamera, "Contrast", "value", 10);
+        waitForTicks(w.form->ui.Forcetimer, 1);
+        waitForTicks(w.form->ui.MonitorTimer, 1);
+        QCOMPARE(w.valueLabel("Contrast")->text(), QStringLiteral("70"));
+        // The profile load rebuilds the rows, and the rows stay read-only.
+        QVERIFY(!w.slider("Contrast")->isEnabled());
+        w.form->ui.Button15->click();
+        w.form->ui.ForceButton->click();
+        QVERIFY(w.slider("Contrast")->isEnabled());
+    }
+};
+
+QTEST_MAIN(MonitoringTest)
+#include "MonitoringTest.moc"

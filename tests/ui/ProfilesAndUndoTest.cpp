@@ -1,0 +1,239 @@
+// The profile bar and undo: what a user does with profiles and changes.
+
+#include "WindowFixture.h"
+
+#include "ui/LogPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <filesystem>
+
+using namespace tavelo;
+using namespace tavelo::test;
+
+namespace {
+
+std::filesystem::path ptzFolder(const WindowFixture& w) {
+    return w.home.path() / "Documents" / "Tavelo6" / "Tavelo_Demo_PTZ_Pro";
+}
+
+// Saves the camera's current settings as a new profile through the bar.
+void saveAs(WindowFixture& w, const QString& name) {
+    w.form->ui.Edit3->setText(name);
+    w.form->ui.New->click();
+    QCoreApplication::processEvents();
+}
+
+QColor labelColour(const WindowFixture& w, const char* property) {
+    auto* label = w.form->findChild<QLabel*>(QString::fromLatin1(property) + QStringLiteral("Label_classic"));
+    return label->palette().color(QPalette::WindowText);
+}
+
+QStringList profileEntries(const WindowFixture& w) {
+    QStringList entries;
+    for (int i = 0; i < w.form->ui.ComboBoxProfiles->count(); ++i)
+        entries << w.form->ui.ComboBoxProfiles->itemText(i);
+    return entries;
+}
+
+const QColor kRed = QColor::fromRgba(0xFFFF0000u);
+const QColor kBlack = QColor::fromRgba(0xFF000000u);
+
+} // namespace
+
+class ProfilesAndUndoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+
+    void saveAsNewCleansTheNameAndLoadsIt() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Brightness")->setValue(12);
+        saveAs(w, QStringLiteral("My Desk +"));
+        QVERIFY(std::filesystem::is_regular_file(ptzFolder(w) / "My_Desk__.ccs"));
+        QCOMPARE(w.form->ui.ComboBoxProfiles->currentText(), QStringLiteral("My_Desk__"));
+        QVERIFY(w.messages.contains(QStringLiteral("My_Desk__ saved. To make it load automatically at startup, press "
+                                                   "the \"Options & Hotkeys\" button")));
+        QVERIFY(w.form->windowTitle().startsWith(QStringLiteral("My_Desk__ - Tavelo")));
+        QVERIFY(w.form->ui.Edit3->text().isEmpty());
+        QVERIFY(!w.form->ui.SaveProfileButton_classic->isEnabled());
+    }
+
+    void aNameThatCleansToNothingIsRefused() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        saveAs(w, QStringLiteral("Привет"));
+        QCOMPARE(w.messages.last(), QStringLiteral("Profile name cannot be blank"));
+        QVERIFY(!std::filesystem::exists(ptzFolder(w) / ".ccs"));
+        QCOMPARE(w.form->ui.ComboBoxProfiles->count(), 0);
+    }
+
+    void savingOverAnExistingNameAsksAndNoKeepsTheFile() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        saveAs(w, QStringLiteral("desk"));
+        const std::string before = readFile(ptzFolder(w) / "desk.ccs");
+        w.slider("Brightness")->setValue(30);
+        w.answer = false;
+        saveAs(w, QStringLiteral("desk"));
+        QCOMPARE(w.messages.last(), QStringLiteral("Overwrite existing profile\r\ndesk ?"));
+        QCOMPARE(readFile(ptzFolder(w) / "desk.ccs"), before);
+        QCOMPARE(w.form->ui.Edit3->text(), QStringLiteral("desk"));
+    }
+
+    void saveToActiveAnsweredNoSavesNothingButStartsAFreshHistory() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->ui.SaveProfileButton_classic->setEnabled(true);
+        w.form->ui.SaveProfileButton_classic->click();
+        QCOMPARE(w.messages.last(), QStringLiteral("No active profile loaded, cannot update - load an existing or save "
+                                                   "a new profile first!"));
+        saveAs(w, QStringLiteral("desk"));
+        const std::string before = readFile(ptzFolder(w) / "desk.ccs");
+        w.slider("Brightness")->setValue(20);
+        QCOMPARE(labelColour(w, "Brightness"), kRed);
+        QVERIFY(w.form->ui.SaveProfileButton_classic->isEnabled());
+        w.answer = false;
+        w.form->ui.SaveProfileButton_classic->click();
+        QCOMPARE(w.messages.last(), QStringLiteral("Confirm overwrite profile\r\ndesk ?"));
+        QCOMPARE(readFile(ptzFolder(w) / "desk.ccs"), before);
+        QCOMPARE(w.form->activeCameraData().CamHistory.CamUndoIndex(), 1);
+        QCOMPARE(labelColour(w, "Brightness"), kBlack);
+
+        w.answer = true;
+        w.slider("Brightness")->setValue(25);
+        w.form->ui.SaveProfileButton_classic->click();
+        QVERIFY(readFile(ptzFolder(w) / "desk.ccs").find("Brightness=25") != std::string::npos);
+    }
+
+    void deletingTheThirdEntryLoadsTheFirstThenClearsTheSelection() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        for (int i = 1; i <= 3; ++i) {
+            w.slider("Brightness")->setValue(i * 10);
+            saveAs(w, QStringLiteral("p%1").arg(i));
+        }
+        const QStringList entries = profileEntries(w);
+        QCOMPARE(entries.size(), 3);
+        const QString third = entries[2];
+        w.form->ui.ComboBoxProfiles->setCurrentIndex(2);
+        w.form->ui.DeleteProfileButton_classic->click();
+        QCOMPARE(w.messages.last(), QStringLiteral("Confirm delete profile\r\n") + third + QStringLiteral(" ?"));
+        QVERIFY(!std::filesystem::exists(ptzFolder(w) / (third.toStdString() + ".ccs")));
+        QVERIFY(!profileEntries(w).contains(third));
+        QCOMPARE(w.form->ui.ComboBoxProfiles->currentIndex(), -1);
+        QVERIFY(w.form->ActiveProfile.isEmpty());
+        // The first entry's profile went to the camera on the way.
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), long(entries[0].mid(1).toInt() * 10));
+    }
+
+    void refusingTheDeleteAppliesTheProfileOnceMore() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Brightness")->setValue(40);
+        saveAs(w, QStringLiteral("keep"));
+        w.sim.load();
+        w.sim.property(PtzCamera, "Brightness")["value"] = 5; // another program
+        w.sim.save();
+        w.answer = false;
+        w.form->ui.DeleteProfileButton_classic->click();
+        QVERIFY(std::filesystem::exists(ptzFolder(w) / "keep.ccs"));
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 40L);
+        QCOMPARE(w.form->ui.ComboBoxProfiles->currentText(), QStringLiteral("keep"));
+    }
+
+    void slowdownWalksPanOneUnitAtATime() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Pan")->setValue(-5);
+        saveAs(w, QStringLiteral("left"));
+        w.slider("Pan")->setValue(0);
+        w.form->ui.SmoothPTZCheckBox->setChecked(true);
+        w.form->ui.SmoothingTrackBar->setValue(1);
+        const long before = w.calls(PtzCamera, "set");
+        w.form->ui.Button18->click();
+        const long firstLoad = w.calls(PtzCamera, "set") - before;
+        QCOMPARE(w.cameraValue(PtzCamera, "Pan"), -5L);
+        w.form->ui.Button18->click(); // pan already there: no walk
+        const long secondLoad = w.calls(PtzCamera, "set") - before - firstLoad;
+        QCOMPARE(firstLoad - secondLoad, 6L); // 0, -1, -2, -3, -4, -5
+        QVERIFY(!w.form->findChild<QWidget*>(QStringLiteral("MoveProgressBar"))->isVisible());
+        QVERIFY(w.form->ui.ClassicPanel->isEnabled());
+    }
+
+    void aProfileFileDeletedByHandLoadsNothing() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Brightness")->setValue(33);
+        saveAs(w, QStringLiteral("gone"));
+        w.slider("Brightness")->setValue(44);
+        std::filesystem::remove(ptzFolder(w) / "gone.ccs");
+        const long sets = w.calls(PtzCamera, "set");
+        w.form->ui.Button18->click();
+        QCOMPARE(w.calls(PtzCamera, "set"), sets);
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 44L);
+        QVERIFY(w.form->ui.logPanel->LogMemo()->toPlainText().contains(QStringLiteral("Profile file not found")));
+        QCOMPARE(w.form->ActiveProfile, QStringLiteral("gone"));
+    }
+
+    void threeChangesAndThreeUndosReturnToTheBaseline() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        for (int v : {10, 20, 30})
+            w.slider("Brightness")->setValue(v);
+        QCOMPARE(labelColour(w, "Brightness"), kRed);
+        QVERIFY(w.form->activeCameraData().CamHasUnsavedItems);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 0L);
+        QCOMPARE(w.slider("Brightness")->value(), 0);
+        QCOMPARE(labelColour(w, "Brightness"), kBlack);
+        QVERIFY(!w.form->ui.SaveProfileButton_classic->isEnabled());
+        QVERIFY(!w.form->activeCameraData().CamHasUnsavedItems);
+        // One more undo at the baseline changes nothing.
+        const long sets = w.calls(PtzCamera, "set");
+        w.form->ui.UndoButton->click();
+        QCOMPARE(w.calls(PtzCamera, "set"), sets);
+        // Redo walks forward again.
+        QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 10L);
+    }
+
+    void aNewChangeAfterUndoDropsRedo() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Brightness")->setValue(10);
+        w.slider("Brightness")->setValue(20);
+        w.form->ui.UndoButton->click();
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 10L);
+        w.slider("Brightness")->setValue(15);
+        w.form->ui.RedoButton->click();
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 15L);
+        QCOMPARE(w.form->activeCameraData().CamHistory.CamUndoMax(),
+                 w.form->activeCameraData().CamHistory.CamUndoIndex());
+    }
+
+    void undoingAnAutoSwitchTurnsAutoBackOn() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        QCOMPARE(w.cameraValue(PtzCamera, "Exposure", "flags"), 1L);
+        auto* autoBox = w.form->findChild<QCheckBox*>(QStringLiteral("Exposure_Auto_classic"));
+        autoBox->setChecked(false);
+        QCOMPARE(w.cameraValue(PtzCamera, "Exposure", "flags"), 2L);
+        QCOMPARE(labelColour(w, "Exposure"), kRed);
+        w.form->ui.UndoButton->click();
+        QCOMPARE(w.cameraValue(PtzCamera, "Exposure", "flags"), 1L);
+        QCOMPARE(w.cameraValue(PtzCamera, "Exposure"), -6L);
+        QVERIFY(autoBox->isChecked());
+        QCOMPARE(labelColour(w, "Exposure"), kBlack);
+    }
+};
+
+QTEST_MAIN(ProfilesAndUndoTest)
+#include "ProfilesAndUndoTest.moc"

@@ -1,0 +1,275 @@
+// Row order and labels: sort mode, moving rows, the stored order per camera,
+// relabelling.
+
+#include "WindowFixture.h"
+
+#include "profiles/DataFolder.h"
+#include "profiles/IniFile.h"
+#include "profiles/SettingsFile.h"
+
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tavelo;
+using namespace tavelo::test;
+
+namespace {
+
+// The rows from top to bottom, by property name.
+QStringList rowsTopDown(const WindowFixture& w) {
+    std::vector<std::pair<int, QString>> rows;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        const QWidget* layout = w.form->ui.row(no).layout;
+        rows.emplace_back(layout->y(), layout->objectName().chopped(int(std::strlen("Layout_Classic"))));
+    }
+    std::sort(rows.begin(), rows.end());
+    QStringList names;
+    for (const auto& row : rows)
+        names << row.second;
+    return names;
+}
+
+const QStringList kDefaultOrder{"Brightness", "Contrast",  "Hue",   "Saturation", "Sharpness",   "Gamma",
+                                "WhiteBalance", "BacklightCompensation", "Gain", "ColorEnable", "Zoom", "Focus",
+                                "Exposure", "Iris", "Pan", "Tilt", "Roll"};
+
+QStringList moved(QStringList order, const QString& name, int places) {
+    const int from = static_cast<int>(order.indexOf(name));
+    order.move(from, from + places);
+    return order;
+}
+
+// The order stored in the camera's section, top to bottom; empty when not all 17 numbers are there.
+QStringList storedOrder(const char* camera) {
+    IniFile file(SettingsPath());
+    std::vector<std::pair<int, QString>> rows;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        const std::string name(catalogueEntry(no)->name);
+        const int position = file.ReadInteger(camera, name + "SortOrder", kNoSortOrder);
+        if (position == kNoSortOrder)
+            return {};
+        rows.emplace_back(position, QString::fromStdString(name));
+    }
+    std::sort(rows.begin(), rows.end());
+    QStringList names;
+    for (const auto& row : rows)
+        names << row.second;
+    return names;
+}
+
+void clickRow(WindowFixture& w, const char* property) {
+    QTest::mouseClick(w.row(property), Qt::LeftButton, {}, QPoint(10, 10));
+}
+
+void mouse(QWidget* target, QEvent::Type type, int y) {
+    const QPointF at(10, y);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class RowOrderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+
+    void sortModeSlidesThePanelInAndOut() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        auto& ui = w.form->ui;
+        ui.SortTrackbarsButton->click();
+        QVERIFY(ui.FocusRectangle->isVisible());
+        QTRY_COMPARE(ui.MovecontrolPanel->y(), 2);
+        QVERIFY(!ui.LayoutClassicButtons->isEnabled());
+        QVERIFY(!ui.Layout5->isEnabled());
+        QVERIFY(!w.slider("Brightness")->isEnabled());
+
+        ui.Button12->click(); // "End sorting"
+        QVERIFY(!ui.FocusRectangle->isVisible());
+        QTRY_COMPARE(ui.MovecontrolPanel->y(), -ui.MovecontrolPanel->height());
+        QVERIFY(ui.LayoutClassicButtons->isEnabled());
+        QVERIFY(ui.Layout5->isEnabled());
+        QVERIFY(w.slider("Brightness")->isEnabled());
+    }
+
+    void aMoveWritesAllSeventeenNumbersAndSurvivesARestart() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->ui.SortTrackbarsButton->click();
+        clickRow(w, "Zoom");
+        QCOMPARE(w.form->ui.FocusRectangle->parentWidget(), w.row("Zoom"));
+        w.form->ui.MoveUpButton->click();
+        const QStringList expected = moved(kDefaultOrder, "Zoom", -1);
+        QCOMPARE(rowsTopDown(w), expected);
+        QCOMPARE(storedOrder(PtzCamera), expected);
+        // The outline went along with the row.
+        QCOMPARE(w.form->ui.FocusRectangle->parentWidget(), w.row("Zoom"));
+
+        w.start();
+        w.selectCamera(PtzCamera);
+        QCOMPARE(rowsTopDown(w), expected);
+        // The other camera keeps the default order.
+        w.selectCamera(Webcam);
+        QCOMPARE(rowsTopDown(w), kDefaultOrder);
+    }
+
+    void theTopRowMovedUpStaysButTheOrderIsWritten() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->ui.SortTrackbarsButton->click();
+        clickRow(w, "Brightness");
+        QVERIFY(storedOrder(PtzCamera).isEmpty());
+        w.form->ui.MoveUpButton->click();
+        QCOMPARE(rowsTopDown(w), kDefaultOrder);
+        QCOMPARE(storedOrder(PtzCamera), kDefaultOrder);
+        clickRow(w, "Roll");
+        w.form->ui.MoveDownButton->click();
+        QCOMPARE(rowsTopDown(w), kDefaultOrder);
+    }
+
+    void arrowKeysAndTheWheelMoveTheSelectedRowInSortModeOnly() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        clickRow(w, "Hue");
+        QTest::keyClick(w.form.get(), Qt::Key_Up); // not in sort mode
+        QCOMPARE(rowsTopDown(w), kDefaultOrder);
+        w.form->ui.SortTrackbarsButton->click();
+        QCOMPARE(w.form->ui.FocusRectangle->parentWidget(), w.row("Hue")); // the click outside sort mode selected it
+        QTest::keyClick(w.form.get(), Qt::Key_Up);
+        QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Hue", -1));
+        QTest::keyClick(w.form.get(), Qt::Key_Down);
+        QTest::keyClick(w.form.get(), Qt::Key_Down);
+        QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Hue", 1));
+        // Escape ends sorting.
+        QTest::keyClick(w.form.get(), Qt::Key_Escape);
+        QVERIFY(!w.form->ui.FocusRectangle->isVisible());
+        QCOMPARE(storedOrder(PtzCamera), moved(kDefaultOrder, "Hue", 1));
+    }
+
+    void dragging24UnitsMovesOnePlaceAnd20DoNothing() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->ui.SortTrackbarsButton->click();
+        clickRow(w, "Gamma");
+        QWidget* gamma = w.row("Gamma");
+        mouse(gamma, QEvent::MouseButtonPress, 5);
+        mouse(gamma, QEvent::MouseMove, 25);
+        QCOMPARE(rowsTopDown(w), kDefaultOrder);
+        mouse(gamma, QEvent::MouseMove, 29);
+        QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Gamma", 1));
+        mouse(gamma, QEvent::MouseButtonRelease, 29);
+        // Without the button held, moving does nothing.
+        mouse(gamma, QEvent::MouseMove, 60);
+        QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Gamma", 1));
+        QCOMPARE(storedOrder(PtzCamera), moved(kDefaultOrder, "Gamma", 1));
+    }
+
+    void aPartialStoredOrderGivesTheDefaultOrder() {
+        WindowFixture w;
+        {
+            IniFile file(SettingsPath());
+            file.WriteInteger(PtzCamera, "ZoomSortOrder", 1);
+            file.WriteInteger(PtzCamera, "BrightnessSortOrder", 11);
+            QVERIFY(file.commit());
+        }
+        w.start();
+        w.selectCamera(PtzCamera);
+        QCOMPARE(rowsTopDown(w), kDefaultOrder);
+    }
+
+    void catalogueOrderThenEndSortingBringsTheStoredOrderBack() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        auto& ui = w.form->ui;
+        ui.SortTrackbarsButton->click();
+        clickRow(w, "Zoom");
+        ui.MoveUpButton->click();
+        const QStringList stored = moved(kDefaultOrder, "Zoom", -1);
+
+        QStringList catalogue;
+        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
+            catalogue << QString::fromLatin1(catalogueEntry(no)->name.data(), int(catalogueEntry(no)->name.size()));
+        ui.Button7->click();
+        QCOMPARE(rowsTopDown(w), catalogue);
+        QCOMPARE(storedOrder(PtzCamera), stored); // nothing written
+        ui.Button12->click();
+        QCOMPARE(rowsTopDown(w), stored);
+
+        // The stored order button, then catalogue order and one move: stored with that move.
+        ui.SortTrackbarsButton->click();
+        ui.Button7->click();
+        ui.Button10->click();
+        QCOMPARE(rowsTopDown(w), stored);
+        ui.Button7->click();
+        ui.MoveUpButton->click(); // Zoom is still selected
+        QCOMPARE(storedOrder(PtzCamera), moved(catalogue, "Zoom", -1));
+    }
+
+    void twoCamerasOfOneNameShareTheirOrder() {
+        WindowFixture w([](SimFile& sim) { sim.camera(Webcam)["name"] = PtzCamera; });
+        QCOMPARE(w.form->ui.ComboBoxCameras->itemText(1), QString::fromLatin1(PtzCamera));
+        w.form->ui.ComboBoxCameras->setCurrentIndex(0);
+        w.form->ui.SortTrackbarsButton->click();
+        clickRow(w, "Pan");
+        w.form->ui.MoveUpButton->click();
+        w.form->ui.Button12->click();
+        w.form->ui.ComboBoxCameras->setCurrentIndex(1);
+        QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Pan", -1));
+    }
+
+    void aRelabelledRowIsWrittenAtCloseAndShownAtTheNextStart() {
+        WindowFixture w;
+        auto& ui = w.form->ui;
+        QStringList asked;
+        w.input = [&](const QString& caption, const QString& prompt, const QString& value) -> std::optional<QString> {
+            asked << caption << prompt << value;
+            if (caption.endsWith(QStringLiteral("WhiteBalance")))
+                return QStringLiteral("WB");
+            if (caption.endsWith(QStringLiteral("Gain")))
+                return QString(); // the field emptied
+            return std::nullopt;  // Cancel
+        };
+        w.form->Global_Rename_Candidate = QStringLiteral("WhiteBalanceLabel_classic");
+        w.form->RelabelClick();
+        QCOMPARE(asked, (QStringList{"Change label for WhiteBalance", "Please Enter your label", "White Balance"}));
+        QCOMPARE(ui.row(prop::WhiteBalance).label->text(), QStringLiteral("WB"));
+        w.form->Global_Rename_Candidate = QStringLiteral("GainLabel_classic");
+        w.form->RelabelClick();
+        QCOMPARE(ui.row(prop::Gain).label->text(), QString());
+        w.form->Global_Rename_Candidate = QStringLiteral("ZoomLabel_classic");
+        w.form->RelabelClick(); // cancelled
+        QCOMPARE(ui.row(prop::Zoom).label->text(), QStringLiteral("Zoom"));
+        w.form->Global_Rename_Candidate = QStringLiteral("LowLightCompensationLabel_classic");
+        w.form->MenuItem2Click(); // "Original": the name without spaces
+        QCOMPARE(ui.LowLightCompensationLabel_classic->text(), QStringLiteral("LowLightCompensation"));
+
+        QVERIFY(w.form->close());
+        IniFile file(SettingsPath());
+        QCOMPARE(file.ReadString("language", "WhiteBalance", "?"), std::string("WB"));
+        QCOMPARE(file.ReadString("language", "Gain", "?"), std::string());
+        QCOMPARE(file.ReadString("language", "Zoom", "?"), std::string("Zoom"));
+
+        w.start();
+        QCOMPARE(w.form->ui.row(prop::WhiteBalance).label->text(), QStringLiteral("WB"));
+        QCOMPARE(w.form->ui.row(prop::Gain).label->text(), QStringLiteral("Gain")); // the designed caption
+        QCOMPARE(w.form->ui.LowLightCompensationLabel_classic->text(), QStringLiteral("LowLightCompensation"));
+    }
+
+    void theLabelMenuActsOnTheLabelUnderTheMouse() {
+        WindowFixture w;
+        QLabel* backlight = w.form->ui.row(prop::BacklightCompensation).label;
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(backlight, &enter);
+        QCOMPARE(w.form->Global_Rename_Candidate, QStringLiteral("BacklightCompensationLabel_classic"));
+        w.form->MenuItem2Click();
+        QCOMPARE(backlight->text(), QStringLiteral("BacklightCompensation"));
+    }
+};
+
+QTEST_MAIN(RowOrderTest)
+#include "RowOrderTest.moc"
