@@ -316,6 +316,10 @@ struct NotApplied {
     const char* reason; // logged after the file check
 };
 
+void PrintTo(const NotApplied& param, std::ostream* out) {
+    *out << param.what;
+}
+
 const char* const kNoIdentity =
     "This profile has no cam name or ID stored. It is not compatible with Tavelo automation - save new settings first";
 const char* const kNoMatch = "No camera found that matches file data (name or id)";
