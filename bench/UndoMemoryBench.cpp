@@ -1,0 +1,130 @@
+// Resident memory of the program with four cameras whose undo histories are
+// full: the main window is built on four simulated cameras, and for each
+// camera in turn (selected through the camera combo box, as a user would)
+// 4096 changes are recorded the way every change of a row records them.
+//   bench_undo_memory <demo-cameras.json> [steps per camera]
+
+#include "system/ProgramArgs.h"
+#include "ui/Dialogs.h"
+#include "ui/FacadeHooks.h"
+#include "ui/TForm1.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace {
+
+// VmRSS of this process in KiB, from /proc/self/status.
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// The demo file with a second full-featured camera on another port, so four
+// cameras with settings are listed.
+ordered_json fourCameras(const fs::path& demo) {
+    std::ifstream in(demo);
+    ordered_json doc = ordered_json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("cameras") || doc["cameras"].empty())
+        return ordered_json::object();
+    ordered_json twin = doc["cameras"][0];
+    std::string path = twin["path"];
+    if (auto at = path.find("#8&"); at != std::string::npos)
+        path.replace(at + 3, 1, "9");
+    twin["path"] = path;
+    doc["cameras"].insert(doc["cameras"].begin() + 1, twin);
+    for (auto& camera : doc["cameras"])
+        camera["latency_us"] = 0;
+    return doc;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::cerr << "usage: bench_undo_memory <demo-cameras.json> [steps per camera]\n";
+        return 2;
+    }
+    const int steps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4096;
+    const ordered_json cameras = fourCameras(argv[1]);
+    if (cameras.empty()) {
+        std::cerr << "bench_undo_memory: cannot read " << argv[1] << "\n";
+        return 2;
+    }
+    const fs::path work = fs::temp_directory_path() / ("tavelo-bench-undo-" + std::to_string(::getpid()));
+    fs::create_directories(work / "home");
+    std::ofstream(work / "cameras.json") << cameras.dump(2);
+    ::setenv("TAVELO_SIM_CAMERAS", (work / "cameras.json").c_str(), 1);
+    ::unsetenv("TAVELO_SIM_STATS");
+    ::setenv("HOME", (work / "home").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (work / "home/.local/share").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (work / "home/.config").c_str(), 1);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    fs::create_directories(work / "runtime");
+    fs::permissions(work / "runtime", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (work / "runtime").c_str(), 0);
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    tavelo::setProgramArgs(std::vector<std::string>{});
+    tavelo::installFacadeHooks();
+    tavelo::Dialogs::setResponder([](tavelo::Dialogs::Kind, const QString&) { return true; });
+
+    const long atStart = residentKiB();
+    int code = 0;
+    {
+        tavelo::TForm1 form;
+        QApplication::processEvents();
+        const long withWindow = residentKiB();
+        const int count = form.ui.ComboBoxCameras->count();
+        const auto start = std::chrono::steady_clock::now();
+        for (int cam = 0; cam < std::min(count, 4); ++cam) {
+            form.ui.ComboBoxCameras->setCurrentIndex(cam);
+            if (form.ActiveCam != cam)
+                form.ComboBoxCamerasChange();
+            for (int i = 0; i < steps; ++i)
+                form.IncreaseUndo(QStringLiteral("bench"));
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const long withHistories = residentKiB();
+
+        std::printf("undo memory, %d cameras listed, %d recorded changes each (%.1f s):\n", count, steps, seconds);
+        for (int cam = 0; cam < std::min(count, 4); ++cam) {
+            std::printf("  camera %d: %d steps kept (CamUndoMax)\n", cam + 1,
+                        form.CameraData[static_cast<std::size_t>(cam)].CamHistory.CamUndoMax());
+        }
+        std::printf("  resident memory: %ld KiB after start, %ld KiB with the window built, %ld KiB with the "
+                    "histories full (+%ld KiB)\n",
+                    atStart, withWindow, withHistories, withHistories - withWindow);
+        std::printf("  one step holds %zu bytes; 4 cameras x %d steps = %zu KiB of snapshots\n",
+                    sizeof(tavelo::TCamControlBlock), steps,
+                    4 * static_cast<std::size_t>(steps) * sizeof(tavelo::TCamControlBlock) / 1024);
+        if (count < 4) {
+            std::cerr << "bench_undo_memory: only " << count << " cameras listed\n";
+            code = 1;
+        }
+    }
+    fs::remove_all(work);
+    return code;
+}

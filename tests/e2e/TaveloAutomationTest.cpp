@@ -1,0 +1,438 @@
+// The program run by a script: "tavelo -silent -file:<profile>" against the
+// simulated cameras, checking the exit code and what reached the cameras.
+
+#include "Process.h"
+#include "SimFile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <regex>
+#include <sstream>
+
+using namespace tavelo::test;
+using nlohmann::ordered_json;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+const std::filesystem::path kProgram = TAVELO_PROGRAM;
+const std::string kPtz = "Tavelo Demo PTZ Pro";
+
+// A private home for one run, so settings, profiles and runtime files of the
+// program stay inside the test.
+class PrivateHome {
+public:
+    PrivateHome() {
+        for (const char* sub : {"config", "data", "cache", "state", "runtime"})
+            std::filesystem::create_directories(m_dir / sub);
+        ::chmod((m_dir / "runtime").c_str(), 0700);
+    }
+
+    ProcessOptions options(const SimFile& sim) const {
+        ProcessOptions o;
+        o.env["HOME"] = m_dir.path().string();
+        o.env["XDG_CONFIG_HOME"] = (m_dir / "config").string();
+        o.env["XDG_DATA_HOME"] = (m_dir / "data").string();
+        o.env["XDG_CACHE_HOME"] = (m_dir / "cache").string();
+        o.env["XDG_STATE_HOME"] = (m_dir / "state").string();
+        o.env["XDG_RUNTIME_DIR"] = (m_dir / "runtime").string();
+        o.env["TAVELO_SIM_CAMERAS"] = sim.path().string();
+        o.env["TAVELO_SIM_STATS"] = sim.statsPath().string();
+        // As from ssh or cron: no display at all, so silent mode has to get by without one.
+        o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+        o.timeout = std::chrono::seconds(120);
+        return o;
+    }
+
+private:
+    TempDir m_dir;
+};
+
+ordered_json& cameraAt(SimFile& sim, std::size_t index) {
+    return sim.doc()["cameras"][index];
+}
+
+std::string pathOf(SimFile& sim, std::size_t index) {
+    return cameraAt(sim, index)["path"].get<std::string>();
+}
+
+// A profile of the PTZ camera holding every one of its properties, each with
+// a valid value that differs from the demo camera's.
+struct ProfileValue {
+    const char* key;
+    int value;
+};
+const ProfileValue kProfileValues[] = {
+    {"BacklightCompensation", 2},
+    {"Brightness", -10},
+    {"ColorEnable", 0},
+    {"Contrast", 70},
+    {"ExposureAUTO", 0},
+    {"Exposure", -8},
+    {"FocusAUTO", 0},
+    {"Focus", 120},
+    {"Gain", 30},
+    {"Gamma", 150},
+    {"HueAUTO", 1},
+    {"Hue", -20},
+    {"IrisAUTO", 1},
+    {"Iris", 7},
+    {"Pan", -15},
+    {"Roll", 5},
+    {"Saturation", 80},
+    {"Sharpness", 25},
+    {"Tilt", 10},
+    {"WhiteBalanceAUTO", 0},
+    {"WhiteBalance", 5000},
+    {"Zoom", 200},
+};
+
+std::string profileText(const std::optional<std::string>& name, const std::optional<std::string>& path) {
+    std::string text = "[Camera Settings]\n";
+    if (name)
+        text += "Camera Name=" + *name + "\n";
+    if (path)
+        text += "Camera Path=" + *path + "\n";
+    for (const auto& [key, value] : kProfileValues)
+        text += std::string(key) + "=" + std::to_string(value) + "\n";
+    text += "Frequency=60\nLowLightCompensation=1\n";
+    return text;
+}
+
+// The log lines of the second pass for that profile, in catalogue order; the
+// auto-capable properties of the demo camera name their mode.
+std::vector<std::string> secondPassLines() {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < std::size(kProfileValues); ++i) {
+        const std::string key = kProfileValues[i].key;
+        if (key.ends_with("AUTO"))
+            continue;
+        std::string mode;
+        if (i > 0 && std::string(kProfileValues[i - 1].key) == key + "AUTO")
+            mode = kProfileValues[i - 1].value ? "(AUTO capable, AUTO enabled) " : "(AUTO capable, AUTO disabled) ";
+        lines.push_back("->  " + key + " " + mode + "set to " + std::to_string(kProfileValues[i].value));
+    }
+    lines.push_back("->  Frequency set to 60Hz");
+    lines.push_back("->  LowLightCompensation enabled");
+    return lines;
+}
+
+// The texts of the window's log, without their time stamps.
+std::vector<std::string> logTexts(const std::string& log) {
+    static const std::regex stamp(R"(^.*?\.\d{3} )");
+    std::vector<std::string> texts;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        texts.push_back(std::regex_replace(line, stamp, "", std::regex_constants::format_first_only));
+    return texts;
+}
+
+// The lines follow each other in the log in this order (others may come between).
+::testing::AssertionResult logHasInOrder(const std::string& log, const std::vector<std::string>& lines) {
+    const auto texts = logTexts(log);
+    auto at = texts.begin();
+    for (const auto& line : lines) {
+        at = std::find(at, texts.end(), line);
+        if (at == texts.end())
+            return ::testing::AssertionFailure() << "missing or out of order: \"" << line << "\"\nlog:\n" << log;
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool logHas(const std::string& log, const std::string& line) {
+    const auto texts = logTexts(log);
+    return std::find(texts.begin(), texts.end(), line) != texts.end();
+}
+
+// The simulated camera at index carries every value of the profile.
+void expectProfileApplied(SimFile& sim, std::size_t index) {
+    const auto& props = cameraAt(sim, index)["properties"];
+    for (const auto& [key, value] : kProfileValues) {
+        std::string k = key;
+        if (k.size() > 4 && k.ends_with("AUTO")) {
+            const std::string name = k.substr(0, k.size() - 4);
+            EXPECT_EQ(props[name]["flags"], value ? 1 : 2) << name << " mode";
+        } else {
+            EXPECT_EQ(props[k]["value"], value) << k;
+        }
+    }
+    EXPECT_EQ(props["Frequency"]["value"], 2) << "60 Hz";
+    EXPECT_EQ(props["LowLightCompensation"]["value"], 1);
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    // The profile file for the PTZ camera in the test's folder.
+    std::filesystem::path writeProfile(const std::string& name, const std::string& text) {
+        const auto file = m_files / name;
+        std::filesystem::create_directories(file.parent_path());
+        writeFile(file, text);
+        return file;
+    }
+    std::filesystem::path writePtzProfile(const std::string& name = "desk.ccs") {
+        return writeProfile(name, profileText("Tavelo_Demo_PTZ_Pro", pathOf(m_sim, 0)));
+    }
+
+    ProcessResult run(const std::vector<std::string>& args, const std::filesystem::path& workingDirectory = {}) {
+        auto options = m_home.options(m_sim);
+        options.workingDirectory = workingDirectory;
+        return run(args, options);
+    }
+    ProcessResult run(const std::vector<std::string>& args, ProcessOptions options) {
+        // The probe hands over the window's log (see logprobe/).
+        options.env["QT_PLUGIN_PATH"] = TAVELO_PROBE_PLUGINS;
+        options.env["QT_QPA_GENERIC_PLUGINS"] = "tavelologprobe";
+        options.env["TAVELO_PROBE_LOG"] = (m_files / "window.log").string();
+        std::filesystem::remove(m_files / "window.log");
+        m_before = m_sim.doc();
+        auto result = runProcess(kProgram, args, options);
+        m_sim.load();
+        return result;
+    }
+    // The window's log when the program ended through its event loop.
+    std::string windowLog() const {
+        return std::filesystem::exists(m_files / "window.log") ? readFile(m_files / "window.log") : std::string();
+    }
+
+    // Without "-silent": a window on the offscreen platform, which the probe
+    // closes with exit code 99 shortly after start-up when it is still open.
+    ProcessResult runWindow(const std::vector<std::string>& args, const std::filesystem::path& workingDirectory = {}) {
+        auto options = m_home.options(m_sim);
+        options.workingDirectory = workingDirectory;
+        options.env["QT_QPA_PLATFORM"] = "offscreen";
+        options.env["TAVELO_PROBE_CLOSE_MS"] = "200";
+        options.timeout = std::chrono::seconds(60);
+        return run(args, options);
+    }
+    static constexpr int kStillOpen = 99;
+
+    void expectNothingWritten() {
+        EXPECT_EQ(m_sim.doc(), m_before);
+        EXPECT_EQ(m_sim.count(kPtz, "set"), 0);
+    }
+
+    SimFile m_sim;
+    PrivateHome m_home;
+    TempDir m_files;
+    ordered_json m_before;
+};
+
+TEST_F(CommandLine, AMatchingFileIsAppliedAndEndsWithZero) {
+    // Iris starts outside its range: switching AUTO first would write that
+    // value back and fail, so success shows that the value goes first.
+    m_sim.property(kPtz, "Iris")["value"] = 50;
+    m_sim.property(kPtz, "Iris")["flags"] = 2;
+    m_sim.save();
+    const auto file = writePtzProfile();
+
+    const auto result = run({"-silent", "-file:" + file.string()});
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.find("Tavelo: camera"), std::string::npos) << result.err;
+    expectProfileApplied(m_sim, 0);
+    EXPECT_GT(m_sim.count(kPtz, "set"), 0) << "the call counts are kept";
+    auto lines = std::vector<std::string>{"-file command found as command line parameter",
+                                          "File=" + file.string(),
+                                          "Silent mode detected",
+                                          "Checking file " + file.string(),
+                                          "File exists - that's a good start",
+                                          "Profile data matches camera #1"};
+    for (const auto& line : secondPassLines())
+        lines.push_back(line);
+    lines.push_back("Settings applied successfully");
+    lines.push_back("You can close this log and work with Tavelo as usual now");
+    EXPECT_TRUE(logHasInOrder(windowLog(), lines));
+    // The other cameras are left alone.
+    EXPECT_EQ(m_sim.doc()["cameras"][1], m_before["cameras"][1]);
+}
+
+TEST_F(CommandLine, TheFileSwitchIsTakenFromTheSecondArgumentToo) {
+    const auto file = writePtzProfile();
+    const auto result = run({"-file:" + file.string(), "-silent"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    expectProfileApplied(m_sim, 0);
+}
+
+TEST_F(CommandLine, AnExplicitOffscreenPlatformWorksAsWell) {
+    const auto file = writePtzProfile();
+    auto options = m_home.options(m_sim);
+    options.env["QT_QPA_PLATFORM"] = "offscreen";
+    const auto result = run({"-silent", "-file:" + file.string()}, options);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    expectProfileApplied(m_sim, 0);
+}
+
+TEST_F(CommandLine, AFileNameWithSpacesArrivesAsOneArgument) {
+    const auto file = writePtzProfile("My Profiles/desk profile.ccs");
+    const auto result = run({"-silent", "-file:" + file.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    expectProfileApplied(m_sim, 0);
+}
+
+TEST_F(CommandLine, ABareFileNameIsTakenFromTheCurrentFolder) {
+    writePtzProfile("desk.ccs");
+    const auto result = run({"-silent", "-file:desk.ccs"}, m_files.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    expectProfileApplied(m_sim, 0);
+    EXPECT_TRUE(logHasInOrder(windowLog(), {"File=desk.ccs", "Checking file " + (m_files / "desk.ccs").string()}));
+}
+
+TEST_F(CommandLine, ABareFileNameMissingFromTheCurrentFolderIsNotFound) {
+    writePtzProfile("desk.ccs");
+    TempDir elsewhere;
+    const auto result = run({"-silent", "-file:desk.ccs"}, elsewhere.path());
+    EXPECT_EQ(result.exitCode, 16) << result.err;
+    expectNothingWritten();
+}
+
+TEST_F(CommandLine, TwoIdenticalCamerasAreToldApartByTheirPath) {
+    ordered_json twin = cameraAt(m_sim, 0);
+    std::string path = twin["path"];
+    path.replace(path.find("8&2f1e4c7a"), 10, "8&5a6b7c8d");
+    twin["path"] = path;
+    auto& cameras = m_sim.doc()["cameras"];
+    cameras.insert(cameras.begin() + 1, twin);
+    m_sim.save();
+    const auto file = writeProfile("twin.ccs", profileText("Tavelo_Demo_PTZ_Pro", path));
+
+    const auto result = run({"-silent", "-file:" + file.string()});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(logHas(windowLog(), "Profile data matches camera #2"));
+    EXPECT_EQ(cameraAt(m_sim, 0)["properties"], m_before["cameras"][0]["properties"]) << "the first twin is untouched";
+    expectProfileApplied(m_sim, 1);
+}
+
+struct NotApplied {
+    const char* what;
+    int exitCode;
+    const char* reason; // logged after the file check
+};
+
+void PrintTo(const NotApplied& param, std::ostream* out) {
+    *out << param.what;
+}
+
+const char* const kNoIdentity =
+    "This profile has no cam name or ID stored. It is not compatible with Tavelo automation - save new settings first";
+const char* const kNoMatch = "No camera found that matches file data (name or id)";
+const char* const kNotFound = "File specified as command line parameter could not be found";
+
+class FileNotApplied : public CommandLine, public ::testing::WithParamInterface<NotApplied> {
+protected:
+    std::filesystem::path prepare() {
+        const std::string what = GetParam().what;
+        std::filesystem::path file = m_files / "desk.ccs";
+        if (what == "other port") {
+            std::string path = pathOf(m_sim, 0);
+            path.replace(path.find("8&2f1e4c7a"), 10, "8&00000000");
+            writeProfile("desk.ccs", profileText("Tavelo_Demo_PTZ_Pro", path));
+        } else if (what == "name in other case") {
+            writeProfile("desk.ccs", profileText("tavelo_demo_ptz_pro", pathOf(m_sim, 0)));
+        } else if (what == "no camera path") {
+            writeProfile("desk.ccs", profileText("Tavelo_Demo_PTZ_Pro", std::nullopt));
+        } else if (what == "no camera name") {
+            writeProfile("desk.ccs", profileText(std::nullopt, pathOf(m_sim, 0)));
+        } else if (what == "empty file name") {
+            file = "";
+        } // "missing file": not written
+        return file;
+    }
+};
+
+// Codes 4, 8 and 16 end the program at once: nothing reaches any camera.
+TEST_P(FileNotApplied, EndsAtOnceWithItsCodeAndChangesNothing) {
+    const auto file = prepare();
+    const auto result = run({"-silent", "-file:" + file.string()});
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+    expectNothingWritten();
+}
+
+// Without "-silent" the log says what happened and the window stays open.
+TEST_P(FileNotApplied, WithoutSilentTheLogTellsWhyAndTheProgramStaysOpen) {
+    const auto file = prepare();
+    const auto result = runWindow({"-file:" + file.string()});
+
+    EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
+    expectNothingWritten();
+    EXPECT_TRUE(logHasInOrder(windowLog(), {GetParam().reason, "Ending automation - no changes made",
+                                            "You can close this log and work with Tavelo as usual now"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FileNotApplied,
+    ::testing::Values(NotApplied{"other port", 4, kNoMatch}, NotApplied{"name in other case", 4, kNoMatch},
+                      NotApplied{"no camera path", 8, kNoIdentity}, NotApplied{"no camera name", 8, kNoIdentity},
+                      NotApplied{"missing file", 16, kNotFound}, NotApplied{"empty file name", 16, kNotFound}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (auto& c : name)
+            if (c == ' ')
+                c = '_';
+        return name;
+    });
+
+TEST_F(CommandLine, ADriverRefusingOneSettingEndsWithOneAfterApplyingTheRest) {
+    m_sim.property(kPtz, "Gain")["set_error"] = "0x80004005";
+    m_sim.save();
+    const auto file = writePtzProfile();
+
+    const auto result = run({"-silent", "-file:" + file.string()});
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(kPtz));
+    EXPECT_THAT(result.err, HasSubstr("Gain"));
+    EXPECT_THAT(result.err, Not(HasSubstr("Brightness")));
+    const auto& props = cameraAt(m_sim, 0)["properties"];
+    EXPECT_EQ(props["Gain"]["value"], m_before["cameras"][0]["properties"]["Gain"]["value"]);
+    EXPECT_EQ(props["Brightness"]["value"], -10);
+    EXPECT_EQ(props["Zoom"]["value"], 200);
+    EXPECT_EQ(props["LowLightCompensation"]["value"], 1);
+}
+
+// "-Silent" is not "-silent": the window opens with the log of the file
+// application and the program waits for its user instead of ending.
+TEST_F(CommandLine, SilentInCapitalsIsNotRecognisedAndTheProgramStaysOpen) {
+    const auto file = writePtzProfile();
+
+    const auto result = runWindow({"-Silent", "-file:" + file.string()});
+
+    EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
+    expectProfileApplied(m_sim, 0);
+    const auto log = windowLog();
+    EXPECT_FALSE(logHas(log, "Silent mode detected"));
+    auto lines = std::vector<std::string>{"Profile data matches camera #1"};
+    for (const auto& line : secondPassLines())
+        lines.push_back(line);
+    lines.push_back("Settings applied successfully");
+    EXPECT_TRUE(logHasInOrder(log, lines));
+}
+
+// "-silent" alone: nothing to apply, the program runs hidden and does not end.
+TEST_F(CommandLine, SilentWithoutAFileKeepsRunning) {
+    auto options = m_home.options(m_sim);
+    options.env["TAVELO_PROBE_CLOSE_MS"] = "200";
+    const auto result = run({"-silent"}, options);
+    EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
+    expectNothingWritten();
+}
+
+// The switches are looked for in the first two arguments only.
+TEST_F(CommandLine, AThirdArgumentIsNeverExamined) {
+    const auto file = writePtzProfile();
+    const auto result = runWindow({"-appdata", "-trace", "-silent", "-file:" + file.string()});
+    EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
+    expectNothingWritten();
+}
+
+} // namespace

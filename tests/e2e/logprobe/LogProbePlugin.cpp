@@ -1,0 +1,71 @@
+// A Qt plug-in that the end-to-end tests load into the real program
+// (QT_PLUGIN_PATH + QT_QPA_GENERIC_PLUGINS=tavelologprobe) to read the
+// window's log, which is shown only on screen:
+// - TAVELO_PROBE_LOG names the file the log text is written to, when the
+//   program ends through its event loop and when the probe closes it;
+// - TAVELO_PROBE_CLOSE_MS: at least that long after start, once the
+//   program's own event loop runs, the probe writes the log and ends the program with exit code 99, which tells the
+//   test that the program was still running on its own.
+
+#include <QApplication>
+#include <QFile>
+#include <QGenericPlugin>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+class LogProbe : public QObject {
+public:
+    LogProbe() {
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &LogProbe::writeLog);
+        bool ok = false;
+        const int closeMs = qEnvironmentVariableIntValue("TAVELO_PROBE_CLOSE_MS", &ok);
+        if (ok)
+            QTimer::singleShot(closeMs, this, &LogProbe::closeWhenRunning);
+    }
+
+private:
+    // Start-up lets pending events run in between its steps; the probe waits
+    // for the program's own event loop, which runs once start-up is over.
+    void closeWhenRunning() {
+        if (QThread::currentThread()->loopLevel() == 0) {
+            QTimer::singleShot(50, this, &LogProbe::closeWhenRunning);
+            return;
+        }
+        writeLog();
+        QCoreApplication::exit(99);
+    }
+
+    void writeLog() {
+        const QString file = qEnvironmentVariable("TAVELO_PROBE_LOG");
+        if (file.isEmpty())
+            return;
+        QString text;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(widget); memo && memo->objectName() == "LogMemo")
+                text += memo->toPlainText();
+        }
+        QSaveFile out(file);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(text.toUtf8());
+            out.commit();
+        }
+    }
+};
+
+class LogProbePlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "logprobe.json")
+public:
+    // The application deletes the objects of its generic plug-ins itself.
+    QObject* create(const QString& key, const QString&) override {
+        return key == QLatin1String("tavelologprobe") ? new LogProbe : nullptr;
+    }
+};
+
+} // namespace
+
+#include "LogProbePlugin.moc"
