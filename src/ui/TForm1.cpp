@@ -158,7 +158,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Wheel: {
         auto* slider = qobject_cast<QSlider*>(watched);
-        if (slider && slider->window() == this) {
+        // In sort mode the sliders are disabled and the wheel moves the selected row.
+        if (slider && slider->window() == this && ui.FocusRectangle->isHidden()) {
             if (slider == ui.SmoothingTrackBar || (isOrdinaryProperty(tagOf(slider)) && slider == ui.row(tagOf(slider)).trackBar)) {
                 bool handled = false;
                 guarded([&] { handled = BacklightCompensationTrackBar_ClassicMouseWheel(slider, static_cast<QWheelEvent*>(event)); });

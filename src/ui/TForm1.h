@@ -226,6 +226,8 @@ private:
     std::optional<CameraReadFailure> readCameraIntoRows(const QString& caller);
     void cameraStoppedAnswering(const CameraReadFailure& failure, bool afterRowRebuild);
     void watchCameraEvents();
+    // The camera's problem when the shown camera no longer answers.
+    std::optional<QString> unreachableCamera();
     void stopWatchingCameraEvents();
     void cameraEventsArrived();
     void enterSortMode();
@@ -239,6 +241,7 @@ private:
     QSocketNotifier* m_cameraEvents = nullptr;
     int m_cameraEventHandle = -1;
     bool m_monitorTickRunning = false;
+    bool m_forceTickRunning = false;
     bool m_forceSecondPicture = false;
     bool m_dragging = false;
     double m_dragPressY = 0.0;

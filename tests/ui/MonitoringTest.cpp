@@ -220,6 +220,29 @@ private slots:
         QCOMPARE(w.form->windowTitle(), caption);
     }
 
+    void anUnpluggedCameraEndsForceModeWithoutAMessagePerTick() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        saveNewProfile(w, QStringLiteral("Desk"));
+        const QString caption = w.form->windowTitle();
+        w.form->ui.ForceButton->click();
+        w.sim.load();
+        w.sim.camera(PtzCamera)["present"] = false;
+        w.sim.save();
+        w.messages.clear();
+        waitForTicks(w.form->ui.Forcetimer, 1);
+        QVERIFY(!w.form->ui.ForceButton->isChecked());
+        QVERIFY(!w.form->ui.Forcetimer->isActive());
+        QVERIFY(!w.form->ui.ForcetimerFlicker->isActive());
+        QCOMPARE(w.form->windowTitle(), caption);
+        QVERIFY(w.form->ui.DisablePanel->isVisible());
+        QVERIFY(w.messages.isEmpty());
+        QVERIFY(w.log().contains(QStringLiteral("Force mode stopped: Tavelo Demo PTZ Pro is not reachable")));
+        w.form->ui.Button13->click();
+        QVERIFY(!w.form->ui.DisablePanel->isVisible());
+        QCOMPARE(w.form->ui.ComboBoxCameras->count(), 2);
+    }
+
     void monitoringAndForceModeRunTogether() {
         WindowFixture w;
         w.selectCamera(PtzCamera);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QtTest>
 
@@ -145,10 +146,17 @@ private slots:
         QTest::keyClick(w.form.get(), Qt::Key_Down);
         QTest::keyClick(w.form.get(), Qt::Key_Down);
         QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Hue", 1));
+        // The wheel, also over a slider: towards the user moves the row down.
+        QWheelEvent wheel(QPointF(5, 5), w.slider("Zoom")->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        const int zoom = w.slider("Zoom")->value();
+        QCoreApplication::sendEvent(w.slider("Zoom"), &wheel);
+        QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Hue", 2));
+        QCOMPARE(w.slider("Zoom")->value(), zoom);
         // Escape ends sorting.
         QTest::keyClick(w.form.get(), Qt::Key_Escape);
         QVERIFY(!w.form->ui.FocusRectangle->isVisible());
-        QCOMPARE(storedOrder(PtzCamera), moved(kDefaultOrder, "Hue", 1));
+        QCOMPARE(storedOrder(PtzCamera), moved(kDefaultOrder, "Hue", 2));
     }
 
     void dragging24UnitsMovesOnePlaceAnd20DoNothing() {

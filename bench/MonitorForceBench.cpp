@@ -1,0 +1,206 @@
+// Driver calls (and time, at 1 ms per call) of one monitoring tick and one
+// force tick on the full-featured demo camera, beside the calls of the plain
+// sequence: a full rebuild of the rows followed by a second reading pass for
+// monitoring (three and two value reads per property, a range read for each
+// of maximum, minimum and step, an AUTO read in each), and a two-pass profile
+// load followed by that rebuild for force mode.
+//
+//   bench_monitor_force <demo-cameras.json>
+
+#include "camera/CameraControl.h"
+#include "profiles/ProfileEngine.h"
+#include "system/ProgramArgs.h"
+#include "ui/Dialogs.h"
+#include "ui/FacadeHooks.h"
+#include "ui/TForm1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+using namespace tavelo;
+
+namespace {
+
+const char* const kCamera = "Tavelo Demo PTZ Pro";
+
+ordered_json readJson(const fs::path& path) {
+    std::ifstream in(path);
+    if (!in)
+        return ordered_json::object();
+    return ordered_json::parse(in, nullptr, false);
+}
+
+struct Counted {
+    long get = 0, set = 0, range = 0, bind = 0;
+    double ms = 0;
+    long total() const { return get + set + range + bind; }
+};
+
+// Runs work and counts the driver calls it makes on the camera.
+Counted count(const fs::path& stats, const std::function<void()>& work) {
+    const auto kinds = [&] { return readJson(stats).value("cameras", ordered_json::object()).value(kCamera, ordered_json::object()); };
+    const ordered_json before = kinds();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const ordered_json after = kinds();
+    const auto delta = [&](const char* kind) { return after.value(kind, 0L) - before.value(kind, 0L); };
+    return {delta("get"), delta("set"), delta("range"), delta("bind"), ms};
+}
+
+void print(const char* what, const Counted& c) {
+    std::printf("  %-34s %4ld calls (get %ld, set %ld, range %ld, bind %ld), %.1f ms\n", what, c.total(), c.get, c.set,
+                c.range, c.bind, c.ms);
+}
+
+// The facade calls of a full rebuild of the rows, as the classic sequence makes them.
+void plainRebuild(CameraControl& f, CamIndex cam, const TCameraData& data) {
+    const auto tryIt = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const std::exception&) {
+        }
+    };
+    if (data.supported(prop::LowLightCompensation))
+        tryIt([&] { f.GetPropertyValue(cam, prop::LowLightCompensation); });
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        if (!data.supported(no))
+            continue;
+        tryIt([&] {
+            f.GetPropertyValue(cam, no); // value
+            f.GetPropertyValue(cam, no); // value label
+            f.GetPropertyMax(cam, no);
+            f.GetPropertyMin(cam, no);
+            f.GetPropertyStep(cam, no);
+            f.GetPropertyValue(cam, no); // trace of the value before
+            if (data.autoCapable(no))
+                f.GetPropertyAuto(cam, no);
+        });
+    }
+    if (data.supported(prop::Frequency))
+        tryIt([&] { f.GetCameraFrequency(cam); });
+}
+
+// The facade calls of the classic second reading pass.
+void plainListen(CameraControl& f, CamIndex cam, const TCameraData& data) {
+    try {
+        f.GetPropertyValue(cam, prop::LowLightCompensation);
+    } catch (const std::exception&) {
+    }
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        if (!data.supported(no))
+            continue;
+        f.GetPropertyValue(cam, no);
+        f.GetPropertyValue(cam, no);
+        f.GetPropertyMax(cam, no);
+        f.GetPropertyMin(cam, no);
+        f.GetPropertyStep(cam, no);
+        if (data.autoCapable(no))
+            f.GetPropertyAuto(cam, no);
+    }
+    if (f.IsPropertySupported(cam, prop::Frequency))
+        f.GetCameraFrequency(cam);
+}
+
+// Driver calls of the classic two-pass profile load (see bench_profile_load).
+long plainProfileLoadCalls(const TCameraData& data) {
+    long calls = 0;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        if (!data.supported(no))
+            continue;
+        const bool autoCapable = data.autoCapable(no);
+        if (!isMotionProperty(no))
+            calls += (autoCapable ? 2 : 0) + 2;
+        calls += 1 + (autoCapable ? 2 : 0) + 2;
+    }
+    if (data.supported(prop::Frequency))
+        calls += 2;
+    return calls + 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::cerr << "usage: bench_monitor_force <demo-cameras.json>\n";
+        return 2;
+    }
+    const fs::path work = fs::temp_directory_path() / ("tavelo-bench-" + std::to_string(::getpid()));
+    fs::create_directories(work / "home");
+    ordered_json cameras = readJson(argv[1]);
+    for (auto& camera : cameras["cameras"])
+        camera["latency_us"] = 1000;
+    std::ofstream(work / "cameras.json") << cameras.dump(2);
+    const fs::path stats = work / "stats.json";
+    ::setenv("TAVELO_SIM_CAMERAS", (work / "cameras.json").c_str(), 1);
+    ::setenv("TAVELO_SIM_STATS", stats.c_str(), 1);
+    ::setenv("HOME", (work / "home").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (work / "home/.local/share").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (work / "home/.config").c_str(), 1);
+    ::setenv("XDG_DOCUMENTS_DIR", (work / "home/Documents").c_str(), 1);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    fs::create_directories(work / "runtime");
+    fs::permissions(work / "runtime", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (work / "runtime").c_str(), 0);
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    setProgramArgs(std::vector<std::string>{});
+    installFacadeHooks();
+    Dialogs::setResponder([](Dialogs::Kind, const QString&) { return true; });
+
+    TForm1 form;
+    const int index = form.ui.ComboBoxCameras->findText(QString::fromLatin1(kCamera));
+    if (index < 0) {
+        std::cerr << "no camera named " << kCamera << " in " << argv[1] << "\n";
+        return 1;
+    }
+    form.ui.ComboBoxCameras->setCurrentIndex(index);
+    const TCameraData& data = form.activeCameraData();
+    auto& facade = cameraControl();
+
+    std::printf("%s, 1 ms per driver call\n", kCamera);
+    // Monitoring: the first tick learns the ranges, later ticks ask none.
+    form.ui.Button15->click();
+    form.ui.MonitorTimer->stop();
+    print("first monitoring tick", count(stats, [&] { form.MonitorTimerTimer(); }));
+    print("monitoring tick", count(stats, [&] { form.MonitorTimerTimer(); }));
+    print("plain sequence (rebuild + re-read)", count(stats, [&] {
+              plainRebuild(facade, form.ActiveCam, data);
+              plainListen(facade, form.ActiveCam, data);
+          }));
+    form.ui.Button15->click();
+
+    // Force mode on a profile of the camera's present settings.
+    form.ui.Edit3->setText(QStringLiteral("Bench"));
+    form.ui.New->click();
+    form.ui.ForceButton->click();
+    form.ui.Forcetimer->stop();
+    form.ui.ForcetimerFlicker->stop();
+    print("force tick", count(stats, [&] { form.ForcetimerTimer(); }));
+    const Counted rebuild = count(stats, [&] { plainRebuild(facade, form.ActiveCam, data); });
+    std::printf("  %-34s %4ld calls (profile load %ld, rebuild %ld)\n", "plain sequence (load + rebuild)",
+                plainProfileLoadCalls(data) + rebuild.total(), plainProfileLoadCalls(data), rebuild.total());
+    form.ui.ForceButton->click();
+
+    fs::remove_all(work);
+    return 0;
+}
