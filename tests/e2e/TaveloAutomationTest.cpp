@@ -481,6 +481,11 @@ TEST_F(CommandLine, AThirdArgumentIsNeverExamined) {
     const auto result = runWindow({"-appdata", "-trace", "-silent", "-file:" + file.string()});
     EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
     expectNothingWritten();
+    EXPECT_THAT(result.err, HasSubstr("Entered GetDevices")) << "-trace as second argument";
+
+    const auto third = runWindow({"-appdata", "-help", "-trace"});
+    EXPECT_EQ(third.exitCode, kStillOpen) << third.err;
+    EXPECT_THAT(third.err, Not(HasSubstr("Entered GetDevices")));
 }
 
 } // namespace
