@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,22 @@ namespace {
 [[noreturn]] void endAtOnce(int code) {
     std::fflush(nullptr);
     std::_Exit(code);
+}
+
+// Ends the program with code once control is back in its event loop. The
+// request is queued; start-up lets pending events run in between its steps
+// (the autoload step among them), where no event loop is running yet and an
+// exit would be lost, so there the request is queued again.
+void exitFromEventLoop(int code) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [code] {
+            if (QThread::currentThread()->loopLevel() == 0)
+                exitFromEventLoop(code);
+            else
+                QCoreApplication::exit(code);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -70,8 +87,7 @@ void TForm1::LoadParamFile(const QString& fileName) {
         case ParamFileOutcome::NoMatchingCamera: endAtOnce(exitcode::NoMatchingCamera);
         case ParamFileOutcome::Applied: {
             // Ends once the start-up pass is over and the event loop runs.
-            const int code = result.hadErrors ? exitcode::AppliedWithErrors : exitcode::Applied;
-            QMetaObject::invokeMethod(qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+            exitFromEventLoop(result.hadErrors ? exitcode::AppliedWithErrors : exitcode::Applied);
             break;
         }
         }

@@ -44,10 +44,13 @@ public:
         o.env["TAVELO_SIM_CAMERAS"] = sim.path().string();
         o.env["TAVELO_SIM_STATS"] = sim.statsPath().string();
         // As from ssh or cron: no display at all, so silent mode has to get by without one.
-        o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-        o.timeout = std::chrono::seconds(120);
+        o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DOCUMENTS_DIR"};
+        o.timeout = std::chrono::seconds(60);
         return o;
     }
+
+    // The program's data folder (under Documents).
+    std::filesystem::path dataFolder() const { return m_dir / "Documents/Tavelo6"; }
 
 private:
     TempDir m_dir;
@@ -416,6 +419,51 @@ TEST_F(CommandLine, SilentInCapitalsIsNotRecognisedAndTheProgramStaysOpen) {
         lines.push_back(line);
     lines.push_back("Settings applied successfully");
     EXPECT_TRUE(logHasInOrder(log, lines));
+}
+
+// After a successful silent application the rest of start-up still runs
+// before the program ends: the camera's autoload profile comes last.
+TEST_F(CommandLine, AfterSilentSuccessTheAutoloadProfileIsAppliedLast) {
+    const auto folder = m_home.dataFolder();
+    std::filesystem::create_directories(folder / "Tavelo_Demo_PTZ_Pro");
+    writeFile(folder / "Tavelo.ini", "[Tavelo Demo PTZ Pro]\nAutoLoadProfile=morning\n");
+    std::string morning = profileText("Tavelo_Demo_PTZ_Pro", pathOf(m_sim, 0));
+    morning.replace(morning.find("Brightness=-10"), 14, "Brightness=40");
+    writeFile(folder / "Tavelo_Demo_PTZ_Pro/morning.ccs", morning);
+    const auto file = writePtzProfile();
+
+    const auto result = run({"-silent", "-file:" + file.string()});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(cameraAt(m_sim, 0)["properties"]["Brightness"]["value"], 40);
+    EXPECT_EQ(cameraAt(m_sim, 0)["properties"]["Zoom"]["value"], 200);
+    EXPECT_TRUE(logHasInOrder(windowLog(), {"Settings applied successfully", "morning loaded"}));
+}
+
+// "-help" logs the help lines and does not stop the file in the other argument.
+TEST_F(CommandLine, HelpIsLoggedAndTheFileStillApplied) {
+    const auto file = writePtzProfile();
+    const auto result = runWindow({"-help", "-file:" + file.string()});
+    EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
+    expectProfileApplied(m_sim, 0);
+    EXPECT_TRUE(
+        logHasInOrder(windowLog(), {"-help command found as command line parameter", "Syntax",
+                                    R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")",
+                                    "16 - File specified as command line parameter could not be found",
+                                    "-file command found as command line parameter", "Settings applied successfully"}));
+}
+
+// With no camera the command line is not looked at: no exit code, the
+// program waits to be closed.
+TEST_F(CommandLine, WithoutCamerasSilentModeGivesNoExitCode) {
+    const auto file = writePtzProfile();
+    m_sim.doc()["cameras"] = ordered_json::array();
+    m_sim.save();
+    auto options = m_home.options(m_sim);
+    options.env["TAVELO_PROBE_CLOSE_MS"] = "200";
+    const auto result = run({"-silent", "-file:" + file.string()}, options);
+    EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
+    EXPECT_FALSE(logHas(windowLog(), "Silent mode detected"));
 }
 
 // "-silent" alone: nothing to apply, the program runs hidden and does not end.
