@@ -55,7 +55,9 @@ struct Counted {
 
 // Runs work and counts the driver calls it makes on the camera.
 Counted count(const fs::path& stats, const std::function<void()>& work) {
-    const auto kinds = [&] { return readJson(stats).value("cameras", ordered_json::object()).value(kCamera, ordered_json::object()); };
+    const auto kinds = [&] {
+        return readJson(stats).value("cameras", ordered_json::object()).value(kCamera, ordered_json::object());
+    };
     const ordered_json before = kinds();
     const auto start = std::chrono::steady_clock::now();
     work();

@@ -238,7 +238,8 @@ void TForm1::cameraStoppedAnswering(const CameraReadFailure& failure, bool after
                                        QStringLiteral("\" to be supported, but when Tavelo tries to get the current ") +
                                        failure.property + QStringLiteral(" value it returns an exception"));
     }
-    Dialogs::showMessage(this, QStringLiteral("Tavelo has encountered an issue with the camera driver of ") + cameraName +
+    Dialogs::showMessage(this, QStringLiteral("Tavelo has encountered an issue with the camera driver of ") +
+                                   cameraName +
                                    QStringLiteral(" - the camera seems plugged in, but it is not reachable. If you use "
                                                   "it in OBS, you may want to deactivate and activate it again."));
     if (ui.Button15->isChecked()) {

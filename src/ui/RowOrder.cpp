@@ -44,7 +44,8 @@ protected:
             return true; // the row takes the mouse until the button is released
         }
         case QEvent::MouseMove:
-            m_form->guarded([&] { m_form->BrightnessLayout_ClassicMouseMove(layout, static_cast<QMouseEvent*>(event)); });
+            m_form->guarded(
+                [&] { m_form->BrightnessLayout_ClassicMouseMove(layout, static_cast<QMouseEvent*>(event)); });
             return true;
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -55,8 +56,11 @@ protected:
                 m_form->guarded([&] { m_form->BacklightCompensationLayout_ClassicClick(layout); });
             return true;
         }
-        case QEvent::Leave: m_form->BrightnessLayout_ClassicMouseLeave(layout); return false;
-        default: return false;
+        case QEvent::Leave:
+            m_form->BrightnessLayout_ClassicMouseLeave(layout);
+            return false;
+        default:
+            return false;
         }
     }
 
@@ -71,7 +75,8 @@ void TForm1::connectRowOrder() {
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         ui.row(no).layout->installEventFilter(filter);
     const auto on = [this](QToolButton* button, void (TForm1::*method)()) {
-        connect(button, &QToolButton::clicked, this, [this, method] { guarded([this, method] { (this->*method)(); }); });
+        connect(button, &QToolButton::clicked, this,
+                [this, method] { guarded([this, method] { (this->*method)(); }); });
     };
     on(ui.MoveUpButton, &TForm1::MoveUpButtonClick);
     on(ui.MoveDownButton, &TForm1::MoveDownButtonClick);
@@ -124,9 +129,13 @@ void TForm1::SortTrackbarsButtonClick() {
         leaveSortMode(2);
 }
 
-void TForm1::Button12Click() { leaveSortMode(0); }
+void TForm1::Button12Click() {
+    leaveSortMode(0);
+}
 
-void TForm1::endSorting() { Button12Click(); }
+void TForm1::endSorting() {
+    Button12Click();
+}
 
 void TForm1::enterSortMode() {
     if (!selectedRowLayout())
@@ -167,9 +176,13 @@ void TForm1::slideMovePanel(int from, int to) {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void TForm1::MoveUpButtonClick() { moveSelectedRow(-1); }
+void TForm1::MoveUpButtonClick() {
+    moveSelectedRow(-1);
+}
 
-void TForm1::MoveDownButtonClick() { moveSelectedRow(+1); }
+void TForm1::MoveDownButtonClick() {
+    moveSelectedRow(+1);
+}
 
 void TForm1::moveSelectedRow(int delta) {
     QWidget* selected = selectedRowLayout();
@@ -216,7 +229,9 @@ void TForm1::BrightnessLayout_ClassicMouseUp(QWidget* layout, QMouseEvent* event
     m_dragging = false;
 }
 
-void TForm1::BrightnessLayout_ClassicMouseLeave(QWidget* layout) { (void)layout; }
+void TForm1::BrightnessLayout_ClassicMouseLeave(QWidget* layout) {
+    (void)layout;
+}
 
 void TForm1::Button7Click() {
     // Catalogue order; written only when a row is moved next.
@@ -225,7 +240,9 @@ void TForm1::Button7Click() {
     ApplySortOrder();
 }
 
-void TForm1::Button10Click() { ReadSortOrder(ActiveCam); }
+void TForm1::Button10Click() {
+    ReadSortOrder(ActiveCam);
+}
 
 QLabel* TForm1::renameCandidate(QString* stem) const {
     const int cut = Global_Rename_Candidate.indexOf(kLabelSuffix, 0, Qt::CaseInsensitive);

@@ -214,6 +214,7 @@ void TForm1::placeWindow(int x, int y) {
 }
 
 void TForm1::RefreshButtonClick() {
+    stopWatchingCameraEvents(); // the camera's handle closes with the component
     WriteSettings();
     FreeCameraComponent();
     Tray.reset();

@@ -21,8 +21,8 @@ namespace {
 
 // The capture stick gets a brightness control, so that all three cameras have profiles.
 void threeConfigurableCameras(SimFile& sim) {
-    sim.property(CaptureStick, "Brightness") = {{"min", 0},     {"max", 255}, {"step", 1}, {"default", 128},
-                                                {"caps", 2},    {"value", 128}, {"flags", 2}};
+    sim.property(CaptureStick, "Brightness") = {{"min", 0},  {"max", 255},   {"step", 1}, {"default", 128},
+                                                {"caps", 2}, {"value", 128}, {"flags", 2}};
 }
 
 void saveProfile(WindowFixture& w, const char* camera, int brightness, const QString& name) {

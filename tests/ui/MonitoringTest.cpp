@@ -82,8 +82,8 @@ private slots:
         QVERIFY(!w.form->ui.LayoutClassicButtons->isEnabled());
         QVERIFY(!w.form->ui.ComboBoxCameras->isEnabled());
         // ... and monitoring, refresh, undo and redo stay usable.
-        for (QToolButton* button : {w.form->ui.Button15, w.form->ui.Button13, w.form->ui.UndoButton,
-                                    w.form->ui.RedoButton})
+        for (QToolButton* button :
+             {w.form->ui.Button15, w.form->ui.Button13, w.form->ui.UndoButton, w.form->ui.RedoButton})
             QVERIFY(button->isEnabled());
         // Showing is all it does: nothing is written to the camera.
         QCOMPARE(w.calls(PtzCamera, "set"), 0L);
@@ -159,6 +159,19 @@ private slots:
         w.form->ui.Button13->click();
         QVERIFY(!w.form->ui.DisablePanel->isVisible());
         QCOMPARE(w.form->ui.ComboBoxCameras->count(), 2);
+    }
+
+    void monitoringGoesOnAfterARefresh() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->ui.Button15->click();
+        w.form->ui.Button13->click(); // start-up ends on the last camera, and the camera list is usable again
+        QVERIFY(w.form->ui.Button15->isChecked());
+        w.selectCamera(PtzCamera);
+        changeFromOutside(w, PtzCamera, "Zoom", "value", 321);
+        waitForTicks(w.form->ui.MonitorTimer, 2);
+        QCOMPARE(w.slider("Zoom")->value(), 321);
+        QVERIFY(!w.slider("Zoom")->isEnabled());
     }
 
     void forceModeWithoutAProfileIsRefused() {

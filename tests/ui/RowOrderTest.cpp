@@ -9,8 +9,8 @@
 
 #include <QCheckBox>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace tavelo;
@@ -32,9 +32,10 @@ QStringList rowsTopDown(const WindowFixture& w) {
     return names;
 }
 
-const QStringList kDefaultOrder{"Brightness", "Contrast",  "Hue",   "Saturation", "Sharpness",   "Gamma",
-                                "WhiteBalance", "BacklightCompensation", "Gain", "ColorEnable", "Zoom", "Focus",
-                                "Exposure", "Iris", "Pan", "Tilt", "Roll"};
+const QStringList kDefaultOrder{
+    "Brightness", "Contrast",    "Hue",  "Saturation", "Sharpness", "Gamma", "WhiteBalance", "BacklightCompensation",
+    "Gain",       "ColorEnable", "Zoom", "Focus",      "Exposure",  "Iris",  "Pan",          "Tilt",
+    "Roll"};
 
 QStringList moved(QStringList order, const QString& name, int places) {
     const int from = static_cast<int>(order.indexOf(name));
