@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <set>
 
 namespace tavelo {
 
@@ -119,6 +120,9 @@ public:
 private:
     void report(const std::string& setting, const std::string& message) {
         m_result.hadErrors = true;
+        // Each setting is tried in both passes: say it once.
+        if (!m_reported.insert(setting).second)
+            return;
         std::fprintf(stderr, "Tavelo: camera \"%s\", setting %s: %s\n", m_facade.GetCameraIdentity(m_cam, 1).c_str(),
                      setting.c_str(), message.c_str());
     }
@@ -127,6 +131,7 @@ private:
     CamIndex m_cam;
     bool m_silent;
     ParamFileResult& m_result;
+    std::set<std::string> m_reported;
 };
 
 } // namespace

@@ -186,6 +186,7 @@ TEST_F(Engine, SilentParamFileReportsADriverFailureAndAppliesTheRest) {
     EXPECT_THAT(err, HasSubstr("Tavelo Demo PTZ Pro"));
     EXPECT_THAT(err, HasSubstr("Gain"));
     EXPECT_THAT(err, HasSubstr("Unspecified error"));
+    EXPECT_EQ(err.find("Gain"), err.rfind("Gain")) << "a failing setting is reported once";
     EXPECT_EQ(facade.GetPropertyValue(0, prop::Zoom), 250);
 }
 
