@@ -384,8 +384,23 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(CommandLine, ADriverRefusingOneSettingEndsWithOneAfterApplyingTheRest) {
-    m_sim.property(kPtz, "Gain")["set_error"] = "0x80004005";
+// A driver that fails one setting (writing a plain one, writing one whose
+// AUTO switch fails as well, reading one): the failure goes to standard
+// error, the rest is applied and the exit code says "applied with errors".
+struct Refusal {
+    const char* property;
+    const char* fault;
+};
+
+void PrintTo(const Refusal& param, std::ostream* out) {
+    *out << param.property << " " << param.fault;
+}
+
+class DriverRefusal : public CommandLine, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(DriverRefusal, EndsWithOneAfterApplyingTheRest) {
+    const std::string refused = GetParam().property;
+    m_sim.property(kPtz, refused)[GetParam().fault] = "0x80004005";
     m_sim.save();
     const auto file = writePtzProfile();
 
@@ -394,14 +409,20 @@ TEST_F(CommandLine, ADriverRefusingOneSettingEndsWithOneAfterApplyingTheRest) {
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_THAT(result.err, HasSubstr(kPtz));
-    EXPECT_THAT(result.err, HasSubstr("Gain"));
+    EXPECT_THAT(result.err, HasSubstr(refused));
     EXPECT_THAT(result.err, Not(HasSubstr("Brightness")));
     const auto& props = cameraAt(m_sim, 0)["properties"];
-    EXPECT_EQ(props["Gain"]["value"], m_before["cameras"][0]["properties"]["Gain"]["value"]);
+    EXPECT_EQ(props[refused], m_before["cameras"][0]["properties"][refused]);
     EXPECT_EQ(props["Brightness"]["value"], -10);
+    EXPECT_EQ(props["Iris"]["flags"], 1);
     EXPECT_EQ(props["Zoom"]["value"], 200);
     EXPECT_EQ(props["LowLightCompensation"]["value"], 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, DriverRefusal,
+                         ::testing::Values(Refusal{"Gain", "set_error"}, Refusal{"WhiteBalance", "set_error"},
+                                           Refusal{"Focus", "get_error"}),
+                         [](const auto& info) { return std::string(info.param.property) + "_" + info.param.fault; });
 
 // "-Silent" is not "-silent": the window opens with the log of the file
 // application and the program waits for its user instead of ending.
@@ -481,6 +502,11 @@ TEST_F(CommandLine, AThirdArgumentIsNeverExamined) {
     const auto result = runWindow({"-appdata", "-trace", "-silent", "-file:" + file.string()});
     EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
     expectNothingWritten();
+    EXPECT_THAT(result.err, HasSubstr("Entered GetDevices")) << "-trace as second argument";
+
+    const auto third = runWindow({"-appdata", "-help", "-trace"});
+    EXPECT_EQ(third.exitCode, kStillOpen) << third.err;
+    EXPECT_THAT(third.err, Not(HasSubstr("Entered GetDevices")));
 }
 
 } // namespace
