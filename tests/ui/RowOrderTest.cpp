@@ -269,6 +269,19 @@ private slots:
         QCOMPARE(w.form->ui.LowLightCompensationLabel_classic->text(), QStringLiteral("LowLightCompensation"));
     }
 
+    void aRowsLockAndAutoBoxStillTakeTheirOwnClicks() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        ClickableLabel* lock = w.form->ui.row(prop::Contrast).lock;
+        QTest::mouseClick(lock, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(tagOf(lock), 1);
+        QVERIFY(!w.slider("Contrast")->isEnabled());
+        QCheckBox* exposureAuto = w.form->ui.row(prop::Exposure).autoBox;
+        QVERIFY(exposureAuto->isChecked());
+        QTest::mouseClick(exposureAuto, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(w.cameraValue(PtzCamera, "Exposure", "flags"), 2L);
+    }
+
     void theLabelMenuActsOnTheLabelUnderTheMouse() {
         WindowFixture w;
         QLabel* backlight = w.form->ui.row(prop::BacklightCompensation).label;
