@@ -270,10 +270,37 @@ TEST_F(Facade, KnownRangesAreReadOncePerBinding) {
     facade.GetPropertyValue(1, prop::Brightness); // another camera: the binding goes
     EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 300);
     EXPECT_FALSE(facade.GetKnownPropertyRange(0, prop::Frequency));
-    EXPECT_TRUE(facade.TakeCameraEvents(0).empty()) << "the simulated stack has no change events";
-    EXPECT_EQ(facade.CameraEventHandle(0), -1);
     ::unsetenv("TAVELO_SIM_STATS");
     ::unsetenv("TAVELO_SIM_CAMERAS");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Facade, ChangesFromAnotherProgramArriveAsEvents) {
+    ASSERT_GE(facade.CameraEventHandle(0), 0);
+    EXPECT_TRUE(facade.TakeCameraEvents(0).empty());
+    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 500);
+
+    file.load();
+    file.property("Tavelo Demo PTZ Pro", "Brightness")["value"] = 9;
+    file.property("Tavelo Demo PTZ Pro", "Zoom")["max"] = 450;
+    file.save();
+    const auto events = facade.TakeCameraEvents(0);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, ControlEvent::Kind::Value);
+    EXPECT_EQ(events[0].propertyId, catalogueEntry(prop::Brightness)->propertyId);
+    EXPECT_EQ(events[0].value, 9);
+    EXPECT_EQ(events[1].kind, ControlEvent::Kind::Range);
+    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 450) << "a range change refreshes the known range";
+    EXPECT_TRUE(facade.TakeCameraEvents(0).empty()) << "nothing new";
+
+    file.camera("Tavelo Demo PTZ Pro")["present"] = false;
+    file.save();
+    const auto gone = facade.TakeCameraEvents(0);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].kind, ControlEvent::Kind::DeviceGone);
 }
 
 } // namespace

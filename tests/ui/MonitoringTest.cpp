@@ -51,6 +51,19 @@ class MonitoringTest : public QObject {
 
 private slots:
 
+    void aChangeEventShowsAnotherProgramsChangeWithoutWaitingForATick() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->ui.Button15->click();
+        QVERIFY(w.form->ui.Button15->isChecked());
+        // With the ticks stopped only the camera's change event can bring the value.
+        w.form->ui.MonitorTimer->stop();
+        changeFromOutside(w, PtzCamera, "Brightness", "value", 21);
+        QTRY_COMPARE_WITH_TIMEOUT(w.slider("Brightness")->value(), 21, 3000);
+        QCOMPARE(w.valueLabel("Brightness")->text(), QStringLiteral("21"));
+        QVERIFY(!w.slider("Brightness")->isEnabled());
+    }
+
     void monitoringShowsAnotherProgramsChangeWhileTheControlsStayDisabled() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
@@ -137,16 +150,18 @@ private slots:
         w.sim.load();
         w.sim.camera(PtzCamera)["present"] = false;
         w.sim.save();
-        waitForTicks(w.form->ui.MonitorTimer, 1);
+        // The next tick or the camera's "device gone" event, whichever comes first.
+        QTRY_VERIFY_WITH_TIMEOUT(w.form->ui.DisablePanel->isVisible(), 5000);
 
-        QVERIFY(w.form->ui.DisablePanel->isVisible());
         QVERIFY(!w.form->ui.Button15->isChecked());
         QVERIFY(!w.form->ui.MonitorTimer->isActive());
         QVERIFY(w.form->ui.ProdRectangle->isEnabled());
-        QCOMPARE(w.messages.size(), 2);
-        QVERIFY(w.messages[0].startsWith(QStringLiteral("Tavelo has encountered an issue with Tavelo Demo PTZ Pro's "
-                                                        "driver.")));
-        QCOMPARE(w.messages[1],
+        QVERIFY(!w.messages.isEmpty());
+        if (w.messages.size() == 2) // the tick's row rebuild also reports the failing read
+            QVERIFY(w.messages[0].startsWith(QStringLiteral("Tavelo has encountered an issue with Tavelo Demo PTZ "
+                                                            "Pro's driver.")));
+        const int shown = w.messages.size();
+        QCOMPARE(w.messages.last(),
                  QStringLiteral("Tavelo has encountered an issue with the camera driver of Tavelo Demo PTZ Pro - the "
                                 "camera seems plugged in, but it is not reachable. If you use it in OBS, you may want "
                                 "to deactivate and activate it again."));
@@ -154,7 +169,7 @@ private slots:
 
         // Still running: more events are handled and Refresh brings the window back.
         QTest::qWait(250);
-        QCOMPARE(w.messages.size(), 2);
+        QCOMPARE(w.messages.size(), shown);
         QVERIFY(w.form->isVisible());
         w.form->ui.Button13->click();
         QVERIFY(!w.form->ui.DisablePanel->isVisible());

@@ -1,12 +1,14 @@
 #include "camera/sim/SimCameraStack.h"
 
 #include "camera/Catalogue.h"
+#include "camera/sim/FileWatch.h"
 
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -296,6 +298,44 @@ public:
     SimFilter(std::shared_ptr<SimCameraStack::State> state, std::string key)
         : m_state(std::move(state)), m_key(std::move(key)) {}
 
+    // Another program changing the file is what a camera's change events
+    // report: the file is watched once someone asks for the events.
+    int eventHandle() const override {
+        if (!m_watch) {
+            m_watch = std::make_unique<FileWatch>(m_state->file);
+            m_seen = snapshot();
+        }
+        return m_watch->handle();
+    }
+
+    std::vector<ControlEvent> takeEvents() override {
+        std::vector<ControlEvent> events;
+        if (!m_watch || !m_watch->takeChange())
+            return events;
+        m_state->reload();
+        const auto now = snapshot();
+        if (!now.present) {
+            events.push_back({ControlEvent::Kind::DeviceGone, std::nullopt, -1, 0, 0});
+        } else {
+            for (const auto& entry : catalogue()) {
+                const auto& before = m_seen.properties[static_cast<std::size_t>(entry.number - 1)];
+                const auto& after = now.properties[static_cast<std::size_t>(entry.number - 1)];
+                const auto event = [&](ControlEvent::Kind kind) {
+                    events.push_back({kind, entry.interface, entry.propertyId,
+                                      static_cast<std::uint32_t>(entry.number), after.value});
+                };
+                if (before.value != after.value)
+                    event(ControlEvent::Kind::Value);
+                if (before.flags != after.flags)
+                    event(ControlEvent::Kind::Flags);
+                if (before.range != after.range)
+                    event(ControlEvent::Kind::Range);
+            }
+        }
+        m_seen = now;
+        return events;
+    }
+
     std::shared_ptr<PropertySet> queryInterface(PropertyInterface which) override {
         m_state->reload();
         ordered_json* camera = m_state->camera(m_key);
@@ -359,8 +399,40 @@ public:
     }
 
 private:
+    struct Seen {
+        std::int64_t value = 0;
+        std::int64_t flags = 0;
+        std::array<std::int64_t, 5> range{};
+    };
+    struct Snapshot {
+        bool present = false;
+        std::array<Seen, PropertyCount> properties{};
+    };
+
+    Snapshot snapshot() const {
+        Snapshot shot;
+        const ordered_json* camera = m_state->camera(m_key);
+        shot.present = camera && SimCameraStack::State::present(*camera);
+        if (!shot.present || !camera->contains("properties"))
+            return shot;
+        const auto& properties = (*camera)["properties"];
+        for (const auto& entry : catalogue()) {
+            auto it = properties.find(std::string(entry.name));
+            if (it == properties.end() || !it->is_object())
+                continue;
+            auto& seen = shot.properties[static_cast<std::size_t>(entry.number - 1)];
+            seen.value = it->value("value", 0L);
+            seen.flags = it->value("flags", 0L);
+            seen.range = {it->value("min", 0L), it->value("max", 0L), it->value("step", 0L), it->value("default", 0L),
+                          it->value("caps", 0L)};
+        }
+        return shot;
+    }
+
     std::shared_ptr<SimCameraStack::State> m_state;
     std::string m_key;
+    mutable std::unique_ptr<FileWatch> m_watch;
+    mutable Snapshot m_seen;
 };
 
 class SimMoniker final : public DeviceMoniker {
