@@ -14,6 +14,9 @@
 #include "ui/FacadeHooks.h"
 #include "ui/TForm1.h"
 
+#include "BenchSupport.h"
+#include "WindowBench.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,13 +43,6 @@ namespace {
 
 const char* const kCamera = "Tavelo Demo PTZ Pro";
 
-ordered_json readJson(const fs::path& path) {
-    std::ifstream in(path);
-    if (!in)
-        return ordered_json::object();
-    return ordered_json::parse(in, nullptr, false);
-}
-
 struct Counted {
     long get = 0, set = 0, range = 0, bind = 0;
     double ms = 0;
@@ -56,7 +52,7 @@ struct Counted {
 // Runs work and counts the driver calls it makes on the camera.
 Counted count(const fs::path& stats, const std::function<void()>& work) {
     const auto kinds = [&] {
-        return readJson(stats).value("cameras", ordered_json::object()).value(kCamera, ordered_json::object());
+        return bench::readJson(stats).value("cameras", ordered_json::object()).value(kCamera, ordered_json::object());
     };
     const ordered_json before = kinds();
     const auto start = std::chrono::steady_clock::now();
@@ -144,30 +140,12 @@ int main(int argc, char* argv[]) {
         std::cerr << "usage: bench_monitor_force <demo-cameras.json>\n";
         return 2;
     }
-    const fs::path work = fs::temp_directory_path() / ("tavelo-bench-" + std::to_string(::getpid()));
-    fs::create_directories(work / "home");
-    ordered_json cameras = readJson(argv[1]);
-    for (auto& camera : cameras["cameras"])
-        camera["latency_us"] = 1000;
-    std::ofstream(work / "cameras.json") << cameras.dump(2);
-    const fs::path stats = work / "stats.json";
-    ::setenv("TAVELO_SIM_CAMERAS", (work / "cameras.json").c_str(), 1);
-    ::setenv("TAVELO_SIM_STATS", stats.c_str(), 1);
-    ::setenv("HOME", (work / "home").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (work / "home/.local/share").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (work / "home/.config").c_str(), 1);
-    ::setenv("XDG_DOCUMENTS_DIR", (work / "home/Documents").c_str(), 1);
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    fs::create_directories(work / "runtime");
-    fs::permissions(work / "runtime", fs::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", (work / "runtime").c_str(), 0);
+    const auto ws = bench::prepareWorkspace("monitor", bench::withLatency(bench::readJson(argv[1]), 1000), true);
+    const fs::path& stats = ws.stats;
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    setProgramArgs(std::vector<std::string>{});
-    installFacadeHooks();
-    Dialogs::setResponder([](Dialogs::Kind, const QString&) { return true; });
+    bench::prepareWindowProcess();
 
     TForm1 form;
     const int index = form.ui.ComboBoxCameras->findText(QString::fromLatin1(kCamera));
@@ -203,6 +181,6 @@ int main(int argc, char* argv[]) {
                 plainProfileLoadCalls(data) + rebuild.total(), plainProfileLoadCalls(data), rebuild.total());
     form.ui.ForceButton->click();
 
-    fs::remove_all(work);
+    fs::remove_all(ws.folder);
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "profiles/ProfileFile.h"
 #include "ui/UndoHistory.h"
 
+#include "BenchSupport.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -25,21 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-nlohmann::json readJson(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return nlohmann::json::parse(text.str());
-}
-
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
+using bench::readJson;
+using bench::residentKiB;
 
 TCamSupportInfo probe(CameraControl& facade, CamIndex cam) {
     TCamSupportInfo support{};

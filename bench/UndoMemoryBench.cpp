@@ -9,6 +9,9 @@
 #include "ui/FacadeHooks.h"
 #include "ui/TForm1.h"
 
+#include "BenchSupport.h"
+#include "WindowBench.h"
+
 #include <QApplication>
 #include <QComboBox>
 
@@ -29,16 +32,6 @@ namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
 namespace {
-
-// VmRSS of this process in KiB, from /proc/self/status.
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    }
-    return -1;
-}
 
 // The demo file with a second full-featured camera on another port, so four
 // cameras with settings are listed.
@@ -71,32 +64,18 @@ int main(int argc, char* argv[]) {
         std::cerr << "bench_undo_memory: cannot read " << argv[1] << "\n";
         return 2;
     }
-    const fs::path work = fs::temp_directory_path() / ("tavelo-bench-undo-" + std::to_string(::getpid()));
-    fs::create_directories(work / "home");
-    std::ofstream(work / "cameras.json") << cameras.dump(2);
-    ::setenv("TAVELO_SIM_CAMERAS", (work / "cameras.json").c_str(), 1);
-    ::unsetenv("TAVELO_SIM_STATS");
-    ::setenv("HOME", (work / "home").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (work / "home/.local/share").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (work / "home/.config").c_str(), 1);
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    fs::create_directories(work / "runtime");
-    fs::permissions(work / "runtime", fs::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", (work / "runtime").c_str(), 0);
+    const auto ws = tavelo::bench::prepareWorkspace("undo", cameras, false);
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    tavelo::setProgramArgs(std::vector<std::string>{});
-    tavelo::installFacadeHooks();
-    tavelo::Dialogs::setResponder([](tavelo::Dialogs::Kind, const QString&) { return true; });
+    tavelo::bench::prepareWindowProcess();
 
-    const long atStart = residentKiB();
+    const long atStart = tavelo::bench::residentKiB();
     int code = 0;
     {
         tavelo::TForm1 form;
         QApplication::processEvents();
-        const long withWindow = residentKiB();
+        const long withWindow = tavelo::bench::residentKiB();
         const int count = form.ui.ComboBoxCameras->count();
         const auto start = std::chrono::steady_clock::now();
         for (int cam = 0; cam < std::min(count, 4); ++cam) {
@@ -107,7 +86,7 @@ int main(int argc, char* argv[]) {
                 form.IncreaseUndo(QStringLiteral("bench"));
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const long withHistories = residentKiB();
+        const long withHistories = tavelo::bench::residentKiB();
 
         std::printf("undo memory, %d cameras listed, %d recorded changes each (%.1f s):\n", count, steps, seconds);
         for (int cam = 0; cam < std::min(count, 4); ++cam) {
@@ -125,6 +104,6 @@ int main(int argc, char* argv[]) {
             code = 1;
         }
     }
-    fs::remove_all(work);
+    fs::remove_all(ws.folder);
     return code;
 }

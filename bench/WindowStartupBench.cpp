@@ -8,6 +8,9 @@
 #include "ui/FacadeHooks.h"
 #include "ui/TForm1.h"
 
+#include "BenchSupport.h"
+#include "WindowBench.h"
+
 #include <QApplication>
 
 #include <nlohmann/json.hpp>
@@ -25,13 +28,6 @@ namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
 namespace {
-
-ordered_json readJson(const fs::path& path) {
-    std::ifstream in(path);
-    if (!in)
-        return ordered_json::object();
-    return ordered_json::parse(in, nullptr, false);
-}
 
 // Per camera and kind: after - before.
 ordered_json difference(const ordered_json& before, const ordered_json& after) {
@@ -58,40 +54,23 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const fs::path work = fs::temp_directory_path() / ("tavelo-bench-" + std::to_string(::getpid()));
-    fs::create_directories(work / "home");
-    ordered_json cameras = readJson(argv[1]);
-    for (auto& camera : cameras["cameras"])
-        camera["latency_us"] = 1000;
-    std::ofstream(work / "cameras.json") << cameras.dump(2);
-    const fs::path stats = work / "stats.json";
-    ::setenv("TAVELO_SIM_CAMERAS", (work / "cameras.json").c_str(), 1);
-    ::setenv("TAVELO_SIM_STATS", stats.c_str(), 1);
-    ::setenv("HOME", (work / "home").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (work / "home/.local/share").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (work / "home/.config").c_str(), 1);
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    fs::create_directories(work / "runtime");
-    fs::permissions(work / "runtime", fs::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", (work / "runtime").c_str(), 0);
+    const auto ws = tavelo::bench::prepareWorkspace("startup", tavelo::bench::withLatency(tavelo::bench::readJson(argv[1]), 1000), true);
+    const fs::path& stats = ws.stats;
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    tavelo::setProgramArgs(std::vector<std::string>{});
-    tavelo::installFacadeHooks();
-    tavelo::Dialogs::setResponder([](tavelo::Dialogs::Kind, const QString&) { return true; });
+    tavelo::bench::prepareWindowProcess();
 
     std::vector<double> times;
     ordered_json calls;
     for (int pass = 0; pass < passes; ++pass) {
-        const ordered_json before = readJson(stats);
+        const ordered_json before = tavelo::bench::readJson(stats);
         const auto start = std::chrono::steady_clock::now();
         auto form = std::make_unique<tavelo::TForm1>();
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         if (pass == 0)
-            calls = difference(before, readJson(stats));
+            calls = difference(before, tavelo::bench::readJson(stats));
         form.reset();
     }
     std::sort(times.begin(), times.end());
@@ -104,6 +83,6 @@ int main(int argc, char* argv[]) {
             total += count.get<long>();
     std::printf("driver calls of one start-up: %ld, plus %ld enumerations\n%s\n", total,
                 calls.value("enumerate", 0L), calls.dump(2).c_str());
-    fs::remove_all(work);
+    fs::remove_all(ws.folder);
     return 0;
 }
