@@ -176,6 +176,26 @@ void TForm1::ComboBoxCamerasChange() {
     LoadProfiles();
 }
 
+// The low-light row from the camera: enabled and checked as the camera says,
+// disabled when the camera has no low-light compensation.
+void TForm1::showLowLightRow() {
+    Userlog(QStringLiteral("-->   Special treatment of LowLightCompensation"));
+    const QString lowLightName = nameOf(LowLightProperty);
+    try {
+        if (activeCameraData().supported(LowLightProperty)) {
+            Userlog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is supported, enabling control checkbox"));
+            ui.LowLightMasterLayout->setEnabled(true);
+            ui.LowLightCompensation_Classic->setChecked(GetPropertyValue(ActiveCam, LowLightProperty) == 1);
+        } else {
+            ui.LowLightMasterLayout->setEnabled(false);
+            Userlog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is NOT supported"));
+        }
+    } catch (const std::exception&) {
+        ui.LowLightMasterLayout->setEnabled(false);
+        Userlog(QStringLiteral("   ") + lowLightName + QStringLiteral(" is NOT supported"));
+    }
+}
+
 void TForm1::CreateUI(const QString& caller) {
     Userlog(QStringLiteral("-->   "));
     Userlog(QStringLiteral("-->   Entered CreateUI, called from ") + caller);
@@ -209,21 +229,7 @@ void TForm1::CreateUI(const QString& caller) {
     }
     Userlog(QStringLiteral("-->   Enbling supported layouts - done"));
 
-    Userlog(QStringLiteral("-->   Special treatment of LowLightCompensation"));
-    const QString lowLightName = nameOf(LowLightProperty);
-    try {
-        if (data.supported(LowLightProperty)) {
-            Userlog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is supported, enabling control checkbox"));
-            ui.LowLightMasterLayout->setEnabled(true);
-            ui.LowLightCompensation_Classic->setChecked(GetPropertyValue(ActiveCam, LowLightProperty) == 1);
-        } else {
-            ui.LowLightMasterLayout->setEnabled(false);
-            Userlog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is NOT supported"));
-        }
-    } catch (const std::exception&) {
-        ui.LowLightMasterLayout->setEnabled(false);
-        Userlog(QStringLiteral("   ") + lowLightName + QStringLiteral(" is NOT supported"));
-    }
+    showLowLightRow();
     Userlog(QStringLiteral("-->   Done with special treatment of LowLightCompensation"));
 
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)

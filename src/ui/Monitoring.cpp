@@ -138,20 +138,7 @@ std::optional<TForm1::CameraReadFailure> TForm1::readCameraIntoRows(const QStrin
     const TCameraData& data = activeCameraData();
     auto& facade = cameraControl();
 
-    const QString lowLightName = nameOf(LowLightProperty);
-    Userlog(QStringLiteral("-->   Special treatment of LowLightCompensation"));
-    try {
-        if (data.supported(LowLightProperty)) {
-            ui.LowLightMasterLayout->setEnabled(true);
-            ui.LowLightCompensation_Classic->setChecked(facade.GetPropertyValue(ActiveCam, LowLightProperty) == 1);
-        } else {
-            ui.LowLightMasterLayout->setEnabled(false);
-            Userlog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is NOT supported"));
-        }
-    } catch (const std::exception&) {
-        ui.LowLightMasterLayout->setEnabled(false);
-        Userlog(QStringLiteral("   ") + lowLightName + QStringLiteral(" is NOT supported"));
-    }
+    showLowLightRow();
 
     Userlog(QStringLiteral("-->   Setting trackbar values to current camera values"));
     for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i) {

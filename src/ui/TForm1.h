@@ -101,6 +101,7 @@ public:
     std::int32_t FillCamList(const QString& caller);
     void ComboBoxCamerasChange();
     void CreateUI(const QString& caller);
+    void showLowLightRow();
     void ComboBox3Change();
     void LowLightCompensation_ClassicClick();
     // The value text of the exposure row: value, a space and the time.
