@@ -36,7 +36,12 @@ std::optional<std::filesystem::path> TForm1::profilePath(const QString& name) co
 }
 
 void TForm1::LoadProfiles() {
-    if (IsCameraConfigurable(ActiveCam, "LoadProfiles,1", TraceOn)) {
+    // Whether the camera has a setting at all: the probe of the camera list
+    // already asked it, so no driver call is made again here.
+    bool configurable = false;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
+        configurable = configurable || activeCameraData().supported(no);
+    if (configurable) {
         try {
             const auto folder = ProfileFolder(ActiveCam);
             ensureFolder(folder);
