@@ -35,18 +35,18 @@ struct Write {
 Write takeWrite(std::string_view& data) {
     Write w{"Camera Settings", "Brightness", "12"};
     const std::size_t tail = std::min<std::size_t>(data.size(), 64);
-    const std::string_view spec = data.substr(data.size() - tail);
-    const auto a = spec.find('\x01');
+    const std::string_view request = data.substr(data.size() - tail);
+    const auto a = request.find('\x01');
     if (a == std::string_view::npos)
         return w;
-    const auto b = spec.find('\x01', a + 1);
+    const auto b = request.find('\x01', a + 1);
     if (b == std::string_view::npos)
         return w;
-    w.section = std::string(spec.substr(a + 1, b - a - 1));
-    const auto c = spec.find('\x01', b + 1);
-    w.key = std::string(spec.substr(b + 1, c == std::string_view::npos ? std::string_view::npos : c - b - 1));
+    w.section = std::string(request.substr(a + 1, b - a - 1));
+    const auto c = request.find('\x01', b + 1);
+    w.key = std::string(request.substr(b + 1, c == std::string_view::npos ? std::string_view::npos : c - b - 1));
     if (c != std::string_view::npos)
-        w.value = std::string(spec.substr(c + 1));
+        w.value = std::string(request.substr(c + 1));
     data = data.substr(0, data.size() - tail + a);
     return w;
 }
