@@ -18,16 +18,46 @@ const TCamSupportFlags& flagsOf(const TCamSupportInfo& support, PropNo no) {
 
 std::string nameOf(PropNo no) { return std::string(catalogueEntry(no)->name); }
 
+// Value writes answer false instead of raising; a refused value (outside
+// the range of this camera) is no reason to stop a load, a camera that went
+// away is.
+class ValueWrites {
+public:
+    ValueWrites(CameraControl& facade, CamIndex cam) : m_facade(facade), m_cam(cam) {}
+
+    void write(PropNo no, std::int32_t value) {
+        if (!m_facade.SetPropertyValue(m_cam, no, value))
+            m_anyRefused = true;
+    }
+
+    // After refused writes: raises the camera's error when it no longer answers.
+    void checkCameraAnswers(const TCamSupportInfo& support) const {
+        if (!m_anyRefused)
+            return;
+        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+            if (flagsOf(support, no).supported) {
+                m_facade.ReadProperty(m_cam, no);
+                return;
+            }
+        }
+    }
+
+private:
+    CameraControl& m_facade;
+    CamIndex m_cam;
+    bool m_anyRefused = false;
+};
+
 // Walks a motion property one unit at a time from its current value to the
 // profile's, pausing after each write.
-void slowMove(CameraControl& facade, CamIndex cam, PropNo no, std::int32_t target, const SlowdownOptions& slowdown,
-              ProfileApplyHost& host) {
+void slowMove(CameraControl& facade, ValueWrites& writes, CamIndex cam, PropNo no, std::int32_t target,
+              const SlowdownOptions& slowdown, ProfileApplyHost& host) {
     const std::int32_t start = facade.GetPropertyValue(cam, no);
     if (start == target)
         return;
     const std::int32_t direction = target < start ? -1 : 1;
     for (std::int32_t value = start;; value += direction) {
-        facade.SetPropertyValue(cam, no, value);
+        writes.write(no, value);
         host.slowMoveProgress(no, value, start, target);
         host.pause(std::chrono::milliseconds(slowdown.pauseMs));
         host.processMessages();
@@ -40,6 +70,7 @@ void slowMove(CameraControl& facade, CamIndex cam, PropNo no, std::int32_t targe
 
 bool Loadprofile(CameraControl& facade, CamIndex cam, const TCamSupportInfo& support, const ProfileReader& profile,
                  const SlowdownOptions& slowdown, ProfileApplyHost& host) {
+    ValueWrites writes(facade, cam);
     try {
         // First pass: the direct properties, AUTO before value.
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
@@ -47,7 +78,7 @@ bool Loadprofile(CameraControl& facade, CamIndex cam, const TCamSupportInfo& sup
                 continue;
             if (flagsOf(support, no).autoCapable)
                 facade.SetPropertyAuto(cam, no, profile.isAuto(no));
-            facade.SetPropertyValue(cam, no, profile.value(no));
+            writes.write(no, profile.value(no));
         }
         // Second pass: all of them; with the slowdown on only the motion
         // properties, walked.
@@ -59,7 +90,7 @@ bool Loadprofile(CameraControl& facade, CamIndex cam, const TCamSupportInfo& sup
             if (slowdown.enabled) {
                 host.setRowsEnabled(false);
                 if (isMotionProperty(no))
-                    slowMove(facade, cam, no, profile.value(no), slowdown, host);
+                    slowMove(facade, writes, cam, no, profile.value(no), slowdown, host);
                 host.setRowsEnabled(true);
             } else {
                 // Auto capability is part of the range, which the binding
@@ -67,7 +98,7 @@ bool Loadprofile(CameraControl& facade, CamIndex cam, const TCamSupportInfo& sup
                 const auto range = facade.GetKnownPropertyRange(cam, no);
                 if (range && range->Auto && range->Manual)
                     facade.SetPropertyAuto(cam, no, profile.isAuto(no));
-                facade.SetPropertyValue(cam, no, profile.value(no));
+                writes.write(no, profile.value(no));
             }
         }
         if (flagsOf(support, prop::Frequency).supported) {
@@ -80,6 +111,7 @@ bool Loadprofile(CameraControl& facade, CamIndex cam, const TCamSupportInfo& sup
             }
         }
         facade.SetPropertyValue(cam, prop::LowLightCompensation, profile.lowLight());
+        writes.checkCameraAnswers(support);
     } catch (const std::exception&) {
         host.setRowsEnabled(true);
         return false;

@@ -107,6 +107,23 @@ TEST_F(Engine, WindowLoadFailsWhenTheCameraGoesAway) {
     EXPECT_FALSE(Loadprofile(facade, 0, support, ProfileReader(path), {}, host));
 }
 
+TEST_F(Engine, WindowLoadFailsWhenAWriteOnlyCameraGoesAway) {
+    // A camera without AUTO switches: only value writes reach it, and they
+    // answer false instead of raising.
+    for (auto& s : support)
+        s.autoCapable = false;
+    const auto path = profile("Brightness=12\r\n");
+    file.load();
+    file.camera(kPtz)["present"] = false;
+    file.save();
+    EXPECT_FALSE(Loadprofile(facade, 0, support, ProfileReader(path), {}, host));
+
+    // A value this camera refuses (outside its range) is no failure of the load.
+    file.camera(kPtz)["present"] = true;
+    file.save();
+    EXPECT_TRUE(Loadprofile(facade, 0, support, ProfileReader(profile("Brightness=1000\r\n")), {}, host));
+}
+
 TEST_F(Engine, ParamFileOutcomes) {
     struct Case {
         std::string body;
