@@ -1,28 +1,21 @@
 #include "profiles/AutoLoad.h"
 
-#include "profiles/IniFile.h"
+#include "profiles/SettingsFile.h"
 #include "system/TBrkApart.h"
 
 namespace tavelo {
 
-namespace {
-IniFile openSettings(const std::filesystem::path& file) {
-    if (file.has_parent_path())
-        ensureFolder(file.parent_path());
-    return IniFile(file);
-}
-} // namespace
 
 WriteResult WriteIniAutoLoad(std::string_view camName, std::string_view profileName,
                              const std::filesystem::path& file) {
-    IniFile ini = openSettings(file);
+    IniFile ini = openSettingsFile(file);
     ini.WriteString(camName, kAutoLoadKey, profileName);
     return ini.commit();
 }
 
 std::string ReadIniAutoLoad(std::string_view camName, std::string_view /*profileName*/,
                             const std::filesystem::path& file) {
-    return openSettings(file).ReadString(camName, kAutoLoadKey, "");
+    return openSettingsFile(file).ReadString(camName, kAutoLoadKey, "");
 }
 
 std::string GetCurrentAutoLoadProfileName(std::string_view camName, const std::filesystem::path& file) {

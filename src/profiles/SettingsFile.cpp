@@ -4,13 +4,13 @@
 
 namespace tavelo {
 
-namespace {
-// Every routine on the settings file creates the data folder first.
-IniFile openSettings(const std::filesystem::path& file) {
+IniFile openSettingsFile(const std::filesystem::path& file) {
     if (file.has_parent_path())
         ensureFolder(file.parent_path());
     return IniFile(file);
 }
+
+namespace {
 
 std::string nameOf(PropNo no) {
     return std::string(catalogueEntry(no)->name);
@@ -24,7 +24,7 @@ std::string sortKey(PropNo no) {
 } // namespace
 
 GeneralSettings ReadSettings(const std::filesystem::path& file) {
-    const IniFile ini = openSettings(file);
+    const IniFile ini = openSettingsFile(file);
     GeneralSettings s;
     const GeneralSettings d;
     s.StartWithWindows = ini.ReadBool(kSettingsSection, "StartWithWindows", d.StartWithWindows);
@@ -49,7 +49,7 @@ GeneralSettings ReadSettings(const std::filesystem::path& file) {
 }
 
 WriteResult WriteSettings(const GeneralSettings& s, const std::filesystem::path& file) {
-    IniFile ini = openSettings(file);
+    IniFile ini = openSettingsFile(file);
     ini.WriteBool(kSettingsSection, "StartWithWindows", s.StartWithWindows);
     ini.WriteBool(kSettingsSection, "SmoothPTZ", s.SmoothPTZ);
     ini.WriteInteger(kWindowSection, "Smoothing", s.Smoothing);
@@ -69,7 +69,7 @@ WriteResult WriteSettings(const GeneralSettings& s, const std::filesystem::path&
 }
 
 CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path& file) {
-    const IniFile ini = openSettings(file);
+    const IniFile ini = openSettingsFile(file);
     CameraLocks locks{};
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
         locks[static_cast<std::size_t>(no - 1)] = ini.ReadInteger(friendlyName, lockKey(no), 0);
@@ -77,7 +77,7 @@ CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path
 }
 
 WriteResult writeLocks(std::string_view friendlyName, const CameraLocks& locks, const std::filesystem::path& file) {
-    IniFile ini = openSettings(file);
+    IniFile ini = openSettingsFile(file);
     auto write = [&](PropNo no) {
         ini.WriteInteger(friendlyName, lockKey(no), locks[static_cast<std::size_t>(no - 1)]);
     };
@@ -102,7 +102,7 @@ SortOrder defaultSortOrder() {
 }
 
 SortOrder ReadSortOrder(std::string_view friendlyName, const std::filesystem::path& file) {
-    const IniFile ini = openSettings(file);
+    const IniFile ini = openSettingsFile(file);
     SortOrder order{};
     bool incomplete = false;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
@@ -115,7 +115,7 @@ SortOrder ReadSortOrder(std::string_view friendlyName, const std::filesystem::pa
 }
 
 WriteResult WriteSortOrder(std::string_view friendlyName, const SortOrder& order, const std::filesystem::path& file) {
-    IniFile ini = openSettings(file);
+    IniFile ini = openSettingsFile(file);
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         ini.WriteInteger(friendlyName, sortKey(no), order[static_cast<std::size_t>(no - 1)]);
     return ini.commit();

@@ -11,6 +11,7 @@
 #include "camera/Catalogue.h"
 #include "profiles/AtomicFile.h"
 #include "profiles/DataFolder.h"
+#include "profiles/IniFile.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,10 @@
 #include <string_view>
 
 namespace tavelo {
+
+// Opens the settings file for one routine, creating the data folder first,
+// as every routine on the settings file does.
+IniFile openSettingsFile(const std::filesystem::path& file);
 
 inline constexpr std::string_view kSettingsSection = "Tavelo-Settings";
 inline constexpr std::string_view kWindowSection = "Camera Settings";
