@@ -12,7 +12,7 @@
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 #include "ui/FacadeHooks.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include "BenchSupport.h"
 #include "WindowBench.h"
@@ -69,7 +69,7 @@ void print(const char* what, const Counted& c) {
 }
 
 // The facade calls of a full rebuild of the rows, as the classic sequence makes them.
-void plainRebuild(CameraControl& f, CamIndex cam, const TCameraData& data) {
+void plainRebuild(CameraControl& f, CamIndex cam, const CameraRecord& data) {
     const auto tryIt = [](const std::function<void()>& call) {
         try {
             call();
@@ -77,48 +77,48 @@ void plainRebuild(CameraControl& f, CamIndex cam, const TCameraData& data) {
         }
     };
     if (data.supported(prop::LowLightCompensation))
-        tryIt([&] { f.GetPropertyValue(cam, prop::LowLightCompensation); });
+        tryIt([&] { f.propertyValue(cam, prop::LowLightCompensation); });
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         if (!data.supported(no))
             continue;
         tryIt([&] {
-            f.GetPropertyValue(cam, no); // value
-            f.GetPropertyValue(cam, no); // value label
-            f.GetPropertyMax(cam, no);
-            f.GetPropertyMin(cam, no);
-            f.GetPropertyStep(cam, no);
-            f.GetPropertyValue(cam, no); // trace of the value before
+            f.propertyValue(cam, no); // value
+            f.propertyValue(cam, no); // value label
+            f.propertyMax(cam, no);
+            f.propertyMin(cam, no);
+            f.propertyStep(cam, no);
+            f.propertyValue(cam, no); // trace of the value before
             if (data.autoCapable(no))
-                f.GetPropertyAuto(cam, no);
+                f.propertyAuto(cam, no);
         });
     }
     if (data.supported(prop::Frequency))
-        tryIt([&] { f.GetCameraFrequency(cam); });
+        tryIt([&] { f.cameraFrequency(cam); });
 }
 
 // The facade calls of the classic second reading pass.
-void plainListen(CameraControl& f, CamIndex cam, const TCameraData& data) {
+void plainListen(CameraControl& f, CamIndex cam, const CameraRecord& data) {
     try {
-        f.GetPropertyValue(cam, prop::LowLightCompensation);
+        f.propertyValue(cam, prop::LowLightCompensation);
     } catch (const std::exception&) {
     }
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         if (!data.supported(no))
             continue;
-        f.GetPropertyValue(cam, no);
-        f.GetPropertyValue(cam, no);
-        f.GetPropertyMax(cam, no);
-        f.GetPropertyMin(cam, no);
-        f.GetPropertyStep(cam, no);
+        f.propertyValue(cam, no);
+        f.propertyValue(cam, no);
+        f.propertyMax(cam, no);
+        f.propertyMin(cam, no);
+        f.propertyStep(cam, no);
         if (data.autoCapable(no))
-            f.GetPropertyAuto(cam, no);
+            f.propertyAuto(cam, no);
     }
-    if (f.IsPropertySupported(cam, prop::Frequency))
-        f.GetCameraFrequency(cam);
+    if (f.isPropertySupported(cam, prop::Frequency))
+        f.cameraFrequency(cam);
 }
 
 // Driver calls of the classic two-pass profile load (see bench_profile_load).
-long plainProfileLoadCalls(const TCameraData& data) {
+long plainProfileLoadCalls(const CameraRecord& data) {
     long calls = 0;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         if (!data.supported(no))
@@ -147,39 +147,39 @@ int main(int argc, char* argv[]) {
     QApplication app(qtArgc, argv);
     bench::prepareWindowProcess();
 
-    TForm1 form;
-    const int index = form.ui.ComboBoxCameras->findText(QString::fromLatin1(kCamera));
+    MainWindow form;
+    const int index = form.ui.cameraCombo->findText(QString::fromLatin1(kCamera));
     if (index < 0) {
         std::cerr << "no camera named " << kCamera << " in " << argv[1] << "\n";
         return 1;
     }
-    form.ui.ComboBoxCameras->setCurrentIndex(index);
-    const TCameraData& data = form.activeCameraData();
+    form.ui.cameraCombo->setCurrentIndex(index);
+    const CameraRecord& data = form.activeCameraRecord();
     auto& facade = cameraControl();
 
     std::printf("%s, 1 ms per driver call\n", kCamera);
     // Monitoring: the first tick learns the ranges, later ticks ask none.
-    form.ui.Button15->click();
-    form.ui.MonitorTimer->stop();
-    print("first monitoring tick", count(stats, [&] { form.MonitorTimerTimer(); }));
-    print("monitoring tick", count(stats, [&] { form.MonitorTimerTimer(); }));
+    form.ui.monitorButton->click();
+    form.ui.monitorTimer->stop();
+    print("first monitoring tick", count(stats, [&] { form.onMonitorTimeout(); }));
+    print("monitoring tick", count(stats, [&] { form.onMonitorTimeout(); }));
     print("plain sequence (rebuild + re-read)", count(stats, [&] {
-              plainRebuild(facade, form.ActiveCam, data);
-              plainListen(facade, form.ActiveCam, data);
+              plainRebuild(facade, form.state().activeCamera, data);
+              plainListen(facade, form.state().activeCamera, data);
           }));
-    form.ui.Button15->click();
+    form.ui.monitorButton->click();
 
     // Force mode on a profile of the camera's present settings.
-    form.ui.Edit3->setText(QStringLiteral("Bench"));
-    form.ui.New->click();
-    form.ui.ForceButton->click();
-    form.ui.Forcetimer->stop();
-    form.ui.ForcetimerFlicker->stop();
-    print("force tick", count(stats, [&] { form.ForcetimerTimer(); }));
-    const Counted rebuild = count(stats, [&] { plainRebuild(facade, form.ActiveCam, data); });
+    form.ui.newProfileName->setText(QStringLiteral("Bench"));
+    form.ui.saveAsNewButton->click();
+    form.ui.forceButton->click();
+    form.ui.forceTimer->stop();
+    form.ui.forceBlinkTimer->stop();
+    print("force tick", count(stats, [&] { form.onForceTimeout(); }));
+    const Counted rebuild = count(stats, [&] { plainRebuild(facade, form.state().activeCamera, data); });
     std::printf("  %-34s %4ld calls (profile load %ld, rebuild %ld)\n", "plain sequence (load + rebuild)",
                 plainProfileLoadCalls(data) + rebuild.total(), plainProfileLoadCalls(data), rebuild.total());
-    form.ui.ForceButton->click();
+    form.ui.forceButton->click();
 
     fs::remove_all(ws.folder);
     return 0;

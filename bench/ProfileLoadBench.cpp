@@ -9,7 +9,7 @@
 #include "camera/sim/SimCameraStack.h"
 #include "profiles/ProfileEngine.h"
 #include "profiles/ProfileFile.h"
-#include "ui/UndoHistory.h"
+#include "profiles/UndoHistory.h"
 
 #include "BenchSupport.h"
 
@@ -30,17 +30,17 @@ namespace {
 using bench::readJson;
 using bench::residentKiB;
 
-TCamSupportInfo probe(CameraControl& facade, CamIndex cam) {
-    TCamSupportInfo support{};
+CameraSupport probe(CameraControl& facade, CamIndex cam) {
+    CameraSupport support{};
     for (PropNo no = 1; no <= LastProperty; ++no)
-        support[static_cast<std::size_t>(no)] = {no <= 17 && facade.IsPropertyAutoCapable(cam, no),
-                                                 facade.IsPropertySupported(cam, no)};
+        support[static_cast<std::size_t>(no)] = {no <= 17 && facade.isPropertyAutoCapable(cam, no),
+                                                 facade.isPropertySupported(cam, no)};
     return support;
 }
 
 // Driver calls of the plain sequence: every value write and AUTO switch is a
 // Get and a Set, and the second pass asks the range for auto capability.
-long plainSequenceCalls(const TCamSupportInfo& support) {
+long plainSequenceCalls(const CameraSupport& support) {
     long calls = 0;
     for (PropNo no = 1; no <= 17; ++no) {
         const auto& s = support[static_cast<std::size_t>(no)];
@@ -72,11 +72,11 @@ int main(int argc, char* argv[]) {
     ::setenv("TAVELO_SIM_CAMERAS", cameras.c_str(), 1);
 
     CameraControl facade([&] { return std::make_unique<SimCameraStack>(cameras.string()); });
-    facade.InitCameraList();
+    facade.initCameraList();
     const CamIndex cam = 0; // the full-featured camera
     const auto support = probe(facade, cam);
     const fs::path profileFile = work / "bench.ccs";
-    if (!saveProfileTo(profileFile, cam, [&](PropNo no) { return double(facade.GetPropertyValue(cam, no)); })) {
+    if (!saveProfileTo(profileFile, cam, [&](PropNo no) { return double(facade.propertyValue(cam, no)); })) {
         std::fprintf(stderr, "cannot write %s\n", profileFile.c_str());
         return 1;
     }
@@ -85,15 +85,15 @@ int main(int argc, char* argv[]) {
     const fs::path stats = work / "stats-load.json";
     ::setenv("TAVELO_SIM_STATS", stats.c_str(), 1);
     const auto start = std::chrono::steady_clock::now();
-    Loadprofile(facade, cam, support, ProfileReader(profileFile), {}, host);
+    loadProfile(facade, cam, support, ProfileReader(profileFile), {}, host);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ::unsetenv("TAVELO_SIM_STATS");
 
-    const auto counts = readJson(stats)["cameras"][facade.GetCameraIdentity(cam, 1)];
+    const auto counts = readJson(stats)["cameras"][facade.cameraIdentity(cam, 1)];
     long made = 0;
     for (const char* kind : {"bind", "get", "set", "range"})
         made += counts.value(kind, 0L);
-    std::printf("profile load, %s, 1 ms per driver call\n", facade.GetCameraIdentity(cam, 1).c_str());
+    std::printf("profile load, %s, 1 ms per driver call\n", facade.cameraIdentity(cam, 1).c_str());
     std::printf("  driver calls made:        %ld (get %ld, set %ld, range %ld)\n", made, counts.value("get", 0L),
                 counts.value("set", 0L), counts.value("range", 0L));
     std::printf("  plain two-pass sequence:  %ld\n", plainSequenceCalls(support));

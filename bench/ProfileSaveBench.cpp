@@ -30,36 +30,36 @@ CamIndex g_cam = -1;
 long g_renames = 0;
 
 double slider(PropNo no) {
-    return GetPropertyValue(g_cam, no);
+    return propertyValue(g_cam, no);
 }
 
 fs::path profileFile() {
-    return ProfileFolder(g_cam) / "bench.ccs";
+    return profileFolder(g_cam) / "bench.ccs";
 }
 
-// The same keys in the same order as Saveprofile, each one written to disk
+// The same keys in the same order as saveProfile, each one written to disk
 // on its own.
 void savePerKey(const fs::path& file) {
     auto write = [&](const std::string& key, const std::string& value) {
         IniFile ini(file);
-        ini.WriteString(kProfileSection, key, value);
+        ini.writeString(kProfileSection, key, value);
         if (!ini.commit())
             std::abort();
     };
-    write(std::string(kCameraNameKey), CleanName(GetCameraIdentity(g_cam, 1)));
-    write(std::string(kCameraPathKey), GetCameraIdentity(g_cam, 2));
+    write(std::string(kCameraNameKey), cleanName(cameraIdentity(g_cam, 1)));
+    write(std::string(kCameraPathKey), cameraIdentity(g_cam, 2));
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        if (!IsPropertySupported(g_cam, no))
+        if (!isPropertySupported(g_cam, no))
             continue;
         const std::string name(catalogueEntry(no)->name);
         const auto v = static_cast<std::int32_t>(slider(no));
-        if (IsPropertyAutoCapable(g_cam, no))
-            write(name + "AUTO", GetPropertyAuto(g_cam, no) ? "1" : "0");
+        if (isPropertyAutoCapable(g_cam, no))
+            write(name + "AUTO", propertyAuto(g_cam, no) ? "1" : "0");
         write(name, std::to_string(v));
     }
-    if (IsPropertySupported(g_cam, prop::Frequency))
-        write("Frequency", std::to_string(GetCameraFrequency(g_cam)));
-    write("LowLightCompensation", std::to_string(GetPropertyValue(g_cam, prop::LowLightCompensation) == 1 ? 1 : 0));
+    if (isPropertySupported(g_cam, prop::Frequency))
+        write("Frequency", std::to_string(cameraFrequency(g_cam)));
+    write("LowLightCompensation", std::to_string(propertyValue(g_cam, prop::LowLightCompensation) == 1 ? 1 : 0));
 }
 
 void removeProfile(benchmark::State& state) {
@@ -77,7 +77,7 @@ void BM_SaveprofileNewFile(benchmark::State& state) {
     const long before = g_renames;
     for (auto _ : state) {
         removeProfile(state);
-        if (!Saveprofile(g_cam, "bench", slider))
+        if (!saveProfile(g_cam, "bench", slider))
             std::abort();
     }
     report(state, g_renames - before);
@@ -85,7 +85,7 @@ void BM_SaveprofileNewFile(benchmark::State& state) {
 BENCHMARK(BM_SaveprofileNewFile)->Unit(benchmark::kMillisecond);
 
 void BM_PerKeyRewriteNewFile(benchmark::State& state) {
-    ensureFolder(ProfileFolder(g_cam));
+    ensureFolder(profileFolder(g_cam));
     const long before = g_renames;
     for (auto _ : state) {
         removeProfile(state);
@@ -104,7 +104,7 @@ void BM_SaveprofileOverExisting(benchmark::State& state) {
         const auto changed = [&](PropNo no) {
             return no == prop::Brightness ? static_cast<double>(flip % 2) : slider(no);
         };
-        if (!Saveprofile(g_cam, "bench", changed))
+        if (!saveProfile(g_cam, "bench", changed))
             std::abort();
     }
     report(state, g_renames - before);
@@ -127,9 +127,9 @@ int main(int argc, char* argv[]) {
     ::unsetenv("XDG_DOCUMENTS_DIR");
     ::unsetenv("XDG_CONFIG_HOME");
 
-    InitCameraList();
-    for (CamIndex i = 0; i < GetCameraCount(); ++i)
-        if (GetCameraIdentity(i, 1) == kCamera)
+    initCameraList();
+    for (CamIndex i = 0; i < cameraCount(); ++i)
+        if (cameraIdentity(i, 1) == kCamera)
             g_cam = i;
     if (g_cam < 0) {
         std::fprintf(stderr, "%s: no camera \"%s\" in %s\n", argv[0], kCamera, argv[1]);
@@ -146,7 +146,7 @@ int main(int argc, char* argv[]) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    FreeCameraComponent();
+    freeDeviceLayer();
     fs::remove_all(work);
     return 0;
 }

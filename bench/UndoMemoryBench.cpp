@@ -7,7 +7,7 @@
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 #include "ui/FacadeHooks.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include "BenchSupport.h"
 #include "WindowBench.h"
@@ -73,17 +73,17 @@ int main(int argc, char* argv[]) {
     const long atStart = tavelo::bench::residentKiB();
     int code = 0;
     {
-        tavelo::TForm1 form;
+        tavelo::MainWindow form;
         QApplication::processEvents();
         const long withWindow = tavelo::bench::residentKiB();
-        const int count = form.ui.ComboBoxCameras->count();
+        const int count = form.ui.cameraCombo->count();
         const auto start = std::chrono::steady_clock::now();
         for (int cam = 0; cam < std::min(count, 4); ++cam) {
-            form.ui.ComboBoxCameras->setCurrentIndex(cam);
-            if (form.ActiveCam != cam)
-                form.ComboBoxCamerasChange();
+            form.ui.cameraCombo->setCurrentIndex(cam);
+            if (form.state().activeCamera != cam)
+                form.showSelectedCamera();
             for (int i = 0; i < steps; ++i)
-                form.IncreaseUndo(QStringLiteral("bench"));
+                form.recordUndoStep(QStringLiteral("bench"));
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long withHistories = tavelo::bench::residentKiB();
@@ -91,14 +91,14 @@ int main(int argc, char* argv[]) {
         std::printf("undo memory, %d cameras listed, %d recorded changes each (%.1f s):\n", count, steps, seconds);
         for (int cam = 0; cam < std::min(count, 4); ++cam) {
             std::printf("  camera %d: %d steps kept (CamUndoMax)\n", cam + 1,
-                        form.CameraData[static_cast<std::size_t>(cam)].CamHistory.CamUndoMax());
+                        form.state().cameras[static_cast<std::size_t>(cam)].history.lastStep());
         }
         std::printf("  resident memory: %ld KiB after start, %ld KiB with the window built, %ld KiB with the "
                     "histories full (+%ld KiB)\n",
                     atStart, withWindow, withHistories, withHistories - withWindow);
         std::printf("  one step holds %zu bytes; 4 cameras x %d steps = %zu KiB of snapshots\n",
-                    sizeof(tavelo::TCamControlBlock), steps,
-                    4 * static_cast<std::size_t>(steps) * sizeof(tavelo::TCamControlBlock) / 1024);
+                    sizeof(tavelo::CameraSnapshot), steps,
+                    4 * static_cast<std::size_t>(steps) * sizeof(tavelo::CameraSnapshot) / 1024);
         if (count < 4) {
             std::cerr << "bench_undo_memory: only " << count << " cameras listed\n";
             code = 1;

@@ -6,7 +6,7 @@
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 #include "ui/FacadeHooks.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include "BenchSupport.h"
 #include "WindowBench.h"
@@ -54,7 +54,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const auto ws = tavelo::bench::prepareWorkspace("startup", tavelo::bench::withLatency(tavelo::bench::readJson(argv[1]), 1000), true);
+    const auto ws = tavelo::bench::prepareWorkspace(
+        "startup", tavelo::bench::withLatency(tavelo::bench::readJson(argv[1]), 1000), true);
     const fs::path& stats = ws.stats;
 
     int qtArgc = 1;
@@ -66,7 +67,7 @@ int main(int argc, char* argv[]) {
     for (int pass = 0; pass < passes; ++pass) {
         const ordered_json before = tavelo::bench::readJson(stats);
         const auto start = std::chrono::steady_clock::now();
-        auto form = std::make_unique<tavelo::TForm1>();
+        auto form = std::make_unique<tavelo::MainWindow>();
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         if (pass == 0)
@@ -81,8 +82,8 @@ int main(int argc, char* argv[]) {
     for (const auto& [camera, counts] : perCamera.items())
         for (const auto& [kind, count] : counts.items())
             total += count.get<long>();
-    std::printf("driver calls of one start-up: %ld, plus %ld enumerations\n%s\n", total,
-                calls.value("enumerate", 0L), calls.dump(2).c_str());
+    std::printf("driver calls of one start-up: %ld, plus %ld enumerations\n%s\n", total, calls.value("enumerate", 0L),
+                calls.dump(2).c_str());
     fs::remove_all(ws.folder);
     return 0;
 }

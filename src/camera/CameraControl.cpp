@@ -7,7 +7,9 @@ namespace tavelo {
 namespace {
 constexpr std::int32_t kNotAvailable = -1;
 
-const CatalogueEntry& entryOf(PropNo no) { return *catalogueEntry(no); }
+const CatalogueEntry& entryOf(PropNo no) {
+    return *catalogueEntry(no);
+}
 } // namespace
 
 CameraControl::CameraControl(StackFactory factory)
@@ -19,30 +21,41 @@ void CameraControl::trace(const std::string&) const {
     // The facade's trace hook discards its lines.
 }
 
-void CameraControl::InitCameraList() {
+void CameraControl::initCameraList() {
     m_camera.reset();
-    m_camera = std::make_unique<TFCamera>(m_factory());
-    m_list = m_camera->Devices();
+    m_camera = std::make_unique<DeviceLayer>(m_factory());
+    m_list = m_camera->devices();
 }
 
-void CameraControl::FreeCameraComponent() { m_camera.reset(); }
+void CameraControl::freeDeviceLayer() {
+    m_camera.reset();
+}
 
-std::int32_t CameraControl::GetCameraCount() const { return static_cast<std::int32_t>(m_list.size()); }
+std::int32_t CameraControl::cameraCount() const {
+    return static_cast<std::int32_t>(m_list.size());
+}
 
-std::string CameraControl::GetCameraIdentity(CamIndex cam, std::int32_t kind) const {
+std::string CameraControl::cameraIdentity(CamIndex cam, std::int32_t kind) const {
     trace("-->    Entered GetCameraIdentity");
     trace("-->    CamIndex=" + std::to_string(cam));
     std::string result;
-    if (cam < 0 || cam >= GetCameraCount()) {
+    if (cam < 0 || cam >= cameraCount()) {
         trace("-->    Encountered Exception");
         result = "NIL - Driver error";
     } else {
         const auto& entry = m_list[static_cast<std::size_t>(cam)];
         switch (kind) {
-        case 1: result = entry.Name; break;
-        case 2: result = entry.Path; break;
-        case 3: result = entry.Description; break;
-        default: break;
+        case 1:
+            result = entry.name;
+            break;
+        case 2:
+            result = entry.path;
+            break;
+        case 3:
+            result = entry.description;
+            break;
+        default:
+            break;
         }
         trace("-->    CASE done");
     }
@@ -51,23 +64,23 @@ std::string CameraControl::GetCameraIdentity(CamIndex cam, std::int32_t kind) co
 }
 
 bool CameraControl::select(CamIndex cam) {
-    if (!m_camera || cam < 0 || cam >= GetCameraCount())
+    if (!m_camera || cam < 0 || cam >= cameraCount())
         return false;
     const auto& entry = m_list[static_cast<std::size_t>(cam)];
-    if (entry.Name.empty())
+    if (entry.name.empty())
         return false;
     // By device path: two cameras of one model share a friendly name.
-    m_camera->setDeviceName(entry.Path, entry.Name);
+    m_camera->setDeviceName(entry.path, entry.name);
     return true;
 }
 
-bool CameraControl::IsCameraConfigurable(CamIndex cam, const std::string& caller, bool traceIt) {
+bool CameraControl::isCameraConfigurable(CamIndex cam, const std::string& caller, bool traceIt) {
     if (traceIt)
         trace("-->   IsCameraConfigurable called by : " + caller);
     bool result = false;
     try {
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-            if (IsPropertySupported(cam, no))
+            if (isPropertySupported(cam, no))
                 result = true;
     } catch (const std::exception&) {
         trace("-->    IsCameraConfigurable caught an exception - returned FALSE by force " + std::to_string(cam + 1));
@@ -80,7 +93,7 @@ bool CameraControl::IsCameraConfigurable(CamIndex cam, const std::string& caller
     return result;
 }
 
-bool CameraControl::IsPropertySupported(CamIndex cam, PropNo no) {
+bool CameraControl::isPropertySupported(CamIndex cam, PropNo no) {
     if (!isProperty(no) || !select(cam))
         return false;
     if (no == prop::LowLightCompensation)
@@ -88,17 +101,17 @@ bool CameraControl::IsPropertySupported(CamIndex cam, PropNo no) {
     return m_camera->supported(entryOf(no));
 }
 
-std::int32_t CameraControl::GetPropertyValue(CamIndex cam, PropNo no) {
+std::int32_t CameraControl::propertyValue(CamIndex cam, PropNo no) {
     if (!isProperty(no) || !select(cam))
         return kNotAvailable;
     if (no == prop::Frequency)
-        return m_camera->PowerLineFrequency() == TFPowerLineFrequency::Pf50Hz ? 50 : 60;
+        return m_camera->powerLineFrequency() == PowerLineFrequency::Hz50 ? 50 : 60;
     if (no == prop::LowLightCompensation)
-        return m_camera->AutoExposurePriority_aka_LowLightComp() == 1 ? 1 : 0;
+        return m_camera->lowLightCompensation() == 1 ? 1 : 0;
     return m_camera->value(entryOf(no));
 }
 
-bool CameraControl::SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure) {
+bool CameraControl::setPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure) {
     if (!select(cam))
         return false;
     if (!isProperty(no))
@@ -108,15 +121,14 @@ bool CameraControl::SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value
             m_camera->setValue(entryOf(no), value);
         } else if (no == prop::Frequency) {
             try {
-                m_camera->setPowerLineFrequency(value == 50 ? TFPowerLineFrequency::Pf50Hz
-                                                            : TFPowerLineFrequency::Pf60Hz);
+                m_camera->setPowerLineFrequency(value == 50 ? PowerLineFrequency::Hz50 : PowerLineFrequency::Hz60);
             } catch (const std::exception&) {
                 // The camera refused the setting: switch the filter off.
-                m_camera->setPowerLineFrequency(TFPowerLineFrequency::PfUnknown);
+                m_camera->setPowerLineFrequency(PowerLineFrequency::Unknown);
             }
         } else {
             try {
-                m_camera->setAutoExposurePriority_aka_LowLightComp(value == 1 ? 1 : 0);
+                m_camera->setLowLightCompensation(value == 1 ? 1 : 0);
             } catch (const std::exception&) {
                 // A camera without auto exposure priority: nothing to do.
             }
@@ -129,25 +141,25 @@ bool CameraControl::SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value
     return true;
 }
 
-std::optional<TFRange> CameraControl::GetPropertyRange(CamIndex cam, PropNo no) {
+std::optional<PropertyRange> CameraControl::propertyRange(CamIndex cam, PropNo no) {
     if (!isOrdinaryProperty(no) || !select(cam))
         return std::nullopt;
     return m_camera->freshRange(entryOf(no));
 }
 
-std::optional<TFRange> CameraControl::GetKnownPropertyRange(CamIndex cam, PropNo no) {
+std::optional<PropertyRange> CameraControl::knownPropertyRange(CamIndex cam, PropNo no) {
     if (!isOrdinaryProperty(no) || !select(cam))
         return std::nullopt;
     return m_camera->knownRange(entryOf(no));
 }
 
-std::vector<ControlEvent> CameraControl::TakeCameraEvents(CamIndex cam) {
+std::vector<ControlEvent> CameraControl::takeCameraEvents(CamIndex cam) {
     if (!select(cam))
         return {};
     return m_camera->takeEvents();
 }
 
-int CameraControl::CameraEventHandle(CamIndex cam) {
+int CameraControl::cameraEventHandle(CamIndex cam) {
     if (!select(cam))
         return -1;
     try {
@@ -158,38 +170,38 @@ int CameraControl::CameraEventHandle(CamIndex cam) {
     }
 }
 
-std::int32_t CameraControl::GetPropertyMin(CamIndex cam, PropNo no) {
-    auto range = GetPropertyRange(cam, no);
-    return range ? range->Min : kNotAvailable;
+std::int32_t CameraControl::propertyMin(CamIndex cam, PropNo no) {
+    auto range = propertyRange(cam, no);
+    return range ? range->min : kNotAvailable;
 }
 
-std::int32_t CameraControl::GetPropertyMax(CamIndex cam, PropNo no) {
-    auto range = GetPropertyRange(cam, no);
-    return range ? range->Max : kNotAvailable;
+std::int32_t CameraControl::propertyMax(CamIndex cam, PropNo no) {
+    auto range = propertyRange(cam, no);
+    return range ? range->max : kNotAvailable;
 }
 
-std::int32_t CameraControl::GetPropertyStep(CamIndex cam, PropNo no) {
-    auto range = GetPropertyRange(cam, no);
-    return range ? range->Delta : kNotAvailable;
+std::int32_t CameraControl::propertyStep(CamIndex cam, PropNo no) {
+    auto range = propertyRange(cam, no);
+    return range ? range->step : kNotAvailable;
 }
 
-std::optional<PropertyReading> CameraControl::ReadProperty(CamIndex cam, PropNo no) {
+std::optional<PropertyReading> CameraControl::readProperty(CamIndex cam, PropNo no) {
     if (!isOrdinaryProperty(no) || !select(cam))
         return std::nullopt;
     return m_camera->read(entryOf(no));
 }
 
-bool CameraControl::GetPropertyAuto(CamIndex cam, PropNo no) {
-    auto reading = ReadProperty(cam, no);
+bool CameraControl::propertyAuto(CamIndex cam, PropNo no) {
+    auto reading = readProperty(cam, no);
     return reading && reading->inAuto();
 }
 
-bool CameraControl::IsPropertyAutoCapable(CamIndex cam, PropNo no) {
-    auto range = GetPropertyRange(cam, no);
-    return range && range->Auto && range->Manual;
+bool CameraControl::isPropertyAutoCapable(CamIndex cam, PropNo no) {
+    auto range = propertyRange(cam, no);
+    return range && range->autoCapable && range->manualCapable;
 }
 
-void CameraControl::SetPropertyAuto(CamIndex cam, PropNo no, bool autoOn) {
+void CameraControl::setPropertyAuto(CamIndex cam, PropNo no, bool autoOn) {
     if (isOrdinaryProperty(no) && select(cam))
         m_camera->setAutoMode(entryOf(no), autoOn);
     if (autoOn) {
@@ -200,76 +212,110 @@ void CameraControl::SetPropertyAuto(CamIndex cam, PropNo no, bool autoOn) {
         m_processMessages();
 }
 
-std::int32_t CameraControl::GetCameraFrequency(CamIndex cam) {
+std::int32_t CameraControl::cameraFrequency(CamIndex cam) {
     if (!select(cam))
         return kNotAvailable;
-    return m_camera->PowerLineFrequency() == TFPowerLineFrequency::Pf50Hz ? 50 : 60;
+    return m_camera->powerLineFrequency() == PowerLineFrequency::Hz50 ? 50 : 60;
 }
 
-void CameraControl::SetCameraFrequency(CamIndex cam, std::int32_t hz) {
+void CameraControl::setCameraFrequency(CamIndex cam, std::int32_t hz) {
     if (!select(cam))
         return;
-    m_camera->setPowerLineFrequency(hz == 50 ? TFPowerLineFrequency::Pf50Hz : TFPowerLineFrequency::Pf60Hz);
+    m_camera->setPowerLineFrequency(hz == 50 ? PowerLineFrequency::Hz50 : PowerLineFrequency::Hz60);
 }
 
-void CameraControl::ResetCameraToDefaults(CamIndex cam) {
+void CameraControl::resetCameraToDefaults(CamIndex cam) {
     if (!select(cam))
         return;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const auto& entry = entryOf(no);
         if (m_camera->supported(entry))
-            m_camera->setValue(entry, m_camera->range(entry).Default);
+            m_camera->setValue(entry, m_camera->range(entry).defaultValue);
     }
 }
 
-void CameraControl::ShowCameraPropertyDialog(CamIndex cam) {
+void CameraControl::showCameraPropertyDialog(CamIndex cam) {
     if (!select(cam))
         return;
     try {
-        m_camera->ShowPropertyDialog();
+        m_camera->showPropertyDialog();
     } catch (const std::exception&) {
         // Nothing to show: a device without pages, or one that went away.
     }
 }
 
-std::shared_ptr<CaptureFilter> CameraControl::BoundDevice(CamIndex cam) {
+std::shared_ptr<CaptureFilter> CameraControl::boundDevice(CamIndex cam) {
     if (!select(cam))
         return nullptr;
     return m_camera->captureFilter();
 }
 
-ExposureUnit CameraControl::GetExposureUnit() const {
+ExposureUnit CameraControl::exposureUnit() const {
     return m_camera ? m_camera->stack().exposureUnit() : ExposureUnit::Log2Seconds;
 }
 
-std::string CameraControl::GetStackName() const { return m_camera ? m_camera->stack().name() : std::string(); }
+std::string CameraControl::stackName() const {
+    return m_camera ? m_camera->stack().name() : std::string();
+}
 
 CameraControl& cameraControl() {
     static CameraControl facade;
     return facade;
 }
 
-void InitCameraList() { cameraControl().InitCameraList(); }
-void FreeCameraComponent() { cameraControl().FreeCameraComponent(); }
-std::int32_t GetCameraCount() { return cameraControl().GetCameraCount(); }
-std::string GetCameraIdentity(CamIndex cam, std::int32_t kind) { return cameraControl().GetCameraIdentity(cam, kind); }
-bool IsCameraConfigurable(CamIndex cam, const std::string& caller, bool trace) {
-    return cameraControl().IsCameraConfigurable(cam, caller, trace);
+void initCameraList() {
+    cameraControl().initCameraList();
 }
-bool IsPropertySupported(CamIndex cam, PropNo no) { return cameraControl().IsPropertySupported(cam, no); }
-std::int32_t GetPropertyValue(CamIndex cam, PropNo no) { return cameraControl().GetPropertyValue(cam, no); }
-bool SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value) {
-    return cameraControl().SetPropertyValue(cam, no, value);
+void freeDeviceLayer() {
+    cameraControl().freeDeviceLayer();
 }
-std::int32_t GetPropertyMin(CamIndex cam, PropNo no) { return cameraControl().GetPropertyMin(cam, no); }
-std::int32_t GetPropertyMax(CamIndex cam, PropNo no) { return cameraControl().GetPropertyMax(cam, no); }
-std::int32_t GetPropertyStep(CamIndex cam, PropNo no) { return cameraControl().GetPropertyStep(cam, no); }
-bool GetPropertyAuto(CamIndex cam, PropNo no) { return cameraControl().GetPropertyAuto(cam, no); }
-bool IsPropertyAutoCapable(CamIndex cam, PropNo no) { return cameraControl().IsPropertyAutoCapable(cam, no); }
-void SetPropertyAuto(CamIndex cam, PropNo no, bool autoOn) { cameraControl().SetPropertyAuto(cam, no, autoOn); }
-std::int32_t GetCameraFrequency(CamIndex cam) { return cameraControl().GetCameraFrequency(cam); }
-void SetCameraFrequency(CamIndex cam, std::int32_t hz) { cameraControl().SetCameraFrequency(cam, hz); }
-void ResetCameraToDefaults(CamIndex cam) { cameraControl().ResetCameraToDefaults(cam); }
-void ShowCameraPropertyDialog(CamIndex cam) { cameraControl().ShowCameraPropertyDialog(cam); }
+std::int32_t cameraCount() {
+    return cameraControl().cameraCount();
+}
+std::string cameraIdentity(CamIndex cam, std::int32_t kind) {
+    return cameraControl().cameraIdentity(cam, kind);
+}
+bool isCameraConfigurable(CamIndex cam, const std::string& caller, bool trace) {
+    return cameraControl().isCameraConfigurable(cam, caller, trace);
+}
+bool isPropertySupported(CamIndex cam, PropNo no) {
+    return cameraControl().isPropertySupported(cam, no);
+}
+std::int32_t propertyValue(CamIndex cam, PropNo no) {
+    return cameraControl().propertyValue(cam, no);
+}
+bool setPropertyValue(CamIndex cam, PropNo no, std::int32_t value) {
+    return cameraControl().setPropertyValue(cam, no, value);
+}
+std::int32_t propertyMin(CamIndex cam, PropNo no) {
+    return cameraControl().propertyMin(cam, no);
+}
+std::int32_t propertyMax(CamIndex cam, PropNo no) {
+    return cameraControl().propertyMax(cam, no);
+}
+std::int32_t propertyStep(CamIndex cam, PropNo no) {
+    return cameraControl().propertyStep(cam, no);
+}
+bool propertyAuto(CamIndex cam, PropNo no) {
+    return cameraControl().propertyAuto(cam, no);
+}
+bool isPropertyAutoCapable(CamIndex cam, PropNo no) {
+    return cameraControl().isPropertyAutoCapable(cam, no);
+}
+void setPropertyAuto(CamIndex cam, PropNo no, bool autoOn) {
+    cameraControl().setPropertyAuto(cam, no, autoOn);
+}
+std::int32_t cameraFrequency(CamIndex cam) {
+    return cameraControl().cameraFrequency(cam);
+}
+void setCameraFrequency(CamIndex cam, std::int32_t hz) {
+    cameraControl().setCameraFrequency(cam, hz);
+}
+void resetCameraToDefaults(CamIndex cam) {
+    cameraControl().resetCameraToDefaults(cam);
+}
+void showCameraPropertyDialog(CamIndex cam) {
+    cameraControl().showCameraPropertyDialog(cam);
+}
 
 } // namespace tavelo

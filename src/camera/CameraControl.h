@@ -6,7 +6,7 @@
 // not-available result or passes the device layer's error on, as documented
 // per function.
 
-#include "camera/TFCamera.h"
+#include "camera/DeviceLayer.h"
 
 #include <chrono>
 #include <functional>
@@ -26,55 +26,55 @@ public:
     void setProcessMessagesHook(std::function<void()> hook) { m_processMessages = std::move(hook); }
     void setSleepHook(std::function<void(std::chrono::milliseconds)> hook) { m_sleep = std::move(hook); }
 
-    void InitCameraList();
-    void FreeCameraComponent();
+    void initCameraList();
+    void freeDeviceLayer();
 
-    std::int32_t GetCameraCount() const;
-    const TFVideoCaptureDevices& cameraList() const { return m_list; }
+    std::int32_t cameraCount() const;
+    const CaptureDeviceList& cameraList() const { return m_list; }
     // 1 friendly name, 2 device path, 3 description; "NIL - Driver error"
     // for an index outside the list.
-    std::string GetCameraIdentity(CamIndex cam, std::int32_t kind) const;
+    std::string cameraIdentity(CamIndex cam, std::int32_t kind) const;
 
-    bool IsCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
-    bool IsPropertySupported(CamIndex cam, PropNo no);
-    std::int32_t GetPropertyValue(CamIndex cam, PropNo no);
+    bool isCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
+    bool isPropertySupported(CamIndex cam, PropNo no);
+    std::int32_t propertyValue(CamIndex cam, PropNo no);
     // failure, when given, receives the driver's message of a failed write.
-    bool SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure = nullptr);
-    std::int32_t GetPropertyMin(CamIndex cam, PropNo no);
-    std::int32_t GetPropertyMax(CamIndex cam, PropNo no);
-    std::int32_t GetPropertyStep(CamIndex cam, PropNo no);
-    bool GetPropertyAuto(CamIndex cam, PropNo no);
-    bool IsPropertyAutoCapable(CamIndex cam, PropNo no);
-    void SetPropertyAuto(CamIndex cam, PropNo no, bool autoOn);
-    std::int32_t GetCameraFrequency(CamIndex cam);
-    void SetCameraFrequency(CamIndex cam, std::int32_t hz);
-    void ResetCameraToDefaults(CamIndex cam);
-    void ShowCameraPropertyDialog(CamIndex cam);
+    bool setPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure = nullptr);
+    std::int32_t propertyMin(CamIndex cam, PropNo no);
+    std::int32_t propertyMax(CamIndex cam, PropNo no);
+    std::int32_t propertyStep(CamIndex cam, PropNo no);
+    bool propertyAuto(CamIndex cam, PropNo no);
+    bool isPropertyAutoCapable(CamIndex cam, PropNo no);
+    void setPropertyAuto(CamIndex cam, PropNo no, bool autoOn);
+    std::int32_t cameraFrequency(CamIndex cam);
+    void setCameraFrequency(CamIndex cam, std::int32_t hz);
+    void resetCameraToDefaults(CamIndex cam);
+    void showCameraPropertyDialog(CamIndex cam);
 
     // Beyond the classic set: one Get giving value and AUTO state together,
     // one GetRange giving the whole range, for callers that need both parts
     // and must not ask the driver twice. Errors pass to the caller; an entry
     // without a name or a number outside 1..17 gives nullopt.
-    std::optional<PropertyReading> ReadProperty(CamIndex cam, PropNo no);
-    std::optional<TFRange> GetPropertyRange(CamIndex cam, PropNo no);
+    std::optional<PropertyReading> readProperty(CamIndex cam, PropNo no);
+    std::optional<PropertyRange> propertyRange(CamIndex cam, PropNo no);
     // The range as the camera's binding knows it: read once per binding and
-    // again after the stack reports a range change (see TakeCameraEvents).
-    std::optional<TFRange> GetKnownPropertyRange(CamIndex cam, PropNo no);
+    // again after the stack reports a range change (see takeCameraEvents).
+    std::optional<PropertyRange> knownPropertyRange(CamIndex cam, PropNo no);
     // Changes the camera reported on its own (other programs, unplugging);
     // empty on stacks without change events.
-    std::vector<ControlEvent> TakeCameraEvents(CamIndex cam);
-    // A descriptor that becomes readable when TakeCameraEvents has something;
+    std::vector<ControlEvent> takeCameraEvents(CamIndex cam);
+    // A descriptor that becomes readable when takeCameraEvents has something;
     // -1 when the camera's stack has no change events.
-    int CameraEventHandle(CamIndex cam);
+    int cameraEventHandle(CamIndex cam);
 
     // The bound device of a camera (its settings dialog, change events);
     // null when it cannot be bound.
-    std::shared_ptr<CaptureFilter> BoundDevice(CamIndex cam);
+    std::shared_ptr<CaptureFilter> boundDevice(CamIndex cam);
 
     // How the camera stack reports exposure values.
-    ExposureUnit GetExposureUnit() const;
-    // "V4L2", "simulated", ...; empty before InitCameraList.
-    std::string GetStackName() const;
+    ExposureUnit exposureUnit() const;
+    // "V4L2", "simulated", ...; empty before initCameraList.
+    std::string stackName() const;
 
 private:
     // Selects the camera of an entry; false when the entry has no name (or
@@ -83,8 +83,8 @@ private:
     void trace(const std::string& line) const;
 
     StackFactory m_factory;
-    std::unique_ptr<TFCamera> m_camera;
-    TFVideoCaptureDevices m_list;
+    std::unique_ptr<DeviceLayer> m_camera;
+    CaptureDeviceList m_list;
     std::function<void()> m_processMessages;
     std::function<void(std::chrono::milliseconds)> m_sleep;
 };
@@ -93,23 +93,23 @@ private:
 CameraControl& cameraControl();
 
 // The free functions the rest of the program calls, on cameraControl().
-void InitCameraList();
-void FreeCameraComponent();
-std::int32_t GetCameraCount();
-std::string GetCameraIdentity(CamIndex cam, std::int32_t kind);
-bool IsCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
-bool IsPropertySupported(CamIndex cam, PropNo no);
-std::int32_t GetPropertyValue(CamIndex cam, PropNo no);
-bool SetPropertyValue(CamIndex cam, PropNo no, std::int32_t value);
-std::int32_t GetPropertyMin(CamIndex cam, PropNo no);
-std::int32_t GetPropertyMax(CamIndex cam, PropNo no);
-std::int32_t GetPropertyStep(CamIndex cam, PropNo no);
-bool GetPropertyAuto(CamIndex cam, PropNo no);
-bool IsPropertyAutoCapable(CamIndex cam, PropNo no);
-void SetPropertyAuto(CamIndex cam, PropNo no, bool autoOn);
-std::int32_t GetCameraFrequency(CamIndex cam);
-void SetCameraFrequency(CamIndex cam, std::int32_t hz);
-void ResetCameraToDefaults(CamIndex cam);
-void ShowCameraPropertyDialog(CamIndex cam);
+void initCameraList();
+void freeDeviceLayer();
+std::int32_t cameraCount();
+std::string cameraIdentity(CamIndex cam, std::int32_t kind);
+bool isCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
+bool isPropertySupported(CamIndex cam, PropNo no);
+std::int32_t propertyValue(CamIndex cam, PropNo no);
+bool setPropertyValue(CamIndex cam, PropNo no, std::int32_t value);
+std::int32_t propertyMin(CamIndex cam, PropNo no);
+std::int32_t propertyMax(CamIndex cam, PropNo no);
+std::int32_t propertyStep(CamIndex cam, PropNo no);
+bool propertyAuto(CamIndex cam, PropNo no);
+bool isPropertyAutoCapable(CamIndex cam, PropNo no);
+void setPropertyAuto(CamIndex cam, PropNo no, bool autoOn);
+std::int32_t cameraFrequency(CamIndex cam);
+void setCameraFrequency(CamIndex cam, std::int32_t hz);
+void resetCameraToDefaults(CamIndex cam);
+void showCameraPropertyDialog(CamIndex cam);
 
 } // namespace tavelo

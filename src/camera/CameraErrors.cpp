@@ -9,17 +9,28 @@ namespace tavelo {
 namespace {
 const char* systemText(HResult code) {
     switch (code) {
-    case hr::NotImpl: return "Not implemented";
-    case hr::NoInterface: return "No such interface supported";
-    case hr::Fail: return "Unspecified error";
-    case hr::AccessDenied: return "Access is denied.";
-    case hr::GenFailure: return "A device attached to the system is not functioning.";
-    case hr::InvalidArg: return "The parameter is incorrect.";
-    case hr::Busy: return "The requested resource is in use.";
-    case hr::DeviceNotConnected: return "The device is not connected.";
-    case hr::PropIdUnsupported: return "Element not found.";
-    case hr::PropSetUnsupported: return "The property set specified does not exist on the object.";
-    default: return nullptr;
+    case hr::NotImpl:
+        return "Not implemented";
+    case hr::NoInterface:
+        return "No such interface supported";
+    case hr::Fail:
+        return "Unspecified error";
+    case hr::AccessDenied:
+        return "Access is denied.";
+    case hr::GenFailure:
+        return "A device attached to the system is not functioning.";
+    case hr::InvalidArg:
+        return "The parameter is incorrect.";
+    case hr::Busy:
+        return "The requested resource is in use.";
+    case hr::DeviceNotConnected:
+        return "The device is not connected.";
+    case hr::PropIdUnsupported:
+        return "Element not found.";
+    case hr::PropSetUnsupported:
+        return "The property set specified does not exist on the object.";
+    default:
+        return nullptr;
     }
 }
 } // namespace
@@ -36,9 +47,9 @@ std::string resultText(const CameraStack* stack, HResult code) {
     return buffer;
 }
 
-void comCheck(const CameraStack* stack, HResult code) {
+void checkDriverResult(const CameraStack* stack, HResult code) {
     if (hr::failed(code))
-        throw EComError(code, resultText(stack, code));
+        throw DriverCallError(code, resultText(stack, code));
 }
 
 } // namespace tavelo

@@ -18,16 +18,16 @@ public:
 
 // The device layer's own errors: no device selected, device not found,
 // interface missing.
-class EFCameraError : public CameraError {
+class DeviceLayerError : public CameraError {
 public:
     using CameraError::CameraError;
     std::string className() const override { return "EFCameraError"; }
 };
 
 // A failed driver call: carries the result code and its text.
-class EComError : public CameraError {
+class DriverCallError : public CameraError {
 public:
-    EComError(HResult code, const std::string& message) : CameraError(message), m_code(code) {}
+    DriverCallError(HResult code, const std::string& message) : CameraError(message), m_code(code) {}
     HResult code() const { return m_code; }
     std::string className() const override { return "EOleSysError"; }
 
@@ -39,7 +39,7 @@ private:
 // system's text for well-known codes, otherwise a text naming the code in hex.
 std::string resultText(const CameraStack* stack, HResult code);
 
-// Raises EComError for a failed code; success codes (S_FALSE too) pass.
-void comCheck(const CameraStack* stack, HResult code);
+// Raises DriverCallError for a failed code; success codes (S_FALSE too) pass.
+void checkDriverResult(const CameraStack* stack, HResult code);
 
 } // namespace tavelo

@@ -1,9 +1,9 @@
 #pragma once
 
 // The camera-stack seam: the few platform primitives that the device layer
-// (TFCamera) is written over. A stack (V4L2, simulated, DirectShow) implements
+// (DeviceLayer) is written over. A stack (V4L2, simulated, DirectShow) implements
 // only these; the device filter's use, binding cache, error texts and traces
-// live once in TFCamera.
+// live once in DeviceLayer.
 
 #include "camera/HResult.h"
 

@@ -24,12 +24,14 @@ constexpr std::array<CatalogueEntry, PropertyCount> kCatalogue{{
     {15, "Tilt", "ti", CC, 1},
     {16, "WhiteBalance", "wb", VPA, 7},
     {17, "Zoom", "zo", CC, 3},
-    {18, "Frequency", "fr", VPA, 13},            // power-line frequency
+    {18, "Frequency", "fr", VPA, 13},           // power-line frequency
     {19, "LowLightCompensation", "ll", CC, 19}, // auto exposure priority
 }};
 } // namespace
 
-const std::array<CatalogueEntry, PropertyCount>& catalogue() { return kCatalogue; }
+const std::array<CatalogueEntry, PropertyCount>& catalogue() {
+    return kCatalogue;
+}
 
 const CatalogueEntry* catalogueEntry(PropNo no) {
     return isProperty(no) ? &kCatalogue[static_cast<std::size_t>(no - 1)] : nullptr;
@@ -42,12 +44,12 @@ const CatalogueEntry* catalogueEntry(std::string_view name) {
     return nullptr;
 }
 
-TCamFunctions buildCamFunctions() {
-    TCamFunctions table;
+PropertyTable buildPropertyTable() {
+    PropertyTable table;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        table[i].CamfunctionName = std::string(kCatalogue[i].name);
-        table[i].CamfunctionAlias = std::string(kCatalogue[i].alias);
-        table[i].CamfunctionIndex = kCatalogue[i].number;
+        table[i].name = std::string(kCatalogue[i].name);
+        table[i].alias = std::string(kCatalogue[i].alias);
+        table[i].number = kCatalogue[i].number;
     }
     return table;
 }

@@ -41,8 +41,12 @@ struct CatalogueEntry {
 
 const std::array<CatalogueEntry, PropertyCount>& catalogue();
 
-constexpr bool isProperty(PropNo no) { return no >= FirstProperty && no <= LastProperty; }
-constexpr bool isOrdinaryProperty(PropNo no) { return no >= FirstProperty && no <= LastOrdinaryProperty; }
+constexpr bool isProperty(PropNo no) {
+    return no >= FirstProperty && no <= LastProperty;
+}
+constexpr bool isOrdinaryProperty(PropNo no) {
+    return no >= FirstProperty && no <= LastOrdinaryProperty;
+}
 
 // The entry of 1..19; nullptr for any other number.
 const CatalogueEntry* catalogueEntry(PropNo no);
@@ -51,17 +55,17 @@ const CatalogueEntry* catalogueEntry(std::string_view name);
 
 // The window's property table: one record per property, filled anew at each
 // start with exactly the catalogue's content.
-struct TCamfunction {
-    std::string CamfunctionName;
-    std::string CamfunctionAlias;
-    std::int32_t CamfunctionIndex = 0;
-    std::string CamfunctionMin;      // kept for the record layout; never filled
-    std::string CamfunctionMax;      // never filled
-    std::string CamfunctionInterval; // never filled
-    bool Camfunctionsupported = false;
+struct PropertyTableEntry {
+    std::string name;
+    std::string alias;
+    std::int32_t number = 0;
+    std::string minText;  // kept for the record layout; never filled
+    std::string maxText;  // never filled
+    std::string stepText; // never filled
+    bool supported = false;
 };
-using TCamFunctions = std::array<TCamfunction, PropertyCount>; // [0] is property 1
+using PropertyTable = std::array<PropertyTableEntry, PropertyCount>; // [0] is property 1
 
-TCamFunctions buildCamFunctions();
+PropertyTable buildPropertyTable();
 
 } // namespace tavelo

@@ -19,23 +19,22 @@ inline constexpr std::string_view kEntrySeparator = " - ";
 
 // Writes "AutoLoadProfile" = profileName into section camName; an empty
 // profileName leaves the key with an empty value.
-WriteResult WriteIniAutoLoad(std::string_view camName, std::string_view profileName,
-                             const std::filesystem::path& file = SettingsPath());
+WriteResult writeAutoloadEntry(std::string_view camName, std::string_view profileName,
+                               const std::filesystem::path& file = settingsPath());
 // "AutoLoadProfile" of section camName, empty when missing. profileName is
 // not used.
-std::string ReadIniAutoLoad(std::string_view camName, std::string_view profileName,
-                            const std::filesystem::path& file = SettingsPath());
-// The same value as ReadIniAutoLoad.
-std::string GetCurrentAutoLoadProfileName(std::string_view camName, const std::filesystem::path& file = SettingsPath());
+std::string readAutoloadEntry(std::string_view camName, std::string_view profileName,
+                              const std::filesystem::path& file = settingsPath());
+// The same value as readAutoloadEntry.
+std::string autoloadProfileName(std::string_view camName, const std::filesystem::path& file = settingsPath());
 // Empty when the camera has no autoload profile; otherwise the profile's file:
-// the settings file's folder (the data folder) / CleanName(camName) /
+// the settings file's folder (the data folder) / cleanName(camName) /
 // (profile name + ".ccs").
-std::string GetCurrentAutoLoadFullProfileName(std::string_view camName,
-                                              const std::filesystem::path& file = SettingsPath());
+std::string autoloadEntryText(std::string_view camName, const std::filesystem::path& file = settingsPath());
 // For a list entry text "camera - profile": true when that profile is the
 // camera's autoload profile (exact comparison). The text is split at every
 // " - " (empty fields dropped); the first two fields count. An entry with
 // fewer than two fields is false.
-bool IsDefaultProfileForCam(std::string_view profileString, const std::filesystem::path& file = SettingsPath());
+bool isAutoloadEntry(std::string_view profileString, const std::filesystem::path& file = settingsPath());
 
 } // namespace tavelo

@@ -3,7 +3,9 @@
 namespace tavelo {
 
 namespace {
-bool contains(const std::string& text, std::string_view word) { return text.find(word) != std::string::npos; }
+bool contains(const std::string& text, std::string_view word) {
+    return text.find(word) != std::string::npos;
+}
 
 std::vector<std::string> firstTwo(const std::vector<std::string>& args) {
     return {args.begin(), args.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(args.size(), 2))};
@@ -29,14 +31,14 @@ const std::vector<std::string>& helpLines() {
 }
 } // namespace
 
-CommandLineBranch readCommandLine(const std::vector<std::string>& allArgs) {
+CommandLineRequest readCommandLine(const std::vector<std::string>& allArgs) {
     const auto args = firstTwo(allArgs);
-    CommandLineBranch branch;
+    CommandLineRequest branch;
 
     for (const auto& arg : args) {
         if (contains(arg, "-help")) {
             branch.help = true;
-            branch.Auto_Doit = false;
+            branch.applyFile = false;
             branch.logLines.insert(branch.logLines.end(), helpLines().begin(), helpLines().end());
             branch.showLog = true;
             break;
@@ -46,7 +48,7 @@ CommandLineBranch readCommandLine(const std::vector<std::string>& allArgs) {
         if (!contains(arg, "-file:"))
             continue;
         branch.logLines.emplace_back("-file command found as command line parameter");
-        branch.Auto_Doit = true;
+        branch.applyFile = true;
         // Everything after the first six characters, wherever "-file:" stood.
         branch.fileName = arg.size() > 6 ? arg.substr(6) : std::string();
         branch.logLines.push_back("File=" + branch.fileName);
@@ -55,7 +57,7 @@ CommandLineBranch readCommandLine(const std::vector<std::string>& allArgs) {
     for (const auto& arg : args) {
         if (arg == "-silent") {
             branch.logLines.emplace_back("Silent mode detected");
-            branch.Auto_Silent = true;
+            branch.silent = true;
             branch.showLog = true;
             break;
         }

@@ -18,11 +18,11 @@ inline constexpr int NoIdentityKeys = 8;
 inline constexpr int FileNotFound = 16;
 } // namespace exitcode
 
-struct CommandLineBranch {
-    bool help = false;       // some argument contains "-help"
-    bool Auto_Doit = false;  // a profile file is to be applied
-    std::string fileName;    // text after "-file:"
-    bool Auto_Silent = false; // some argument equals "-silent"
+struct CommandLineRequest {
+    bool help = false;      // some argument contains "-help"
+    bool applyFile = false; // a profile file is to be applied
+    std::string fileName;   // text after "-file:"
+    bool silent = false;    // some argument equals "-silent"
     // What the branch writes into the log, in order.
     std::vector<std::string> logLines;
     // Whether the branch shows the log panel.
@@ -30,7 +30,7 @@ struct CommandLineBranch {
 };
 
 // Reads the switches from the program arguments (program name excluded).
-CommandLineBranch readCommandLine(const std::vector<std::string>& args);
+CommandLineRequest readCommandLine(const std::vector<std::string>& args);
 
 // The 18 lines that F1 appends to the log, unchanged and without time stamps.
 const std::vector<std::string>& helpMemoLines();

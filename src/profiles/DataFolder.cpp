@@ -34,7 +34,7 @@ bool endsWithProfileExtension(const std::string& name) {
 }
 } // namespace
 
-std::filesystem::path GimmeDocOrAppData() {
+std::filesystem::path dataRoot() {
     const auto& args = programArgs();
     for (std::size_t i = 0; i < args.size() && i < 2; ++i)
         if (args[i].find("-appdata") != std::string::npos || args[i].find("-zell") != std::string::npos)
@@ -42,12 +42,12 @@ std::filesystem::path GimmeDocOrAppData() {
     return userDocumentsFolder();
 }
 
-std::filesystem::path DataFolder() {
-    return GimmeDocOrAppData() / kDataFolderName;
+std::filesystem::path dataFolder() {
+    return dataRoot() / kDataFolderName;
 }
 
-std::filesystem::path SettingsPath() {
-    return DataFolder() / kSettingsFileName;
+std::filesystem::path settingsPath() {
+    return dataFolder() / kSettingsFileName;
 }
 
 bool ensureFolder(const std::filesystem::path& folder) {
@@ -57,10 +57,10 @@ bool ensureFolder(const std::filesystem::path& folder) {
 }
 
 bool ensureDataFolder() {
-    return ensureFolder(DataFolder());
+    return ensureFolder(dataFolder());
 }
 
-std::string CleanName(std::string_view text) {
+std::string cleanName(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && isTrimmed(static_cast<unsigned char>(text[begin])))
@@ -79,13 +79,13 @@ std::string CleanName(std::string_view text) {
     return out;
 }
 
-std::filesystem::path ProfileFolderFor(std::string_view friendlyName) {
-    const std::string clean = CleanName(friendlyName);
-    return clean.empty() ? DataFolder() : DataFolder() / clean;
+std::filesystem::path profileFolderFor(std::string_view friendlyName) {
+    const std::string clean = cleanName(friendlyName);
+    return clean.empty() ? dataFolder() : dataFolder() / clean;
 }
 
-std::filesystem::path ProfileFolder(CamIndex cam) {
-    return ProfileFolderFor(GetCameraIdentity(cam, 1));
+std::filesystem::path profileFolder(CamIndex cam) {
+    return profileFolderFor(cameraIdentity(cam, 1));
 }
 
 std::optional<std::filesystem::path> profileFilePath(const std::filesystem::path& folder, std::string_view name) {
@@ -121,7 +121,7 @@ ProfileList listProfilesIn(const std::filesystem::path& folder) {
 }
 
 ProfileList listProfiles(CamIndex cam) {
-    const auto folder = ProfileFolder(cam);
+    const auto folder = profileFolder(cam);
     ensureFolder(folder);
     return listProfilesIn(folder);
 }
@@ -139,8 +139,8 @@ bool deleteProfileIn(const std::filesystem::path& folder, std::string_view name)
     return std::filesystem::remove(*file, ec) && !ec;
 }
 
-bool Deleteprofile(CamIndex cam, std::string_view name) {
-    return deleteProfileIn(ProfileFolder(cam), name);
+bool deleteProfile(CamIndex cam, std::string_view name) {
+    return deleteProfileIn(profileFolder(cam), name);
 }
 
 } // namespace tavelo

@@ -23,24 +23,24 @@ inline constexpr std::string_view kProfileExtension = ".ccs";
 // The data root: the user's application-data folder when the first or the
 // second program argument contains "-appdata" or "-zell" (case-sensitive,
 // anywhere in the argument), otherwise the user's Documents folder.
-std::filesystem::path GimmeDocOrAppData();
-// GimmeDocOrAppData() / "Tavelo6".
-std::filesystem::path DataFolder();
-// DataFolder() / "Tavelo.ini".
-std::filesystem::path SettingsPath();
+std::filesystem::path dataRoot();
+// dataRoot() / "Tavelo6".
+std::filesystem::path dataFolder();
+// dataFolder() / "Tavelo.ini".
+std::filesystem::path settingsPath();
 // Creates the data folder with any missing parents; false when that fails.
 bool ensureDataFolder();
 
 // The cleaned form of a camera or profile name: edge white space and control
 // characters removed, then ASCII letters and digits kept, space, "_" and "+"
 // each turned into "_", everything else dropped. May be empty.
-std::string CleanName(std::string_view text);
+std::string cleanName(std::string_view text);
 
-// DataFolder() / CleanName(friendly name). An empty cleaned name gives the
+// dataFolder() / cleanName(friendly name). An empty cleaned name gives the
 // data folder itself.
-std::filesystem::path ProfileFolderFor(std::string_view friendlyName);
-// The same for camera cam of the facade's list (GetCameraIdentity(cam, 1)).
-std::filesystem::path ProfileFolder(CamIndex cam);
+std::filesystem::path profileFolderFor(std::string_view friendlyName);
+// The same for camera cam of the facade's list (cameraIdentity(cam, 1)).
+std::filesystem::path profileFolder(CamIndex cam);
 // folder / (name + ".ccs"); nullopt when name holds a path separator ("/" or
 // "\") or NUL, which would put the file elsewhere.
 std::optional<std::filesystem::path> profileFilePath(const std::filesystem::path& folder, std::string_view name);
@@ -63,7 +63,7 @@ ProfileList listProfiles(CamIndex cam);
 
 // Deletes profile name of camera cam (the folder is not created). True also
 // when the file did not exist; false only when an error occurred.
-bool Deleteprofile(CamIndex cam, std::string_view name);
+bool deleteProfile(CamIndex cam, std::string_view name);
 // The same in a given folder.
 bool deleteProfileIn(const std::filesystem::path& folder, std::string_view name);
 

@@ -346,7 +346,7 @@ std::string IniDocument::readString(std::string_view section, std::string_view k
 }
 
 std::optional<std::int32_t> IniDocument::parseInteger(std::string_view s) {
-    // TIniFile.ReadInteger turns a leading "0x" into "$" first.
+    // TIniFile.readInteger turns a leading "0x" into "$" first.
     std::string text(s);
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text = "$" + text.substr(2);

@@ -22,22 +22,22 @@ public:
     IniDocument& document() { return m_doc; }
     const IniDocument& document() const { return m_doc; }
 
-    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+    std::string readString(std::string_view section, std::string_view key, std::string_view def) const {
         return m_doc.readString(section, key, def);
     }
-    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
+    std::int32_t readInteger(std::string_view section, std::string_view key, std::int32_t def) const {
         return m_doc.readInteger(section, key, def);
     }
-    bool ReadBool(std::string_view section, std::string_view key, bool def) const {
+    bool readBool(std::string_view section, std::string_view key, bool def) const {
         return m_doc.readBool(section, key, def);
     }
-    void WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    void writeString(std::string_view section, std::string_view key, std::string_view value) {
         m_doc.writeString(section, key, value);
     }
-    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    void writeInteger(std::string_view section, std::string_view key, std::int32_t value) {
         m_doc.writeInteger(section, key, value);
     }
-    void WriteBool(std::string_view section, std::string_view key, bool value) { m_doc.writeBool(section, key, value); }
+    void writeBool(std::string_view section, std::string_view key, bool value) { m_doc.writeBool(section, key, value); }
 
     // Writes the document back when a write changed it (the folder must
     // exist); "Unable to write to <path>" when that fails, the old file then

@@ -12,11 +12,13 @@ namespace tavelo {
 
 namespace {
 
-const TCamSupportFlags& flagsOf(const TCamSupportInfo& support, PropNo no) {
+const PropertySupport& flagsOf(const CameraSupport& support, PropNo no) {
     return support[static_cast<std::size_t>(no)];
 }
 
-std::string nameOf(PropNo no) { return std::string(catalogueEntry(no)->name); }
+std::string nameOf(PropNo no) {
+    return std::string(catalogueEntry(no)->name);
+}
 
 // Value writes answer false instead of raising; a refused value (outside
 // the range of this camera) is no reason to stop a load, a camera that went
@@ -26,17 +28,17 @@ public:
     ValueWrites(CameraControl& facade, CamIndex cam) : m_facade(facade), m_cam(cam) {}
 
     void write(PropNo no, std::int32_t value) {
-        if (!m_facade.SetPropertyValue(m_cam, no, value))
+        if (!m_facade.setPropertyValue(m_cam, no, value))
             m_anyRefused = true;
     }
 
     // After refused writes: raises the camera's error when it no longer answers.
-    void checkCameraAnswers(const TCamSupportInfo& support) const {
+    void checkCameraAnswers(const CameraSupport& support) const {
         if (!m_anyRefused)
             return;
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
             if (flagsOf(support, no).supported) {
-                m_facade.ReadProperty(m_cam, no);
+                m_facade.readProperty(m_cam, no);
                 return;
             }
         }
@@ -52,7 +54,7 @@ private:
 // profile's, pausing after each write.
 void slowMove(CameraControl& facade, ValueWrites& writes, CamIndex cam, PropNo no, std::int32_t target,
               const SlowdownOptions& slowdown, ProfileApplyHost& host) {
-    const std::int32_t start = facade.GetPropertyValue(cam, no);
+    const std::int32_t start = facade.propertyValue(cam, no);
     if (start == target)
         return;
     const std::int32_t direction = target < start ? -1 : 1;
@@ -68,8 +70,8 @@ void slowMove(CameraControl& facade, ValueWrites& writes, CamIndex cam, PropNo n
 
 } // namespace
 
-bool Loadprofile(CameraControl& facade, CamIndex cam, const TCamSupportInfo& support, const ProfileReader& profile,
-                 const SlowdownOptions& slowdown, ProfileApplyHost& host) {
+bool applyProfile(CameraControl& facade, CamIndex cam, const CameraSupport& support, const ProfileReader& profile,
+                  const SlowdownOptions& slowdown, ProfileApplyHost& host) {
     ValueWrites writes(facade, cam);
     try {
         // First pass: the direct properties, AUTO before value.
@@ -77,7 +79,7 @@ bool Loadprofile(CameraControl& facade, CamIndex cam, const TCamSupportInfo& sup
             if (isMotionProperty(no) || !flagsOf(support, no).supported)
                 continue;
             if (flagsOf(support, no).autoCapable)
-                facade.SetPropertyAuto(cam, no, profile.isAuto(no));
+                facade.setPropertyAuto(cam, no, profile.isAuto(no));
             writes.write(no, profile.value(no));
         }
         // Second pass: all of them; with the slowdown on only the motion
@@ -95,22 +97,22 @@ bool Loadprofile(CameraControl& facade, CamIndex cam, const TCamSupportInfo& sup
             } else {
                 // Auto capability is part of the range, which the binding
                 // already knows: no driver call per property for it.
-                const auto range = facade.GetKnownPropertyRange(cam, no);
-                if (range && range->Auto && range->Manual)
-                    facade.SetPropertyAuto(cam, no, profile.isAuto(no));
+                const auto range = facade.knownPropertyRange(cam, no);
+                if (range && range->autoCapable && range->manualCapable)
+                    facade.setPropertyAuto(cam, no, profile.isAuto(no));
                 writes.write(no, profile.value(no));
             }
         }
         if (flagsOf(support, prop::Frequency).supported) {
             try {
                 const std::int32_t hz = profile.frequency();
-                facade.SetCameraFrequency(cam, hz);
+                facade.setCameraFrequency(cam, hz);
                 host.showFrequency(hz == 50 ? 50 : 60);
             } catch (const std::exception&) {
                 // The frequency is best effort.
             }
         }
-        facade.SetPropertyValue(cam, prop::LowLightCompensation, profile.lowLight());
+        facade.setPropertyValue(cam, prop::LowLightCompensation, profile.lowLight());
         writes.checkCameraAnswers(support);
     } catch (const std::exception&) {
         host.setRowsEnabled(true);
@@ -126,7 +128,7 @@ namespace {
 // the window's error display.
 class PassGuard {
 public:
-    PassGuard(CameraControl& facade, CamIndex cam, bool silent, ParamFileResult& result)
+    PassGuard(CameraControl& facade, CamIndex cam, bool silent, ProfileFileResult& result)
         : m_facade(facade), m_cam(cam), m_silent(silent), m_result(result) {}
 
     template <typename Step> void run(const std::string& setting, Step&& step) {
@@ -141,11 +143,11 @@ public:
         }
     }
 
-    // SetPropertyValue answers false where the driver refused: in silent
+    // setPropertyValue answers false where the driver refused: in silent
     // mode the script learns of it.
     void setValue(PropNo no, std::int32_t value) {
         std::string failure;
-        if (!m_facade.SetPropertyValue(m_cam, no, value, &failure) && m_silent)
+        if (!m_facade.setPropertyValue(m_cam, no, value, &failure) && m_silent)
             report(nameOf(no), failure.empty() ? "the camera refused the value" : failure);
     }
 
@@ -155,22 +157,22 @@ private:
         // Each setting is tried in both passes: say it once.
         if (!m_reported.insert(setting).second)
             return;
-        std::fprintf(stderr, "Tavelo: camera \"%s\", setting %s: %s\n", m_facade.GetCameraIdentity(m_cam, 1).c_str(),
+        std::fprintf(stderr, "Tavelo: camera \"%s\", setting %s: %s\n", m_facade.cameraIdentity(m_cam, 1).c_str(),
                      setting.c_str(), message.c_str());
     }
 
     CameraControl& m_facade;
     CamIndex m_cam;
     bool m_silent;
-    ParamFileResult& m_result;
+    ProfileFileResult& m_result;
     std::set<std::string> m_reported;
 };
 
 } // namespace
 
-ParamFileResult LoadParamFile(CameraControl& facade, const std::string& fileName, bool silent,
-                              ProfileApplyHost& host) {
-    ParamFileResult result;
+ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fileName, bool silent,
+                                   ProfileApplyHost& host) {
+    ProfileFileResult result;
     std::error_code ec;
     std::filesystem::path file = fileName;
     if (!fileName.empty() && file.is_relative())
@@ -182,7 +184,7 @@ ParamFileResult LoadParamFile(CameraControl& facade, const std::string& fileName
         host.log("Ending automation - no changes made");
         host.log("You can close this log and work with Tavelo as usual now");
         host.log(" ");
-        result.outcome = ParamFileOutcome::FileNotFound;
+        result.outcome = ProfileFileOutcome::FileNotFound;
         return result;
     }
 
@@ -197,13 +199,13 @@ ParamFileResult LoadParamFile(CameraControl& facade, const std::string& fileName
         host.log("Ending automation - no changes made");
         if (!silent)
             host.log("You can close this log and work with Tavelo as usual now");
-        result.outcome = ParamFileOutcome::NoIdentityKeys;
+        result.outcome = ProfileFileOutcome::NoIdentityKeys;
         return result;
     }
 
     CamIndex cam = -1;
-    for (CamIndex i = 0; i < facade.GetCameraCount(); ++i) {
-        if (name == CleanName(facade.GetCameraIdentity(i, 1)) && path == facade.GetCameraIdentity(i, 2)) {
+    for (CamIndex i = 0; i < facade.cameraCount(); ++i) {
+        if (name == cleanName(facade.cameraIdentity(i, 1)) && path == facade.cameraIdentity(i, 2)) {
             host.log("Profile data matches camera #" + std::to_string(i + 1));
             cam = i;
             break;
@@ -213,7 +215,7 @@ ParamFileResult LoadParamFile(CameraControl& facade, const std::string& fileName
         host.log("No camera found that matches file data (name or id)");
         host.log("Ending automation - no changes made");
         host.log("You can close this log and work with Tavelo as usual now");
-        result.outcome = ParamFileOutcome::NoMatchingCamera;
+        result.outcome = ProfileFileOutcome::NoMatchingCamera;
         return result;
     }
     result.camera = cam;
@@ -227,40 +229,39 @@ ParamFileResult LoadParamFile(CameraControl& facade, const std::string& fileName
     // First pass, not logged: value before AUTO.
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         guard.run(nameOf(no), [&] {
-            if (!facade.IsPropertySupported(cam, no))
+            if (!facade.isPropertySupported(cam, no))
                 return;
             guard.setValue(no, profile.value(no));
-            if (facade.IsPropertyAutoCapable(cam, no))
-                facade.SetPropertyAuto(cam, no, profile.isAuto(no));
+            if (facade.isPropertyAutoCapable(cam, no))
+                facade.setPropertyAuto(cam, no, profile.isAuto(no));
         });
     }
     guard.run("Frequency", [&] {
-        if (facade.IsPropertySupported(cam, prop::Frequency))
-            facade.SetCameraFrequency(cam, profile.frequency());
+        if (facade.isPropertySupported(cam, prop::Frequency))
+            facade.setCameraFrequency(cam, profile.frequency());
     });
     guard.setValue(prop::LowLightCompensation, profile.lowLight());
 
     // Second pass, logged with the values read back from the camera.
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         guard.run(nameOf(no), [&] {
-            if (!facade.IsPropertySupported(cam, no))
+            if (!facade.isPropertySupported(cam, no))
                 return;
             guard.setValue(no, profile.value(no));
             std::string autoText;
-            if (facade.IsPropertyAutoCapable(cam, no)) {
+            if (facade.isPropertyAutoCapable(cam, no)) {
                 const bool autoOn = profile.isAuto(no);
-                facade.SetPropertyAuto(cam, no, autoOn);
+                facade.setPropertyAuto(cam, no, autoOn);
                 autoText = std::string("(AUTO capable") + (autoOn ? ", AUTO enabled" : ", AUTO disabled") + ") ";
             }
-            host.log("->  " + nameOf(no) + " " + autoText + "set to " +
-                     std::to_string(facade.GetPropertyValue(cam, no)));
+            host.log("->  " + nameOf(no) + " " + autoText + "set to " + std::to_string(facade.propertyValue(cam, no)));
         });
     }
     guard.run("Frequency", [&] {
-        if (!facade.IsPropertySupported(cam, prop::Frequency))
+        if (!facade.isPropertySupported(cam, prop::Frequency))
             return;
-        facade.SetCameraFrequency(cam, profile.frequency());
-        host.log("->  Frequency set to " + std::to_string(facade.GetCameraFrequency(cam)) + "Hz");
+        facade.setCameraFrequency(cam, profile.frequency());
+        host.log("->  Frequency set to " + std::to_string(facade.cameraFrequency(cam)) + "Hz");
     });
     const std::int32_t lowLight = profile.lowLight();
     guard.setValue(prop::LowLightCompensation, lowLight);
@@ -269,7 +270,7 @@ ParamFileResult LoadParamFile(CameraControl& facade, const std::string& fileName
 
     host.log("Settings applied successfully");
     host.log("You can close this log and work with Tavelo as usual now");
-    result.outcome = ParamFileOutcome::Applied;
+    result.outcome = ProfileFileOutcome::Applied;
     return result;
 }
 

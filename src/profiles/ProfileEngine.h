@@ -6,7 +6,7 @@
 // readable account in the log).
 
 #include "camera/Catalogue.h"
-#include "ui/UndoHistory.h"
+#include "profiles/UndoHistory.h"
 
 #include <chrono>
 #include <cstdint>
@@ -46,23 +46,23 @@ constexpr bool isMotionProperty(PropNo no) {
 }
 
 struct SlowdownOptions {
-    bool enabled = false;      // the slowdown checkbox
-    std::int32_t pauseMs = 0;  // the slowdown slider, rounded
+    bool enabled = false;     // the slowdown checkbox
+    std::int32_t pauseMs = 0; // the slowdown slider, rounded
 };
 
 // Applies a profile to camera cam: a first pass over the direct properties,
 // then a second over all, AUTO before value; frequency and low light last.
 // False when a camera error stopped it.
-bool Loadprofile(CameraControl& facade, CamIndex cam, const TCamSupportInfo& support, const ProfileReader& profile,
-                 const SlowdownOptions& slowdown, ProfileApplyHost& host);
+bool applyProfile(CameraControl& facade, CamIndex cam, const CameraSupport& support, const ProfileReader& profile,
+                  const SlowdownOptions& slowdown, ProfileApplyHost& host);
 
-enum class ParamFileOutcome { Applied, FileNotFound, NoIdentityKeys, NoMatchingCamera };
+enum class ProfileFileOutcome { Applied, FileNotFound, NoIdentityKeys, NoMatchingCamera };
 
-struct ParamFileResult {
-    ParamFileOutcome outcome = ParamFileOutcome::FileNotFound;
-    CamIndex camera = -1;          // the matching camera
-    std::filesystem::path file;    // the file checked and read
-    bool hadErrors = false;        // silent mode: some setting failed (reported on standard error)
+struct ProfileFileResult {
+    ProfileFileOutcome outcome = ProfileFileOutcome::FileNotFound;
+    CamIndex camera = -1;       // the matching camera
+    std::filesystem::path file; // the file checked and read
+    bool hadErrors = false;     // silent mode: some setting failed (reported on standard error)
 };
 
 // Applies the profile file named on the command line to the camera whose
@@ -71,7 +71,7 @@ struct ParamFileResult {
 // and read. In silent mode a driver error is written to standard error
 // (camera, setting, driver message) and the remaining settings are still
 // applied; otherwise it is passed on to the caller.
-ParamFileResult LoadParamFile(CameraControl& facade, const std::string& fileName, bool silent,
-                              ProfileApplyHost& host);
+ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fileName, bool silent,
+                                   ProfileApplyHost& host);
 
 } // namespace tavelo

@@ -30,25 +30,25 @@ std::int32_t roundPosition(double v) {
 }
 
 void writeProfileKeys(IniFile& ini, CamIndex cam, const SliderPosition& slider) {
-    ini.WriteString(kProfileSection, kCameraNameKey, CleanName(GetCameraIdentity(cam, 1)));
-    ini.WriteString(kProfileSection, kCameraPathKey, GetCameraIdentity(cam, 2));
+    ini.writeString(kProfileSection, kCameraNameKey, cleanName(cameraIdentity(cam, 1)));
+    ini.writeString(kProfileSection, kCameraPathKey, cameraIdentity(cam, 2));
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        if (!IsPropertySupported(cam, no))
+        if (!isPropertySupported(cam, no))
             continue;
         const std::int32_t v = roundPosition(slider(no));
-        if (IsPropertyAutoCapable(cam, no))
-            ini.WriteBool(kProfileSection, autoKeyOf(no), GetPropertyAuto(cam, no));
-        ini.WriteInteger(kProfileSection, keyOf(no), v);
+        if (isPropertyAutoCapable(cam, no))
+            ini.writeBool(kProfileSection, autoKeyOf(no), propertyAuto(cam, no));
+        ini.writeInteger(kProfileSection, keyOf(no), v);
     }
-    if (IsPropertySupported(cam, prop::Frequency))
-        ini.WriteInteger(kProfileSection, keyOf(prop::Frequency), GetCameraFrequency(cam));
+    if (isPropertySupported(cam, prop::Frequency))
+        ini.writeInteger(kProfileSection, keyOf(prop::Frequency), cameraFrequency(cam));
     std::int32_t lowLight = 0;
     try {
-        lowLight = GetPropertyValue(cam, prop::LowLightCompensation) == 1 ? 1 : 0;
+        lowLight = propertyValue(cam, prop::LowLightCompensation) == 1 ? 1 : 0;
     } catch (const std::exception&) {
         lowLight = 0;
     }
-    ini.WriteInteger(kProfileSection, keyOf(prop::LowLightCompensation), lowLight);
+    ini.writeInteger(kProfileSection, keyOf(prop::LowLightCompensation), lowLight);
 }
 } // namespace
 
@@ -64,8 +64,8 @@ WriteResult saveProfileTo(const std::filesystem::path& file, CamIndex cam, const
     return ini.commit();
 }
 
-WriteResult Saveprofile(CamIndex cam, std::string_view name, const SliderPosition& slider) {
-    const auto folder = ProfileFolder(cam);
+WriteResult writeProfile(CamIndex cam, std::string_view name, const SliderPosition& slider) {
+    const auto folder = profileFolder(cam);
     ensureFolder(folder);
     const auto file = profileFilePath(folder, name);
     if (!file)

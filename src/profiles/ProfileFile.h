@@ -36,7 +36,7 @@ using SliderPosition = std::function<double(PropNo)>;
 //   the save there: the keys written so far are written to the file and the
 //   camera error is passed on. A failed low-light read writes 0.
 // The window clears its changed-row marks itself after a successful save.
-WriteResult Saveprofile(CamIndex cam, std::string_view name, const SliderPosition& slider);
+WriteResult writeProfile(CamIndex cam, std::string_view name, const SliderPosition& slider);
 // The same into a given file (its folder must exist).
 WriteResult saveProfileTo(const std::filesystem::path& file, CamIndex cam, const SliderPosition& slider);
 

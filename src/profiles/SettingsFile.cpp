@@ -23,48 +23,48 @@ std::string sortKey(PropNo no) {
 }
 } // namespace
 
-GeneralSettings ReadSettings(const std::filesystem::path& file) {
+GeneralSettings loadGeneralSettings(const std::filesystem::path& file) {
     const IniFile ini = openSettingsFile(file);
     GeneralSettings s;
     const GeneralSettings d;
-    s.StartWithWindows = ini.ReadBool(kSettingsSection, "StartWithWindows", d.StartWithWindows);
-    s.SmoothPTZ = ini.ReadBool(kSettingsSection, "SmoothPTZ", d.SmoothPTZ);
-    s.Smoothing = ini.ReadInteger(kWindowSection, "Smoothing", d.Smoothing);
-    s.WindowPosX = ini.ReadInteger(kWindowSection, "WindowPosX", d.WindowPosX);
-    s.WindowPosY = ini.ReadInteger(kWindowSection, "WindowPosY", d.WindowPosY);
-    s.StartIntoTray = ini.ReadBool(kSettingsSection, "StartIntoTray", d.StartIntoTray);
-    s.SendToTrayOnExit = ini.ReadBool(kSettingsSection, "SendToTrayOnExit", d.SendToTrayOnExit);
-    s.ShowLogAfterAutoload = ini.ReadBool(kSettingsSection, "ShowLogAfterAutoload", d.ShowLogAfterAutoload);
-    s.MonitorUSB = ini.ReadBool(kSettingsSection, "MonitorUSB", d.MonitorUSB);
-    s.InitialInfo = ini.ReadBool(kSettingsSection, "InitialInfo", d.InitialInfo);
-    s.LastCamUsed = ini.ReadInteger(kSettingsSection, "LastCamUsed", d.LastCamUsed);
-    if (s.LastCamUsed < 0)
-        s.LastCamUsed = -1;
+    s.startAtLogin = ini.readBool(kSettingsSection, "StartWithWindows", d.startAtLogin);
+    s.smoothMotion = ini.readBool(kSettingsSection, "SmoothPTZ", d.smoothMotion);
+    s.smoothingPause = ini.readInteger(kWindowSection, "Smoothing", d.smoothingPause);
+    s.windowX = ini.readInteger(kWindowSection, "WindowPosX", d.windowX);
+    s.windowY = ini.readInteger(kWindowSection, "WindowPosY", d.windowY);
+    s.startInTray = ini.readBool(kSettingsSection, "StartIntoTray", d.startInTray);
+    s.trayOnClose = ini.readBool(kSettingsSection, "SendToTrayOnExit", d.trayOnClose);
+    s.showLogAfterAutoload = ini.readBool(kSettingsSection, "ShowLogAfterAutoload", d.showLogAfterAutoload);
+    s.watchUsb = ini.readBool(kSettingsSection, "MonitorUSB", d.watchUsb);
+    s.initialInfo = ini.readBool(kSettingsSection, "InitialInfo", d.initialInfo);
+    s.lastCameraUsed = ini.readInteger(kSettingsSection, "LastCamUsed", d.lastCameraUsed);
+    if (s.lastCameraUsed < 0)
+        s.lastCameraUsed = -1;
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
-        std::string label = ini.ReadString(kLanguageSection, nameOf(no), "");
+        std::string label = ini.readString(kLanguageSection, nameOf(no), "");
         if (!label.empty())
             s.labels[static_cast<std::size_t>(no - 1)] = std::move(label);
     }
     return s;
 }
 
-WriteResult WriteSettings(const GeneralSettings& s, const std::filesystem::path& file) {
+WriteResult saveGeneralSettings(const GeneralSettings& s, const std::filesystem::path& file) {
     IniFile ini = openSettingsFile(file);
-    ini.WriteBool(kSettingsSection, "StartWithWindows", s.StartWithWindows);
-    ini.WriteBool(kSettingsSection, "SmoothPTZ", s.SmoothPTZ);
-    ini.WriteInteger(kWindowSection, "Smoothing", s.Smoothing);
-    ini.WriteInteger(kWindowSection, "WindowPosX", s.WindowPosX);
-    ini.WriteInteger(kWindowSection, "WindowPosY", s.WindowPosY);
-    ini.WriteBool(kSettingsSection, "StartIntoTray", s.StartIntoTray);
-    ini.WriteBool(kSettingsSection, "SendToTrayOnExit", s.SendToTrayOnExit);
-    ini.WriteBool(kSettingsSection, "ShowLogAfterAutoload", s.ShowLogAfterAutoload);
-    ini.WriteBool(kSettingsSection, "InitialInfo", s.InitialInfo);
-    ini.WriteBool(kSettingsSection, "MonitorUSB", s.MonitorUSB);
-    ini.WriteInteger(kSettingsSection, "LastCamUsed", s.LastCamUsed);
-    ini.WriteString(kSettingsSection, "ExePath", s.ExePath);
+    ini.writeBool(kSettingsSection, "StartWithWindows", s.startAtLogin);
+    ini.writeBool(kSettingsSection, "SmoothPTZ", s.smoothMotion);
+    ini.writeInteger(kWindowSection, "Smoothing", s.smoothingPause);
+    ini.writeInteger(kWindowSection, "WindowPosX", s.windowX);
+    ini.writeInteger(kWindowSection, "WindowPosY", s.windowY);
+    ini.writeBool(kSettingsSection, "StartIntoTray", s.startInTray);
+    ini.writeBool(kSettingsSection, "SendToTrayOnExit", s.trayOnClose);
+    ini.writeBool(kSettingsSection, "ShowLogAfterAutoload", s.showLogAfterAutoload);
+    ini.writeBool(kSettingsSection, "InitialInfo", s.initialInfo);
+    ini.writeBool(kSettingsSection, "MonitorUSB", s.watchUsb);
+    ini.writeInteger(kSettingsSection, "LastCamUsed", s.lastCameraUsed);
+    ini.writeString(kSettingsSection, "ExePath", s.programPath);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
         if (const auto& label = s.labels[static_cast<std::size_t>(no - 1)])
-            ini.WriteString(kLanguageSection, nameOf(no), *label);
+            ini.writeString(kLanguageSection, nameOf(no), *label);
     return ini.commit();
 }
 
@@ -72,14 +72,14 @@ CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path
     const IniFile ini = openSettingsFile(file);
     CameraLocks locks{};
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
-        locks[static_cast<std::size_t>(no - 1)] = ini.ReadInteger(friendlyName, lockKey(no), 0);
+        locks[static_cast<std::size_t>(no - 1)] = ini.readInteger(friendlyName, lockKey(no), 0);
     return locks;
 }
 
 WriteResult writeLocks(std::string_view friendlyName, const CameraLocks& locks, const std::filesystem::path& file) {
     IniFile ini = openSettingsFile(file);
     auto write = [&](PropNo no) {
-        ini.WriteInteger(friendlyName, lockKey(no), locks[static_cast<std::size_t>(no - 1)]);
+        ini.writeInteger(friendlyName, lockKey(no), locks[static_cast<std::size_t>(no - 1)]);
     };
     write(prop::LowLightCompensation);
     write(prop::Frequency);
@@ -101,12 +101,12 @@ SortOrder defaultSortOrder() {
     return order;
 }
 
-SortOrder ReadSortOrder(std::string_view friendlyName, const std::filesystem::path& file) {
+SortOrder loadSortOrder(std::string_view friendlyName, const std::filesystem::path& file) {
     const IniFile ini = openSettingsFile(file);
     SortOrder order{};
     bool incomplete = false;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const auto v = ini.ReadInteger(friendlyName, sortKey(no), kNoSortOrder);
+        const auto v = ini.readInteger(friendlyName, sortKey(no), kNoSortOrder);
         order[static_cast<std::size_t>(no - 1)] = v;
         if (v == kNoSortOrder)
             incomplete = true;
@@ -114,10 +114,10 @@ SortOrder ReadSortOrder(std::string_view friendlyName, const std::filesystem::pa
     return incomplete ? defaultSortOrder() : order;
 }
 
-WriteResult WriteSortOrder(std::string_view friendlyName, const SortOrder& order, const std::filesystem::path& file) {
+WriteResult saveSortOrder(std::string_view friendlyName, const SortOrder& order, const std::filesystem::path& file) {
     IniFile ini = openSettingsFile(file);
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        ini.WriteInteger(friendlyName, sortKey(no), order[static_cast<std::size_t>(no - 1)]);
+        ini.writeInteger(friendlyName, sortKey(no), order[static_cast<std::size_t>(no - 1)]);
     return ini.commit();
 }
 

@@ -39,35 +39,35 @@ using LanguageLabels = std::array<std::optional<std::string>, PropertyCount>;
 // The general options, with the defaults of a first start. Read and written
 // in this order.
 struct GeneralSettings {
-    bool StartWithWindows = false;
-    bool SmoothPTZ = false;
-    std::int32_t Smoothing = 0;  // "Camera Settings"
-    std::int32_t WindowPosX = 0; // "Camera Settings"; the window checks it against the desktop
-    std::int32_t WindowPosY = 0; // "Camera Settings"
-    bool StartIntoTray = false;
-    bool SendToTrayOnExit = false;
-    bool ShowLogAfterAutoload = true;
-    bool InitialInfo = false;
-    bool MonitorUSB = false;
-    std::int32_t LastCamUsed = 0; // a negative stored value reads as -1
-    std::string ExePath;          // written only (the caller gives the program's path); not read
+    bool startAtLogin = false;
+    bool smoothMotion = false;
+    std::int32_t smoothingPause = 0; // "Camera Settings"
+    std::int32_t windowX = 0;        // "Camera Settings"; the window checks it against the desktop
+    std::int32_t windowY = 0;        // "Camera Settings"
+    bool startInTray = false;
+    bool trayOnClose = false;
+    bool showLogAfterAutoload = true;
+    bool initialInfo = false;
+    bool watchUsb = false;
+    std::int32_t lastCameraUsed = 0; // a negative stored value reads as -1
+    std::string programPath;         // written only (the caller gives the program's path); not read
     LanguageLabels labels;
 };
 
-// Reads the general options and the labels (ReadSettings' order).
-GeneralSettings ReadSettings(const std::filesystem::path& file = SettingsPath());
-// Writes them in WriteSettings' order: the options, "ExePath", the labels.
-WriteResult WriteSettings(const GeneralSettings& settings, const std::filesystem::path& file = SettingsPath());
+// Reads the general options and the labels (loadGeneralSettings' order).
+GeneralSettings loadGeneralSettings(const std::filesystem::path& file = settingsPath());
+// Writes them in saveGeneralSettings' order: the options, "ExePath", the labels.
+WriteResult saveGeneralSettings(const GeneralSettings& settings, const std::filesystem::path& file = settingsPath());
 
 // Lock states by property number (index no - 1): 1 locked, 0 unlocked.
-// Keys: property name + "_Lock", "Frequency_Lock", "LowLightCompensation_Lock".
+// Keys: property name + "_Lock", "powerLineLock", "lowLightLock".
 using CameraLocks = std::array<std::int32_t, PropertyCount>;
-// ApplyLocks' read: every lock, default 0.
-CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path& file = SettingsPath());
-// SaveLocks' write, in the order "LowLightCompensation_Lock", "Frequency_Lock",
+// applyLocks' read: every lock, default 0.
+CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path& file = settingsPath());
+// saveLocks' write, in the order "lowLightLock", "powerLineLock",
 // then the 17 row locks in catalogue order.
 WriteResult writeLocks(std::string_view friendlyName, const CameraLocks& locks,
-                       const std::filesystem::path& file = SettingsPath());
+                       const std::filesystem::path& file = settingsPath());
 
 // Row position numbers of the properties 1..17 (index no - 1).
 using SortOrder = std::array<std::int32_t, LastOrdinaryProperty>;
@@ -78,8 +78,8 @@ inline constexpr std::int32_t kNoSortOrder = 9999;
 SortOrder defaultSortOrder();
 // property name + "SortOrder" for 1..17 (default 9999); when any of them is
 // 9999 the whole default order instead.
-SortOrder ReadSortOrder(std::string_view friendlyName, const std::filesystem::path& file = SettingsPath());
-WriteResult WriteSortOrder(std::string_view friendlyName, const SortOrder& order,
-                           const std::filesystem::path& file = SettingsPath());
+SortOrder loadSortOrder(std::string_view friendlyName, const std::filesystem::path& file = settingsPath());
+WriteResult saveSortOrder(std::string_view friendlyName, const SortOrder& order,
+                          const std::filesystem::path& file = settingsPath());
 
 } // namespace tavelo

@@ -21,7 +21,7 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
     p["number"] = entry.number;
     p["name"] = std::string(entry.name);
     try {
-        const bool supported = facade.IsPropertySupported(cam, entry.number);
+        const bool supported = facade.isPropertySupported(cam, entry.number);
         p["supported"] = supported;
         if (!supported)
             return p;
@@ -31,16 +31,16 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
     }
     try {
         if (isOrdinaryProperty(entry.number)) {
-            const auto reading = facade.ReadProperty(cam, entry.number);
+            const auto reading = facade.readProperty(cam, entry.number);
             p["value"] = reading->value;
-            const auto range = facade.GetPropertyRange(cam, entry.number);
-            p["min"] = range->Min;
-            p["max"] = range->Max;
-            p["step"] = range->Delta;
-            p["autoCapable"] = range->Auto && range->Manual;
+            const auto range = facade.propertyRange(cam, entry.number);
+            p["min"] = range->min;
+            p["max"] = range->max;
+            p["step"] = range->step;
+            p["autoCapable"] = range->autoCapable && range->manualCapable;
             p["auto"] = reading->inAuto();
         } else {
-            p["value"] = facade.GetPropertyValue(cam, entry.number);
+            p["value"] = facade.propertyValue(cam, entry.number);
         }
     } catch (const std::exception& e) {
         p["error"] = e.what();
@@ -54,18 +54,18 @@ int main(int argc, char* argv[]) {
     setProgramArgs(argc, argv);
     try {
         auto& facade = cameraControl();
-        facade.InitCameraList();
+        facade.initCameraList();
         ordered_json cameras = ordered_json::array();
-        for (CamIndex cam = 0; cam < facade.GetCameraCount(); ++cam) {
+        for (CamIndex cam = 0; cam < facade.cameraCount(); ++cam) {
             ordered_json c;
             c["index"] = cam;
-            c["name"] = facade.GetCameraIdentity(cam, 1);
-            c["path"] = facade.GetCameraIdentity(cam, 2);
-            c["description"] = facade.GetCameraIdentity(cam, 3);
+            c["name"] = facade.cameraIdentity(cam, 1);
+            c["path"] = facade.cameraIdentity(cam, 2);
+            c["description"] = facade.cameraIdentity(cam, 3);
             if (cam < static_cast<CamIndex>(facade.cameraList().size()) &&
-                !facade.cameraList()[static_cast<std::size_t>(cam)].Problem.empty())
-                c["problem"] = facade.cameraList()[static_cast<std::size_t>(cam)].Problem;
-            c["configurable"] = facade.IsCameraConfigurable(cam, "tavelo-list", false);
+                !facade.cameraList()[static_cast<std::size_t>(cam)].problem.empty())
+                c["problem"] = facade.cameraList()[static_cast<std::size_t>(cam)].problem;
+            c["configurable"] = facade.isCameraConfigurable(cam, "tavelo-list", false);
             ordered_json properties = ordered_json::array();
             for (const auto& entry : catalogue())
                 properties.push_back(describeProperty(facade, cam, entry));
@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
         ordered_json out;
         out["cameras"] = std::move(cameras);
         std::cout << out.dump(2) << '\n';
-        facade.FreeCameraComponent();
+        facade.freeDeviceLayer();
         return std::cout.good() ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tavelo-list: %s\n", e.what());

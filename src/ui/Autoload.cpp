@@ -4,33 +4,33 @@
 // change handler loads it. The last camera of the list stays shown.
 
 #include "profiles/AutoLoad.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 
 namespace tavelo {
 
-void TForm1::autoloadProfiles() {
-    if (!ui.AutoloadingCheckbox->isChecked())
+void MainWindow::autoloadProfiles() {
+    if (!ui.autoloadCheckBox->isChecked())
         return;
-    JustAboutToRebuildCamlist = false;
-    for (int i = 0; i < ui.ComboBoxCameras->count(); ++i) {
+    m_state.rebuildingCameraList = false;
+    for (int i = 0; i < ui.cameraCombo->count(); ++i) {
         // Shows camera i and fills the profile list with its profiles.
-        if (ui.ComboBoxCameras->currentIndex() != i)
-            ui.ComboBoxCameras->setCurrentIndex(i);
+        if (ui.cameraCombo->currentIndex() != i)
+            ui.cameraCombo->setCurrentIndex(i);
         else
-            ComboBoxCamerasChange();
-        const std::string camera = ui.ComboBoxCameras->itemText(i).toStdString();
-        const QString name = QString::fromStdString(GetCurrentAutoLoadProfileName(camera));
-        Userlog(QStringLiteral("-->  Autoload for ") + QString::fromStdString(camera) + QStringLiteral(": ") +
-                QString::fromStdString(GetCurrentAutoLoadFullProfileName(camera)));
+            showSelectedCamera();
+        const std::string camera = ui.cameraCombo->itemText(i).toStdString();
+        const QString name = QString::fromStdString(autoloadProfileName(camera));
+        traceLog(QStringLiteral("-->  Autoload for ") + QString::fromStdString(camera) + QStringLiteral(": ") +
+                 QString::fromStdString(autoloadEntryText(camera)));
         if (name.isEmpty())
             continue;
         // A profile whose file was deleted is not in the list: nothing is loaded.
-        const int entry = ui.ComboBoxProfiles->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int entry = ui.profileCombo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (entry >= 0)
-            ui.ComboBoxProfiles->setCurrentIndex(entry);
+            ui.profileCombo->setCurrentIndex(entry);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "camera/CameraControl.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +25,9 @@ QString nameOf(PropNo no) {
 
 // The general floating-point text of a power of two: a plain integer for
 // whole numbers, otherwise the shortest form.
-QString generalText(double value) { return QString::number(value, 'g', 15); }
+QString generalText(double value) {
+    return QString::number(value, 'g', 15);
+}
 
 // Ends a batch update of a widget (no repaint in between), also on errors.
 class BatchUpdate {
@@ -48,9 +50,9 @@ private:
 
 } // namespace
 
-QString TForm1::exposureText(std::int32_t value) const {
+QString MainWindow::exposureText(std::int32_t value) const {
     QString extra;
-    if (cameraControl().GetExposureUnit() == ExposureUnit::HundredMicroseconds) {
+    if (cameraControl().exposureUnit() == ExposureUnit::HundredMicroseconds) {
         // value * 100 µs
         if (value <= 0)
             extra = QStringLiteral("(0 s)");
@@ -68,60 +70,60 @@ QString TForm1::exposureText(std::int32_t value) const {
     return QString::number(value) + QLatin1Char(' ') + extra;
 }
 
-std::int32_t TForm1::FillCamList(const QString& caller) {
-    Userlog(QStringLiteral("-->   Entered FillCamList"));
+std::int32_t MainWindow::fillCameraList(const QString& caller) {
+    traceLog(QStringLiteral("-->   Entered FillCamList"));
     (void)caller;
-    JustAboutToRebuildCamlist = true;
-    NumCams = std::min(GetCameraCount(), static_cast<std::int32_t>(MaxCameras));
-    Userlog(QStringLiteral("-->   NumCams : ") + QString::number(NumCams));
+    m_state.rebuildingCameraList = true;
+    m_state.cameraCount = std::min(cameraCount(), static_cast<std::int32_t>(MaxCameras));
+    traceLog(QStringLiteral("-->   NumCams : ") + QString::number(m_state.cameraCount));
 
-    ui.ComboBoxCameras->clear();
+    ui.cameraCombo->clear();
     int toSelect = -1;
-    for (std::int32_t i = 0; i < NumCams; ++i) {
-        Userlog(QStringLiteral("-->   Retrieving friendly name of camera number ") + QString::number(i + 1));
-        const QString name = QString::fromStdString(GetCameraIdentity(i, 1));
-        Userlog(QStringLiteral("-->   ") + QString::number(i + 1) + QStringLiteral(" : ") + name);
-        ui.ComboBoxCameras->addItem(name);
-        TCameraData& data = CameraData[static_cast<std::size_t>(i)];
-        data.CamActiveProfile.clear();
-        data.CamHasUnsavedItems = false;
-        data.CamName = name.toStdString();
-        if (i == ActiveCam)
+    for (std::int32_t i = 0; i < m_state.cameraCount; ++i) {
+        traceLog(QStringLiteral("-->   Retrieving friendly name of camera number ") + QString::number(i + 1));
+        const QString name = QString::fromStdString(cameraIdentity(i, 1));
+        traceLog(QStringLiteral("-->   ") + QString::number(i + 1) + QStringLiteral(" : ") + name);
+        ui.cameraCombo->addItem(name);
+        CameraRecord& data = m_state.cameras[static_cast<std::size_t>(i)];
+        data.activeProfile.clear();
+        data.hasUnsavedChanges = false;
+        data.name = name.toStdString();
+        if (i == m_state.activeCamera)
             toSelect = i;
         try {
-            ResetUndo();
+            resetUndo();
         } catch (...) {
             // The history starts anew with the next reset.
         }
     }
 
-    Userlog(QString());
-    Userlog(QStringLiteral("-->   Checking Support and Autocapabilities"));
-    for (std::int32_t j = 0; j < NumCams; ++j) {
-        TCameraData& data = CameraData[static_cast<std::size_t>(j)];
-        const QString cameraName = QString::fromStdString(data.CamName);
+    traceLog(QString());
+    traceLog(QStringLiteral("-->   Checking Support and Autocapabilities"));
+    for (std::int32_t j = 0; j < m_state.cameraCount; ++j) {
+        CameraRecord& data = m_state.cameras[static_cast<std::size_t>(j)];
+        const QString cameraName = QString::fromStdString(data.name);
         for (PropNo p = FirstProperty; p <= FrequencyProperty; ++p) {
-            auto& flags = data.CamSupportInfo[static_cast<std::size_t>(p)];
+            auto& flags = data.support[static_cast<std::size_t>(p)];
             flags = {};
             try {
-                if (IsPropertySupported(j, p)) {
+                if (isPropertySupported(j, p)) {
                     flags.supported = true;
-                    Userlog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(p) +
-                            QStringLiteral(" is supported"));
-                    if (IsPropertyAutoCapable(j, p))
+                    traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(p) +
+                             QStringLiteral(" is supported"));
+                    if (isPropertyAutoCapable(j, p))
                         flags.autoCapable = true;
                 }
             } catch (const std::exception&) {
                 // Counts as unsupported (or as not auto-capable).
             }
         }
-        auto& lowLight = data.CamSupportInfo[static_cast<std::size_t>(LowLightProperty)];
+        auto& lowLight = data.support[static_cast<std::size_t>(LowLightProperty)];
         lowLight = {};
         try {
-            GetPropertyValue(j, LowLightProperty);
+            propertyValue(j, LowLightProperty);
             lowLight.supported = true;
-            Userlog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(LowLightProperty) +
-                    QStringLiteral(" is supported"));
+            traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(LowLightProperty) +
+                     QStringLiteral(" is supported"));
         } catch (const std::exception&) {
             // A camera without low-light compensation.
         }
@@ -129,124 +131,125 @@ std::int32_t TForm1::FillCamList(const QString& caller) {
 
     // A camera without any adjustable property is listed in red. The probe
     // above already asked every property, so its answer decides.
-    for (std::int32_t i = 0; i < NumCams; ++i) {
-        const TCameraData& data = CameraData[static_cast<std::size_t>(i)];
+    for (std::int32_t i = 0; i < m_state.cameraCount; ++i) {
+        const CameraRecord& data = m_state.cameras[static_cast<std::size_t>(i)];
         bool configurable = false;
         for (PropNo p = FirstProperty; p <= LastOrdinaryProperty; ++p)
             configurable = configurable || data.supported(p);
-        QFont font = ui.ComboBoxCameras->font();
+        QFont font = ui.cameraCombo->font();
         font.setPixelSize(12);
-        ui.ComboBoxCameras->setItemData(i, font, Qt::FontRole);
-        ui.ComboBoxCameras->setItemData(i, QColor(configurable ? 0xFF000000u : 0xFFFF0000u), Qt::ForegroundRole);
+        ui.cameraCombo->setItemData(i, font, Qt::FontRole);
+        ui.cameraCombo->setItemData(i, QColor(configurable ? 0xFF000000u : 0xFFFF0000u), Qt::ForegroundRole);
     }
 
     // A camera that is listed but cannot be used says why, with the fix.
     const auto& list = cameraControl().cameraList();
-    for (std::int32_t i = 0; i < NumCams && i < static_cast<std::int32_t>(list.size()); ++i) {
-        const auto& problem = list[static_cast<std::size_t>(i)].Problem;
+    for (std::int32_t i = 0; i < m_state.cameraCount && i < static_cast<std::int32_t>(list.size()); ++i) {
+        const auto& problem = list[static_cast<std::size_t>(i)].problem;
         if (problem.empty())
             continue;
-        SetLastmessage(QString::fromStdString(list[static_cast<std::size_t>(i)].Name + ": " + problem));
+        addLogLine(QString::fromStdString(list[static_cast<std::size_t>(i)].name + ": " + problem));
         ui.logPanel->show();
     }
 
-    ui.ComboBoxCameras->setCurrentIndex(toSelect);
-    JustAboutToRebuildCamlist = false;
-    Userlog(QString());
-    Userlog(QStringLiteral("-->   FillCamList exited"));
-    return NumCams;
+    ui.cameraCombo->setCurrentIndex(toSelect);
+    m_state.rebuildingCameraList = false;
+    traceLog(QString());
+    traceLog(QStringLiteral("-->   FillCamList exited"));
+    return m_state.cameraCount;
 }
 
-void TForm1::ComboBoxCamerasChange() {
-    Userlog(QStringLiteral(" ====> ComboBoxCamerasChange started "));
-    if (JustAboutToRebuildCamlist)
+void MainWindow::showSelectedCamera() {
+    traceLog(QStringLiteral(" ====> ComboBoxCamerasChange started "));
+    if (m_state.rebuildingCameraList)
         return;
-    const int index = ui.ComboBoxCameras->currentIndex();
+    const int index = ui.cameraCombo->currentIndex();
     if (index < 0 || index >= MaxCameras)
         return; // the list was emptied
-    ActiveCam = index;
-    SetLastmessage(QStringLiteral("Camera changed to ") + QString::fromStdString(GetCameraIdentity(ActiveCam, 1)));
-    ActiveProfile = QString::fromStdString(activeCameraData().CamActiveProfile);
-    ResetUndo();
-    SetUndoColors();
-    ReadSortOrder(ActiveCam);
-    ApplyLocks(ActiveCam);
-    if (!Global_FormCreate_NotFinished)
-        CreateUI(QStringLiteral("ComboBoxCamerasChange"));
-    LoadProfiles();
+    m_state.activeCamera = index;
+    addLogLine(QStringLiteral("Camera changed to ") + QString::fromStdString(cameraIdentity(m_state.activeCamera, 1)));
+    m_state.activeProfile = QString::fromStdString(activeCameraRecord().activeProfile);
+    resetUndo();
+    updateUndoColours();
+    readSortOrder(m_state.activeCamera);
+    applyLocks(m_state.activeCamera);
+    if (!m_state.startupRunning)
+        rebuildRows(QStringLiteral("ComboBoxCamerasChange"));
+    fillProfileList();
 }
 
 // The low-light row from the camera: enabled and checked as the camera says,
 // disabled when the camera has no low-light compensation.
-void TForm1::showLowLightRow() {
-    Userlog(QStringLiteral("-->   Special treatment of LowLightCompensation"));
+void MainWindow::showLowLightRow() {
+    traceLog(QStringLiteral("-->   Special treatment of LowLightCompensation"));
     const QString lowLightName = nameOf(LowLightProperty);
     try {
-        if (activeCameraData().supported(LowLightProperty)) {
-            Userlog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is supported, enabling control checkbox"));
-            ui.LowLightMasterLayout->setEnabled(true);
-            ui.LowLightCompensation_Classic->setChecked(GetPropertyValue(ActiveCam, LowLightProperty) == 1);
+        if (activeCameraRecord().supported(LowLightProperty)) {
+            traceLog(QStringLiteral("-->    ") + lowLightName +
+                     QStringLiteral(" is supported, enabling control checkbox"));
+            ui.lowLightRow->setEnabled(true);
+            ui.lowLightCheckBox->setChecked(propertyValue(m_state.activeCamera, LowLightProperty) == 1);
         } else {
-            ui.LowLightMasterLayout->setEnabled(false);
-            Userlog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is NOT supported"));
+            ui.lowLightRow->setEnabled(false);
+            traceLog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is NOT supported"));
         }
     } catch (const std::exception&) {
-        ui.LowLightMasterLayout->setEnabled(false);
-        Userlog(QStringLiteral("   ") + lowLightName + QStringLiteral(" is NOT supported"));
+        ui.lowLightRow->setEnabled(false);
+        traceLog(QStringLiteral("   ") + lowLightName + QStringLiteral(" is NOT supported"));
     }
 }
 
-void TForm1::CreateUI(const QString& caller) {
-    Userlog(QStringLiteral("-->   "));
-    Userlog(QStringLiteral("-->   Entered CreateUI, called from ") + caller);
-    BatchUpdate batch(ui.ClassicPanel);
-    Userlog(QStringLiteral("-->   ActiveCam : ") + QString::number(ActiveCam));
-    SupportedRowCount = 0;
-    const TCameraData& data = activeCameraData();
-    const QString cameraName = QString::fromStdString(data.CamName);
+void MainWindow::rebuildRows(const QString& caller) {
+    traceLog(QStringLiteral("-->   "));
+    traceLog(QStringLiteral("-->   Entered CreateUI, called from ") + caller);
+    BatchUpdate batch(ui.mainPanel);
+    traceLog(QStringLiteral("-->   ActiveCam : ") + QString::number(m_state.activeCamera));
+    m_state.supportedRowCount = 0;
+    const CameraRecord& data = activeCameraRecord();
+    const QString cameraName = QString::fromStdString(data.name);
 
-    Userlog(QStringLiteral("-->   Disabling all AUTO"));
-    Global_Auto_change = true;
+    traceLog(QStringLiteral("-->   Disabling all AUTO"));
+    m_state.settingAutoBox = true;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         ui.row(no).autoBox->setChecked(false);
         ui.row(no).autoBox->hide();
     }
-    Userlog(QStringLiteral("-->   Disabling all AUTO - done"));
-    Global_Auto_change = false;
+    traceLog(QStringLiteral("-->   Disabling all AUTO - done"));
+    m_state.settingAutoBox = false;
 
-    Userlog(QStringLiteral("-->   Enbling supported layouts"));
+    traceLog(QStringLiteral("-->   Enbling supported layouts"));
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const ControlRow& row = ui.row(no);
         if (data.supported(no)) {
-            row.layout->setEnabled(true);
-            setOpacity(row.layout, 1.0);
-            Userlog(QStringLiteral("-->    ") + nameOf(no) + QStringLiteral(" is supported"));
-            ++SupportedRowCount;
+            row.container->setEnabled(true);
+            setOpacity(row.container, 1.0);
+            traceLog(QStringLiteral("-->    ") + nameOf(no) + QStringLiteral(" is supported"));
+            ++m_state.supportedRowCount;
         } else {
-            row.layout->setEnabled(false);
-            setOpacity(row.layout, 0.2);
+            row.container->setEnabled(false);
+            setOpacity(row.container, 0.2);
         }
     }
-    Userlog(QStringLiteral("-->   Enbling supported layouts - done"));
+    traceLog(QStringLiteral("-->   Enbling supported layouts - done"));
 
     showLowLightRow();
-    Userlog(QStringLiteral("-->   Done with special treatment of LowLightCompensation"));
+    traceLog(QStringLiteral("-->   Done with special treatment of LowLightCompensation"));
 
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        ui.row(no).trackBar->hide();
-    Userlog(QStringLiteral("-->   Setting trackbar values to current camera values"));
+        ui.row(no).slider->hide();
+    traceLog(QStringLiteral("-->   Setting trackbar values to current camera values"));
 
     const bool elgato = cameraName.toUpper().contains(QStringLiteral("ELGATO"));
     QString reading; // the property being read, for the driver message
     try {
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
             if (data.supported(no))
-                Userlog(cameraName + QStringLiteral(": ") + nameOf(no) + QStringLiteral(", is supported"));
+                traceLog(cameraName + QStringLiteral(": ") + nameOf(no) + QStringLiteral(", is supported"));
 
         for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i) {
             const ControlRow& row = ui.row(i);
             const QString name = nameOf(i);
-            Userlog(QStringLiteral("-------------------> I = ") + QString::number(i));
+            traceLog(QStringLiteral("-------------------> I = ") + QString::number(i));
             row.value->clear();
             if (!data.supported(i))
                 continue;
@@ -254,73 +257,75 @@ void TForm1::CreateUI(const QString& caller) {
                 QThread::msleep(150);
             reading = name;
             // One read gives the value and the AUTO state.
-            const PropertyReading current = cameraControl().ReadProperty(ActiveCam, i).value_or(PropertyReading{-1, 0});
+            const PropertyReading current =
+                cameraControl().readProperty(m_state.activeCamera, i).value_or(PropertyReading{-1, 0});
             const std::int32_t value = current.value;
-            Userlog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
-                    QString::number(value));
+            traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
+                     QString::number(value));
             try {
-                Userlog(QString());
-                Userlog(QLatin1Char(' ') + name + QStringLiteral(" made visible"));
+                traceLog(QString());
+                traceLog(QLatin1Char(' ') + name + QStringLiteral(" made visible"));
                 row.value->setText(QString::number(value));
-                const TFRange range = cameraControl().GetPropertyRange(ActiveCam, i).value_or(TFRange{-1, -1, -1, 0});
+                const PropertyRange range =
+                    cameraControl().propertyRange(m_state.activeCamera, i).value_or(PropertyRange{-1, -1, -1, 0});
                 {
                     // Code sets the slider; only the user's changes go to the camera.
-                    const QSignalBlocker blocker(row.trackBar);
-                    row.trackBar->setMaximum(range.Max);
-                    row.trackBar->setMinimum(range.Min);
-                    row.trackBar->setSingleStep(std::max(1, range.Delta));
-                    row.trackBar->setPageStep(std::max(1, range.Delta) * 10);
-                    Userlog(QLatin1Char(' ') + name + QStringLiteral(", value before =") + QString::number(value));
-                    row.trackBar->setValue(value);
+                    const QSignalBlocker blocker(row.slider);
+                    row.slider->setMaximum(range.max);
+                    row.slider->setMinimum(range.min);
+                    row.slider->setSingleStep(std::max(1, range.step));
+                    row.slider->setPageStep(std::max(1, range.step) * 10);
+                    traceLog(QLatin1Char(' ') + name + QStringLiteral(", value before =") + QString::number(value));
+                    row.slider->setValue(value);
                 }
-                row.trackBar->show();
-                row.trackBar->setEnabled(true);
+                row.slider->show();
+                row.slider->setEnabled(true);
             } catch (const std::exception&) {
-                Userlog(QStringLiteral("############ sum ting ugly with ") + name);
-                Userlog(QString());
+                traceLog(QStringLiteral("############ sum ting ugly with ") + name);
+                traceLog(QString());
             }
             if (i == prop::Exposure) {
-                Userlog(QStringLiteral("-->     Special treatment of  ") + name);
+                traceLog(QStringLiteral("-->     Special treatment of  ") + name);
                 const QString text = exposureText(value);
-                Userlog(QStringLiteral("-->     Done with special treatment of Exposure - extra info is ") +
-                        text.mid(text.indexOf(QLatin1Char(' ')) + 1));
+                traceLog(QStringLiteral("-->     Done with special treatment of Exposure - extra info is ") +
+                         text.mid(text.indexOf(QLatin1Char(' ')) + 1));
                 row.value->setText(text);
             }
             if (data.autoCapable(i)) {
-                Global_Auto_change = true;
+                m_state.settingAutoBox = true;
                 row.autoBox->show();
-                Userlog(QStringLiteral("-->    Enabling AUTO for ") + name);
-                Global_Auto_change = false;
+                traceLog(QStringLiteral("-->    Enabling AUTO for ") + name);
+                m_state.settingAutoBox = false;
                 if (current.inAuto()) {
-                    row.trackBar->setEnabled(false);
-                    Userlog(QStringLiteral("-->    Checking ") + row.autoBox->objectName());
-                    Global_Auto_change = true;
+                    row.slider->setEnabled(false);
+                    traceLog(QStringLiteral("-->    Checking ") + row.autoBox->objectName());
+                    m_state.settingAutoBox = true;
                     row.autoBox->setChecked(true);
-                    Global_Auto_change = false;
+                    m_state.settingAutoBox = false;
                 } else {
-                    row.trackBar->setEnabled(true);
+                    row.slider->setEnabled(true);
                 }
             }
         }
 
         reading = nameOf(FrequencyProperty);
-        Userlog(QStringLiteral("-->    Special treatment of  ") + reading);
+        traceLog(QStringLiteral("-->    Special treatment of  ") + reading);
         if (data.supported(FrequencyProperty)) {
-            ui.FrequencyMasterLayout->setEnabled(true);
-            const int item = GetCameraFrequency(ActiveCam) == 50 ? 0 : 1;
-            Global_ComboBox3_change = true;
-            ui.ComboBox3->setCurrentIndex(item);
-            Global_ComboBox3_change = false;
-            Userlog(QStringLiteral("-->    Done with special treatment of Power line Frequency"));
+            ui.powerLineRow->setEnabled(true);
+            const int item = cameraFrequency(m_state.activeCamera) == 50 ? 0 : 1;
+            m_state.settingPowerLineCombo = true;
+            ui.powerLineCombo->setCurrentIndex(item);
+            m_state.settingPowerLineCombo = false;
+            traceLog(QStringLiteral("-->    Done with special treatment of Power line Frequency"));
         } else {
-            ui.FrequencyMasterLayout->setEnabled(false);
+            ui.powerLineRow->setEnabled(false);
         }
-        Userlog(QStringLiteral("-->   Done with setting trackbar values to current camera values"));
-        ReadSortOrder(ActiveCam);
-        ApplyLocks(ActiveCam);
+        traceLog(QStringLiteral("-->   Done with setting trackbar values to current camera values"));
+        readSortOrder(m_state.activeCamera);
+        applyLocks(m_state.activeCamera);
     } catch (const std::exception&) {
-        Global_Auto_change = false;
-        Global_ComboBox3_change = false;
+        m_state.settingAutoBox = false;
+        m_state.settingPowerLineCombo = false;
         batch.end();
         Dialogs::showMessage(this, QStringLiteral("Tavelo has encountered an issue with ") + cameraName +
                                        QStringLiteral("'s driver. It reports \"") + reading +
@@ -328,23 +333,23 @@ void TForm1::CreateUI(const QString& caller) {
                                        reading + QStringLiteral(" value it returns an exception"));
     }
     batch.end();
-    Userlog(QStringLiteral("-->   CreateUI exited"));
+    traceLog(QStringLiteral("-->   CreateUI exited"));
 }
 
-void TForm1::ComboBox3Change() {
-    if (Global_ComboBox3_change)
+void MainWindow::onPowerLineComboChanged() {
+    if (m_state.settingPowerLineCombo)
         return;
-    SetCameraFrequency(ActiveCam, ui.ComboBox3->currentIndex() != 0 ? 60 : 50);
-    IncreaseUndo(QStringLiteral("ComboBox3Change"));
-    SetUndoColors();
-    CreateUI(QStringLiteral("ComboBox3Change"));
+    setCameraFrequency(m_state.activeCamera, ui.powerLineCombo->currentIndex() != 0 ? 60 : 50);
+    recordUndoStep(QStringLiteral("ComboBox3Change"));
+    updateUndoColours();
+    rebuildRows(QStringLiteral("ComboBox3Change"));
 }
 
-void TForm1::LowLightCompensation_ClassicClick() {
+void MainWindow::onLowLightCheckBoxClicked() {
     // The box has already toggled: its new state is what the user asked for.
-    SetPropertyValue(ActiveCam, LowLightProperty, ui.LowLightCompensation_Classic->isChecked() ? 1 : 0);
-    IncreaseUndo(QStringLiteral("LowLightCompensation_ClassicClick"));
-    SetUndoColors();
+    setPropertyValue(m_state.activeCamera, LowLightProperty, ui.lowLightCheckBox->isChecked() ? 1 : 0);
+    recordUndoStep(QStringLiteral("LowLightCompensation_ClassicClick"));
+    updateUndoColours();
 }
 
 } // namespace tavelo

@@ -4,14 +4,14 @@
 #include "camera/CameraControl.h"
 #include "system/TrayIcon.h"
 #include "ui/Dialogs.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 
 namespace tavelo {
 
-QString TForm1::closeQuestion(const std::vector<QString>& unsavedCameras) {
+QString MainWindow::closeQuestion(const std::vector<QString>& unsavedCameras) {
     QString list;
     QString verb;
     QString noun;
@@ -34,29 +34,30 @@ QString TForm1::closeQuestion(const std::vector<QString>& unsavedCameras) {
            QStringLiteral("unsaved settings.") + QStringLiteral("\r\n\r\n\r\n") + QStringLiteral("Exit anyway?");
 }
 
-bool TForm1::FormCloseQuery() {
-    if (ui.SendToTrayOnExitCheckBox->isChecked()) {
-        SendToTray();
+bool MainWindow::confirmClose() {
+    if (ui.trayOnCloseCheckBox->isChecked()) {
+        sendToTray();
         return false;
     }
-    if (Global_Sysdialog_in_Progess) {
-        Dialogs::showMessage(this, QStringLiteral("Please end the active %1 camera settings dialog first").arg(stackName()));
+    if (m_state.cameraDialogOpen) {
+        Dialogs::showMessage(this,
+                             QStringLiteral("Please end the active %1 camera settings dialog first").arg(stackName()));
         return false;
     }
     std::vector<QString> unsaved;
-    for (int i = 0; i < ui.ComboBoxCameras->count() && i < MaxCameras; ++i) {
-        if (CameraData[static_cast<std::size_t>(i)].CamHasUnsavedItems)
-            unsaved.push_back(ui.ComboBoxCameras->itemText(i));
+    for (int i = 0; i < ui.cameraCombo->count() && i < MaxCameras; ++i) {
+        if (m_state.cameras[static_cast<std::size_t>(i)].hasUnsavedChanges)
+            unsaved.push_back(ui.cameraCombo->itemText(i));
     }
     if (unsaved.empty())
         return true;
     return Dialogs::confirm(this, closeQuestion(unsaved));
 }
 
-void TForm1::FormClose() {
-    Tray.reset();
-    WriteSettings();
-    FreeCameraComponent();
+void MainWindow::shutDown() {
+    m_trayIcon.reset();
+    writeSettings();
+    freeDeviceLayer();
 }
 
 } // namespace tavelo

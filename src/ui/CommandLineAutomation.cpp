@@ -8,7 +8,7 @@
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 #include "ui/WindowApplyHost.h"
 
 #include <QCoreApplication>
@@ -47,55 +47,58 @@ void exitFromEventLoop(int code) {
 
 } // namespace
 
-void TForm1::CommandLineBranch() {
+void MainWindow::runCommandLine() {
     const auto branch = readCommandLine(programArgs());
     if (branch.help)
-        Auto_Doit = false;
-    if (branch.Auto_Doit) {
-        Auto_Doit = true;
+        m_state.applyCommandLineFile = false;
+    if (branch.applyFile) {
+        m_state.applyCommandLineFile = true;
         m_commandLineFile = QString::fromStdString(branch.fileName);
     }
     for (const auto& line : branch.logLines)
-        SetLastmessage(QString::fromStdString(line));
-    if (branch.Auto_Silent) {
-        Auto_Silent = true;
+        addLogLine(QString::fromStdString(line));
+    if (branch.silent) {
+        m_state.silent = true;
         hide();
     }
     if (branch.showLog)
         ui.logPanel->show();
-    if (Auto_Doit) {
-        LoadParamFile(m_commandLineFile);
+    if (m_state.applyCommandLineFile) {
+        applyCommandLineFile(m_commandLineFile);
         ui.logPanel->show();
     }
 }
 
-void TForm1::LoadParamFile(const QString& fileName) {
+void MainWindow::applyCommandLineFile(const QString& fileName) {
     WindowApplyHost host(*this);
-    ParamFileResult result;
+    ProfileFileResult result;
     try {
-        result = tavelo::LoadParamFile(cameraControl(), fileName.toStdString(), Auto_Silent, host);
+        result = tavelo::applyProfileFile(cameraControl(), fileName.toStdString(), m_state.silent, host);
     } catch (const std::exception& e) {
         // Outside silent mode a driver error stops the application here and
         // is shown; the window goes on as usual.
         Dialogs::showMessage(this, QString::fromStdString(e.what()));
         return;
     }
-    if (Auto_Silent) {
+    if (m_state.silent) {
         switch (result.outcome) {
-        case ParamFileOutcome::FileNotFound: endAtOnce(exitcode::FileNotFound);
-        case ParamFileOutcome::NoIdentityKeys: endAtOnce(exitcode::NoIdentityKeys);
-        case ParamFileOutcome::NoMatchingCamera: endAtOnce(exitcode::NoMatchingCamera);
-        case ParamFileOutcome::Applied: {
+        case ProfileFileOutcome::FileNotFound:
+            endAtOnce(exitcode::FileNotFound);
+        case ProfileFileOutcome::NoIdentityKeys:
+            endAtOnce(exitcode::NoIdentityKeys);
+        case ProfileFileOutcome::NoMatchingCamera:
+            endAtOnce(exitcode::NoMatchingCamera);
+        case ProfileFileOutcome::Applied: {
             // Ends once the start-up pass is over and the event loop runs.
             exitFromEventLoop(result.hadErrors ? exitcode::AppliedWithErrors : exitcode::Applied);
             break;
         }
         }
     }
-    if (result.outcome != ParamFileOutcome::Applied)
+    if (result.outcome != ProfileFileOutcome::Applied)
         return;
-    FillCamList(QStringLiteral("LoadParamFile"));
-    CreateUI(QStringLiteral("LoadParamFile"));
+    fillCameraList(QStringLiteral("LoadParamFile"));
+    rebuildRows(QStringLiteral("LoadParamFile"));
 }
 
 } // namespace tavelo

@@ -5,7 +5,7 @@
 #include "camera/CameraControl.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QComboBox>
 #include <QTimer>
@@ -19,29 +19,29 @@ const QString kForceSuffix = QStringLiteral(" *** force mode ***");
 
 } // namespace
 
-void TForm1::ForceButtonClick() {
-    if (ui.ForceButton->isChecked()) {
-        if (ui.ComboBoxProfiles->currentIndex() < 0) {
+void MainWindow::toggleForceMode() {
+    if (ui.forceButton->isChecked()) {
+        if (ui.profileCombo->currentIndex() < 0) {
             Dialogs::showMessage(this, QStringLiteral("No profile selected to be forced repeatedly"));
-            ui.ForceButton->setChecked(false);
+            ui.forceButton->setChecked(false);
             return;
         }
         Dialogs::showMessage(this, QStringLiteral("Be advised: the experimental \"force mode\" is now active. Tavelo "
                                                   "will set the active camera to the selected profile every 400 msec"));
-        Global_Caption = windowTitle();
+        m_state.captionBase = windowTitle();
         m_forceSecondPicture = false;
-        ui.Forcetimer->start();
-        ui.ForcetimerFlicker->start();
+        ui.forceTimer->start();
+        ui.forceBlinkTimer->start();
         return;
     }
-    ui.ForceButton->setIcon(ownIcon("force.svg"));
+    ui.forceButton->setIcon(ownIcon("force.svg"));
     m_forceSecondPicture = false;
-    ui.ForcetimerFlicker->stop();
-    ui.Forcetimer->stop();
-    setWindowTitle(Global_Caption);
+    ui.forceBlinkTimer->stop();
+    ui.forceTimer->stop();
+    setWindowTitle(m_state.captionBase);
 }
 
-void TForm1::ForcetimerTimer() {
+void MainWindow::onForceTimeout() {
     // A tick that comes while an earlier one still loads (or shows a message)
     // waits for it.
     if (m_forceTickRunning)
@@ -55,28 +55,28 @@ void TForm1::ForcetimerTimer() {
     // ends force mode: applying the profile again would show the driver's
     // message on every tick and leave no moment to release the button.
     if (const std::optional<QString> problem = unreachableCamera()) {
-        const QString cameraName = QString::fromStdString(activeCameraData().CamName);
-        ui.ForceButton->setChecked(false);
-        ForceButtonClick();
-        ui.DisablePanel->show();
-        ui.DisablePanel->raise();
-        SetLastmessage(QStringLiteral("Force mode stopped: ") + cameraName + QStringLiteral(" is not reachable (") +
-                       *problem + QStringLiteral(")"));
+        const QString cameraName = QString::fromStdString(activeCameraRecord().name);
+        ui.forceButton->setChecked(false);
+        toggleForceMode();
+        ui.disablePanel->show();
+        ui.disablePanel->raise();
+        addLogLine(QStringLiteral("Force mode stopped: ") + cameraName + QStringLiteral(" is not reachable (") +
+                   *problem + QStringLiteral(")"));
         return;
     }
     // Whatever camera is shown now gets the selected profile.
-    LoadProfileGo();
+    applySelectedProfile();
 }
 
-std::optional<QString> TForm1::unreachableCamera() {
-    if (NumCams <= 0)
+std::optional<QString> MainWindow::unreachableCamera() {
+    if (m_state.cameraCount <= 0)
         return std::nullopt;
-    const TCameraData& data = activeCameraData();
+    const CameraRecord& data = activeCameraRecord();
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         if (!data.supported(no))
             continue;
         try {
-            cameraControl().ReadProperty(ActiveCam, no);
+            cameraControl().readProperty(m_state.activeCamera, no);
             return std::nullopt;
         } catch (const std::exception& e) {
             return QString::fromStdString(e.what());
@@ -85,14 +85,14 @@ std::optional<QString> TForm1::unreachableCamera() {
     return std::nullopt; // nothing to ask
 }
 
-void TForm1::ForcetimerFlickerTimer() {
+void MainWindow::onForceBlinkTimeout() {
     m_forceSecondPicture = !m_forceSecondPicture;
     if (m_forceSecondPicture) {
-        ui.ForceButton->setIcon(ownIcon("force-active.svg"));
-        setWindowTitle(Global_Caption + kForceSuffix);
+        ui.forceButton->setIcon(ownIcon("force-active.svg"));
+        setWindowTitle(m_state.captionBase + kForceSuffix);
     } else {
-        ui.ForceButton->setIcon(ownIcon("force.svg"));
-        setWindowTitle(Global_Caption);
+        ui.forceButton->setIcon(ownIcon("force.svg"));
+        setWindowTitle(m_state.captionBase);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "camera/CameraControl.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +41,7 @@ bool isTextInput(const QWidget* widget) {
 
 } // namespace
 
-void TForm1::BacklightCompensationTrackBar_ClassicChange(QSlider* slider) {
+void MainWindow::onSliderChanged(QSlider* slider) {
     // Queued messages run first; the slider is read after them.
     QCoreApplication::processEvents();
     const PropNo p = tagOf(slider);
@@ -49,28 +49,30 @@ void TForm1::BacklightCompensationTrackBar_ClassicChange(QSlider* slider) {
     if (!row)
         return;
     const std::int32_t n = roundHalfEven(slider->value());
-    if (!activeCameraData().supported(p))
+    if (!activeCameraRecord().supported(p))
         return; // nothing to send and nothing to read back
     try {
-        const auto range = cameraControl().GetPropertyRange(ActiveCam, p);
-        if (range && n >= range->Min && n <= range->Max)
-            SetPropertyValue(ActiveCam, p, n);
+        const auto range = cameraControl().propertyRange(m_state.activeCamera, p);
+        if (range && n >= range->min && n <= range->max)
+            setPropertyValue(m_state.activeCamera, p, n);
     } catch (const std::exception&) {
         // In practice: the camera has been unplugged.
-        ui.DisablePanel->show();
-        ui.DisablePanel->raise();
+        ui.disablePanel->show();
+        ui.disablePanel->raise();
         return;
     }
-    row->value->setText(QString::number(GetPropertyValue(ActiveCam, p)));
+    row->value->setText(QString::number(propertyValue(m_state.activeCamera, p)));
     if (p == prop::Exposure)
         row->value->setText(exposureText(n));
-    IncreaseUndo(QStringLiteral("BacklightCompensationTrackBar_ClassicChange"));
-    SetUndoColors();
+    recordUndoStep(QStringLiteral("BacklightCompensationTrackBar_ClassicChange"));
+    updateUndoColours();
 }
 
-void TForm1::BacklightCompensationTrackBar_ClassicClick(QSlider* slider) { Global_TrackBarName = slider->objectName(); }
+void MainWindow::onSliderPressed(QSlider* slider) {
+    m_state.activeSlider = slider->objectName();
+}
 
-bool TForm1::BacklightCompensationTrackBar_ClassicMouseWheel(QSlider* slider, QWheelEvent* event) {
+bool MainWindow::onSliderWheel(QSlider* slider, QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0)
         return false;
@@ -87,83 +89,85 @@ bool TForm1::BacklightCompensationTrackBar_ClassicMouseWheel(QSlider* slider, QW
     return true;
 }
 
-void TForm1::TrackingCheckBoxChange() {
-    const bool tracking = ui.TrackingCheckBox->isChecked();
+void MainWindow::onTrackingCheckBoxChanged() {
+    const bool tracking = ui.trackingCheckBox->isChecked();
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        ui.row(no).trackBar->setTracking(tracking);
+        ui.row(no).slider->setTracking(tracking);
 }
 
-void TForm1::Brightness_Auto_classicChange(QCheckBox* box) {
-    if (Global_Auto_change)
+void MainWindow::onAutoBoxChanged(QCheckBox* box) {
+    if (m_state.settingAutoBox)
         return;
     const PropNo p = tagOf(box);
     try {
-        if (IsPropertySupported(ActiveCam, p) && IsPropertyAutoCapable(ActiveCam, p)) {
-            SetPropertyAuto(ActiveCam, p, box->isChecked());
+        if (isPropertySupported(m_state.activeCamera, p) && isPropertyAutoCapable(m_state.activeCamera, p)) {
+            setPropertyAuto(m_state.activeCamera, p, box->isChecked());
             // Give the camera time to settle.
             QThread::msleep(501);
         }
     } catch (const std::exception&) {
         // A driver that claims AUTO and then refuses it.
     }
-    IncreaseUndo(QStringLiteral("Brightness_Auto_classicChange"));
-    SetUndoColors();
-    CreateUI(QStringLiteral("Brightness_Auto_classicChange"));
+    recordUndoStep(QStringLiteral("Brightness_Auto_classicChange"));
+    updateUndoColours();
+    rebuildRows(QStringLiteral("Brightness_Auto_classicChange"));
 }
 
-void TForm1::SmoothPTZCheckBoxChange() {
-    const bool on = ui.SmoothPTZCheckBox->isChecked();
-    ui.SmoothingLabel->setEnabled(on);
-    ui.SmoothingTrackBar->setEnabled(on);
-    ui.SmoothingLabelValue->setEnabled(on);
+void MainWindow::onSmoothMotionCheckBoxChanged() {
+    const bool on = ui.smoothMotionCheckBox->isChecked();
+    ui.smoothingLabel->setEnabled(on);
+    ui.smoothingSlider->setEnabled(on);
+    ui.smoothingValueLabel->setEnabled(on);
 }
 
-void TForm1::SmoothingTrackBarChange() {
-    ui.SmoothingLabelValue->setText(QString::number(roundHalfEven(ui.SmoothingTrackBar->value())) + QStringLiteral(" ms"));
+void MainWindow::onSmoothingSliderChanged() {
+    ui.smoothingValueLabel->setText(QString::number(roundHalfEven(ui.smoothingSlider->value())) +
+                                    QStringLiteral(" ms"));
 }
 
-bool TForm1::FormKeyDown(QKeyEvent* event) {
+bool MainWindow::handleWindowKey(QKeyEvent* event) {
     const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     QWidget* focus = QApplication::focusWidget();
 
-    if (key == Qt::Key_Delete && ui.HotkeyPanel->isVisible() && !isTextInput(focus)) {
+    if (key == Qt::Key_Delete && ui.optionsPanel->isVisible() && !isTextInput(focus)) {
         deleteSelectedHotkey();
         return true;
     }
-    if ((key == Qt::Key_Down || key == Qt::Key_Up) && ui.FocusRectangle->isVisible()) {
-        key == Qt::Key_Down ? MoveDownButtonClick() : MoveUpButtonClick();
+    if ((key == Qt::Key_Down || key == Qt::Key_Up) && ui.selectionOutline->isVisible()) {
+        key == Qt::Key_Down ? moveSelectedRowDown() : moveSelectedRowUp();
         return true;
     }
     if (key == Qt::Key_Escape) {
-        if (ui.FocusRectangle->isVisible())
+        if (ui.selectionOutline->isVisible())
             endSorting();
-        if (ui.Hotkey_Selector->isVisible())
+        if (ui.hotkeySelector->isVisible())
             cancelHotkeySelector();
-        else if (ui.HotkeyPanel->y() >= 0)
+        else if (ui.optionsPanel->y() >= 0)
             closeOptionsPanel();
         if (ui.logPanel->isVisible())
             ui.logPanel->hide();
         return true;
     }
     if (key == Qt::Key_Z && modifiers == Qt::ControlModifier) {
-        if (!UndoBusy) {
-            Undo();
-            SetUndoColors();
+        if (!m_state.undoRunning) {
+            undo();
+            updateUndoColours();
         }
         return true;
     }
     if (key == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        if (!RedoBusy) {
-            Redo();
-            SetUndoColors();
+        if (!m_state.redoRunning) {
+            redo();
+            updateUndoColours();
         }
         return true;
     }
     if ((key == Qt::Key_Left || key == Qt::Key_Right) && !isTextInput(focus)) {
-        if (Global_TrackBarName.isEmpty())
+        if (m_state.activeSlider.isEmpty())
             return false;
-        auto* slider = findControlAs<QSlider>(this, Global_TrackBarName);
+        auto* slider = findControlAs<QSlider>(this, m_state.activeSlider);
         if (!slider)
             return false;
         const int step = slider->singleStep();
@@ -177,47 +181,48 @@ bool TForm1::FormKeyDown(QKeyEvent* event) {
     return false;
 }
 
-bool TForm1::FormMouseWheel(QWheelEvent* event) {
-    if (!ui.FocusRectangle->isVisible())
+bool MainWindow::handleWindowWheel(QWheelEvent* event) {
+    if (!ui.selectionOutline->isVisible())
         return false;
     const int delta = event->angleDelta().y();
     if (delta < 0)
-        MoveDownButtonClick();
+        moveSelectedRowDown();
     else if (delta > 0)
-        MoveUpButtonClick();
+        moveSelectedRowUp();
     return true;
 }
 
-void TForm1::Button4Click() {
-    if (!Dialogs::confirm(this, QStringLiteral("Warning! There will be no 'undo' from this other than completely reloading "
-                                               "a previously saved profile") +
-                                    QStringLiteral("\r\n\r\n") + QStringLiteral("Reset camera to factory defaults?")))
+void MainWindow::resetToFactoryDefaults() {
+    if (!Dialogs::confirm(this,
+                          QStringLiteral("Warning! There will be no 'undo' from this other than completely reloading "
+                                         "a previously saved profile") +
+                              QStringLiteral("\r\n\r\n") + QStringLiteral("Reset camera to factory defaults?")))
         return;
-    const TCameraData& data = activeCameraData();
+    const CameraRecord& data = activeCameraRecord();
     for (PropNo p = FirstProperty; p <= LastOrdinaryProperty; ++p) {
         try {
             if (data.supported(p) && data.autoCapable(p))
-                SetPropertyAuto(ActiveCam, p, false);
+                setPropertyAuto(m_state.activeCamera, p, false);
         } catch (const std::exception&) {
             // Skip this property.
         }
     }
-    ResetCameraToDefaults(ActiveCam);
-    CreateUI(QStringLiteral("CornerButton3Click"));
-    SetLastmessage(QStringLiteral("Camera reset to factory default settings"));
-    ActiveProfile.clear();
-    ShowNoProfile();
-    SetFormCaption();
-    ResetUndo();
-    SetUndoColors();
-    ui.DeleteProfileButton_classic->setEnabled(false);
+    resetCameraToDefaults(m_state.activeCamera);
+    rebuildRows(QStringLiteral("CornerButton3Click"));
+    addLogLine(QStringLiteral("Camera reset to factory default settings"));
+    m_state.activeProfile.clear();
+    showNoProfile();
+    updateCaption();
+    resetUndo();
+    updateUndoColours();
+    ui.deleteProfileButton->setEnabled(false);
 }
 
-void TForm1::SystemDialogBtnClick() {
-    Global_Sysdialog_in_Progess = true;
-    ShowCameraPropertyDialog(ActiveCam);
-    Global_Sysdialog_in_Progess = false;
-    CreateUI(QStringLiteral("SystemDialogBtnClick"));
+void MainWindow::showCameraSettingsDialog() {
+    m_state.cameraDialogOpen = true;
+    showCameraPropertyDialog(m_state.activeCamera);
+    m_state.cameraDialogOpen = false;
+    rebuildRows(QStringLiteral("SystemDialogBtnClick"));
 }
 
 } // namespace tavelo

@@ -2,8 +2,8 @@
 // camera in the settings file.
 
 #include "camera/CameraControl.h"
-#include "ui/TForm1.h"
 #include "profiles/SettingsFile.h"
+#include "ui/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,8 +26,8 @@ std::array<ClickableLabel*, PropertyCount> lockImages(const MainWindowUi& ui) {
     std::array<ClickableLabel*, PropertyCount> images{};
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         images[static_cast<std::size_t>(no - 1)] = ui.row(no).lock;
-    images[FrequencyProperty - 1] = ui.Frequency_Lock;
-    images[LowLightProperty - 1] = ui.LowLightCompensation_Lock;
+    images[FrequencyProperty - 1] = ui.powerLineLock;
+    images[LowLightProperty - 1] = ui.lowLightLock;
     return images;
 }
 
@@ -37,49 +37,49 @@ namespace {
 
 void showLockState(const MainWindowUi& ui, ClickableLabel* lock, bool locked) {
     setTag(lock, locked ? 1 : 0);
-    const QLabel* picture = locked ? ui.LockedImage : ui.UnlockedImage;
+    const QLabel* picture = locked ? ui.lockedImage : ui.unlockedImage;
     lock->setPixmap(picture->pixmap());
 }
 
 // Enabled state and label weight of what a lock guards.
 void applyLock(const MainWindowUi& ui, ClickableLabel* lock, bool locked) {
-    if (lock == ui.Frequency_Lock) {
-        ui.ComboBox3->setEnabled(!locked);
-        setBold(ui.FrequencyLabel_classic, !locked);
+    if (lock == ui.powerLineLock) {
+        ui.powerLineCombo->setEnabled(!locked);
+        setBold(ui.powerLineLabel, !locked);
         return;
     }
-    if (lock == ui.LowLightCompensation_Lock) {
-        ui.LowLightCompensation_Classic->setEnabled(!locked);
-        setBold(ui.LowLightCompensationLabel_classic, !locked);
+    if (lock == ui.lowLightLock) {
+        ui.lowLightCheckBox->setEnabled(!locked);
+        setBold(ui.lowLightLabel, !locked);
         return;
     }
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const ControlRow& row = ui.row(no);
         if (row.lock != lock)
             continue;
-        row.trackBar->setEnabled(!locked);
+        row.slider->setEnabled(!locked);
         setBold(row.label, !locked);
     }
 }
 
 } // namespace
 
-void TForm1::Brightness_LockClick(ClickableLabel* lock) {
+void MainWindow::toggleLock(ClickableLabel* lock) {
     // A faded row (the camera lacks the property) has no lock to change.
     if (opacityOf(lock->parentWidget()) < 1.0)
         return;
     const bool locked = tagOf(lock) == 0;
     showLockState(ui, lock, locked);
     applyLock(ui, lock, locked);
-    if (lock != ui.Frequency_Lock && lock != ui.LowLightCompensation_Lock) {
+    if (lock != ui.powerLineLock && lock != ui.lowLightLock) {
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
             ui.row(no).autoBox->setEnabled(tagOf(ui.row(no).lock) == 0);
     }
-    SaveLocks(ActiveCam);
+    saveLocks(m_state.activeCamera);
 }
 
-void TForm1::ApplyLocks(std::int32_t cam) {
-    const CameraLocks values = readLocks(GetCameraIdentity(cam, 1));
+void MainWindow::applyLocks(std::int32_t cam) {
+    const CameraLocks values = readLocks(cameraIdentity(cam, 1));
     const auto images = lockImages(ui);
     for (std::size_t i = 0; i < images.size(); ++i) {
         const bool locked = values[i] != 0;
@@ -90,12 +90,12 @@ void TForm1::ApplyLocks(std::int32_t cam) {
         ui.row(no).autoBox->setEnabled(tagOf(ui.row(no).lock) == 0);
 }
 
-void TForm1::SaveLocks(std::int32_t cam) {
+void MainWindow::saveLocks(std::int32_t cam) {
     CameraLocks values{};
     const auto images = lockImages(ui);
     for (std::size_t i = 0; i < images.size(); ++i)
         values[i] = tagOf(images[i]);
-    if (const WriteResult written = writeLocks(GetCameraIdentity(cam, 1), values); !written)
+    if (const WriteResult written = writeLocks(cameraIdentity(cam, 1), values); !written)
         throw std::runtime_error(written.message());
 }
 

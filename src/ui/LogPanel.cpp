@@ -10,7 +10,7 @@
 namespace tavelo {
 
 LogPanel::LogPanel(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("LogPanel"));
+    setObjectName(QStringLiteral("logPanel"));
     setGeometry(22, 96, 403, 299);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
@@ -18,7 +18,7 @@ LogPanel::LogPanel(QWidget* parent) : QFrame(parent) {
     setCursor(Qt::SizeAllCursor);
 
     m_memo = new QPlainTextEdit(this);
-    m_memo->setObjectName(QStringLiteral("LogMemo"));
+    m_memo->setObjectName(QStringLiteral("logMemo"));
     m_memo->setGeometry(5, 25, width() - 10, height() - 30);
     m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_memo->setCursor(Qt::IBeamCursor);
@@ -27,7 +27,7 @@ LogPanel::LogPanel(QWidget* parent) : QFrame(parent) {
     m_memo->setFont(font);
 
     m_close = new QToolButton(this);
-    m_close->setObjectName(QStringLiteral("CornerButton4"));
+    m_close->setObjectName(QStringLiteral("logCloseButton"));
     m_close->setGeometry(width() - 25, 2, 21, 21);
     m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     m_close->setAutoRaise(true);
@@ -41,11 +41,13 @@ QString LogPanel::logLine(const QTime& time, const QString& text, const QLocale&
     // The long format may end in a time-zone name ("t"); a log line has none.
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-    return time.toString(format.trimmed()) + QLatin1Char('.') + QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0')) +
-           QLatin1Char(' ') + text;
+    return time.toString(format.trimmed()) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0')) + QLatin1Char(' ') + text;
 }
 
-void LogPanel::SetLastmessage(const QString& text) { appendPlain(logLine(QTime::currentTime(), text)); }
+void LogPanel::addLogLine(const QString& text) {
+    appendPlain(logLine(QTime::currentTime(), text));
+}
 
 void LogPanel::appendPlain(const QString& text) {
     m_memo->appendPlainText(text);
@@ -53,19 +55,19 @@ void LogPanel::appendPlain(const QString& text) {
 }
 
 void LogPanel::mousePressEvent(QMouseEvent* event) {
-    LogPanelMoving = true;
-    CutStartX = static_cast<float>(event->position().x());
-    CutStartY = static_cast<float>(event->position().y());
+    dragging = true;
+    dragStartX = static_cast<float>(event->position().x());
+    dragStartY = static_cast<float>(event->position().y());
     grabMouse();
 }
 
 void LogPanel::mouseMoveEvent(QMouseEvent* event) {
-    if (!LogPanelMoving || !parentWidget())
+    if (!dragging || !parentWidget())
         return;
     const int clientWidth = parentWidget()->width();
     const int clientHeight = parentWidget()->height();
-    const double dx = event->position().x() - CutStartX;
-    const double dy = event->position().y() - CutStartY;
+    const double dx = event->position().x() - dragStartX;
+    const double dy = event->position().y() - dragStartY;
     int left = x();
     int top = y();
     const int newLeft = static_cast<int>(x() + dx);
@@ -78,7 +80,7 @@ void LogPanel::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LogPanel::mouseReleaseEvent(QMouseEvent*) {
-    LogPanelMoving = false;
+    dragging = false;
     releaseMouse();
 }
 

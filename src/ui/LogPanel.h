@@ -18,22 +18,22 @@ class LogPanel : public QFrame {
 public:
     explicit LogPanel(QWidget* parent);
 
-    QPlainTextEdit* LogMemo() const { return m_memo; }
+    QPlainTextEdit* memo() const { return m_memo; }
 
     // Appends one time-stamped line and scrolls to the end.
-    void SetLastmessage(const QString& text);
+    void addLogLine(const QString& text);
     // Appends a line as it is, without time stamp.
     void appendPlain(const QString& text);
 
-    // One log line as SetLastmessage writes it: the time in the locale's
+    // One log line as addLogLine writes it: the time in the locale's
     // long time format (without a time-zone part), ".", the milliseconds as
     // three digits, a space, the text.
     static QString logLine(const QTime& time, const QString& text, const QLocale& locale = QLocale::system());
 
     // The drag state.
-    bool LogPanelMoving = false;
-    float CutStartX = 0;
-    float CutStartY = 0;
+    bool dragging = false;
+    float dragStartX = 0;
+    float dragStartY = 0;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

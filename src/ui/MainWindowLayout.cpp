@@ -26,15 +26,28 @@ struct RowDesign {
 
 // Top to bottom as designed.
 constexpr RowDesign kDesignRows[] = {
-    {prop::Brightness, "Brightness"},  {prop::Contrast, "Contrast"},     {prop::Hue, "Hue"},
-    {prop::Saturation, "Saturation"},  {prop::Sharpness, "Sharpness"},   {prop::Gamma, "Gamma"},
-    {prop::WhiteBalance, "White Balance"}, {prop::BacklightCompensation, "Backlight"}, {prop::Gain, "Gain"},
-    {prop::ColorEnable, "Color Enable"}, {prop::Zoom, "Zoom"},          {prop::Focus, "Focus"},
-    {prop::Exposure, "Exposure"},      {prop::Iris, "Iris"},             {prop::Pan, "Pan"},
-    {prop::Tilt, "Tilt"},              {prop::Roll, "Roll"},
+    {prop::Brightness, "Brightness"},
+    {prop::Contrast, "Contrast"},
+    {prop::Hue, "Hue"},
+    {prop::Saturation, "Saturation"},
+    {prop::Sharpness, "Sharpness"},
+    {prop::Gamma, "Gamma"},
+    {prop::WhiteBalance, "White Balance"},
+    {prop::BacklightCompensation, "Backlight"},
+    {prop::Gain, "Gain"},
+    {prop::ColorEnable, "Color Enable"},
+    {prop::Zoom, "Zoom"},
+    {prop::Focus, "Focus"},
+    {prop::Exposure, "Exposure"},
+    {prop::Iris, "Iris"},
+    {prop::Pan, "Pan"},
+    {prop::Tilt, "Tilt"},
+    {prop::Roll, "Roll"},
 };
 
-QString nameOf(PropNo no) { return QString::fromLatin1(catalogueEntry(no)->name.data(), catalogueEntry(no)->name.size()); }
+QString nameOf(PropNo no) {
+    return QString::fromLatin1(catalogueEntry(no)->name.data(), catalogueEntry(no)->name.size());
+}
 
 QToolButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon, const QString& hint, int x, int y) {
     auto* button = new QToolButton(parent);
@@ -82,40 +95,40 @@ void setBold(QLabel* l, bool bold) {
 }
 
 void buildTopBar(QWidget* panel, MainWindowUi& ui) {
-    ui.Layout38 = new QWidget(panel);
-    ui.Layout38->setObjectName(QStringLiteral("Layout38"));
-    ui.Layout38->setGeometry(0, 0, ClientWidth, 37);
+    ui.topBar = new QWidget(panel);
+    ui.topBar->setObjectName(QStringLiteral("topBar"));
+    ui.topBar->setGeometry(0, 0, ClientWidth, 37);
 
-    ui.ComboBoxCameras = new QComboBox(ui.Layout38);
-    ui.ComboBoxCameras->setObjectName(QStringLiteral("ComboBoxCameras"));
-    ui.ComboBoxCameras->setGeometry(6, 8, 214, 22);
-    ui.ComboBoxCameras->setToolTip(QStringLiteral("Choose camera - be aware: all UNDO history will be erased"));
+    ui.cameraCombo = new QComboBox(ui.topBar);
+    ui.cameraCombo->setObjectName(QStringLiteral("cameraCombo"));
+    ui.cameraCombo->setGeometry(6, 8, 214, 22);
+    ui.cameraCombo->setToolTip(QStringLiteral("Choose camera - be aware: all UNDO history will be erased"));
 
     int x = 226;
-    ui.Button15 = pictureButton(ui.Layout38, "Button15", ownIcon("monitor.svg"),
-                                QStringLiteral("Tavelo refresh 10x/second to see what other apps do with cam(s). "
-                                               "Controls disabled in this mode. "),
-                                x, 8);
-    ui.Button15->setCheckable(true);
-    ui.Button13 = pictureButton(ui.Layout38, "Button13", themedIcon("view-refresh", "refresh.svg"),
-                                QStringLiteral("Refresh camera list and all camera's current settings"), x += 26, 8);
-    ui.UndoButton = pictureButton(ui.Layout38, "UndoButton", themedIcon("edit-undo", "undo.svg"),
+    ui.monitorButton = pictureButton(ui.topBar, "monitorButton", ownIcon("monitor.svg"),
+                                     QStringLiteral("Tavelo refresh 10x/second to see what other apps do with cam(s). "
+                                                    "Controls disabled in this mode. "),
+                                     x, 8);
+    ui.monitorButton->setCheckable(true);
+    ui.refreshButton =
+        pictureButton(ui.topBar, "refreshButton", themedIcon("view-refresh", "refresh.svg"),
+                      QStringLiteral("Refresh camera list and all camera's current settings"), x += 26, 8);
+    ui.undoButton = pictureButton(ui.topBar, "undoButton", themedIcon("edit-undo", "undo.svg"),
                                   QStringLiteral("UNDO (Ctrl-Z works too)"), x += 26, 8);
-    ui.RedoButton = pictureButton(ui.Layout38, "RedoButton", themedIcon("edit-redo", "redo.svg"),
+    ui.redoButton = pictureButton(ui.topBar, "redoButton", themedIcon("edit-redo", "redo.svg"),
                                   QStringLiteral("REDO (Ctrl-Shift-Z works too)"), x += 26, 8);
-    ui.SortTrackbarsButton = pictureButton(ui.Layout38, "SortTrackbarsButton",
-                                           themedIcon("view-sort-ascending", "sort.svg"),
-                                           QStringLiteral("Change trackbars' sort order"), x += 26, 8);
+    ui.sortButton = pictureButton(ui.topBar, "sortButton", themedIcon("view-sort-ascending", "sort.svg"),
+                                  QStringLiteral("Change trackbars' sort order"), x += 26, 8);
 }
 
 void buildHeader(QWidget* video, MainWindowUi& ui) {
-    ui.Layout39 = new QWidget(video);
-    ui.Layout39->setObjectName(QStringLiteral("Layout39"));
-    ui.Layout39->setGeometry(0, 0, RowWidth, 23);
-    QFont small = ui.Layout39->font();
+    ui.rowsHeader = new QWidget(video);
+    ui.rowsHeader->setObjectName(QStringLiteral("rowsHeader"));
+    ui.rowsHeader->setGeometry(0, 0, RowWidth, 23);
+    QFont small = ui.rowsHeader->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     const auto add = [&](const QString& text, const QRect& r, Qt::Alignment a) {
-        label(ui.Layout39, nullptr, text, r, a)->setFont(small);
+        label(ui.rowsHeader, nullptr, text, r, a)->setFont(small);
     };
     add(QStringLiteral("Setting"), QRect(2, 0, 60, 23), Qt::AlignLeft | Qt::AlignVCenter);
     add(QStringLiteral("Move, wheel, arrows - Ctrl & wheel = 50 steps"), QRect(62, 0, 250, 23), Qt::AlignCenter);
@@ -130,148 +143,144 @@ void buildHeader(QWidget* video, MainWindowUi& ui) {
 void buildRow(QWidget* video, ControlRow& row, PropNo no, const char* displayName, int position) {
     const QString name = nameOf(no);
     row.number = no;
-    row.layout = new QWidget(video);
-    row.layout->setObjectName(name + QStringLiteral("Layout_Classic"));
-    row.layout->setGeometry(0, RowsTop + (position - 1) * RowHeight, RowWidth, RowHeight);
+    row.container = new QWidget(video);
+    row.container->setObjectName(name + QStringLiteral("Row"));
+    row.container->setGeometry(0, RowsTop + (position - 1) * RowHeight, RowWidth, RowHeight);
 
-    row.label = label(row.layout, nullptr, QString::fromUtf8(displayName), QRect(2, 0, 117, RowHeight));
-    row.label->setObjectName(name + QStringLiteral("Label_classic"));
+    row.label = label(row.container, nullptr, QString::fromUtf8(displayName), QRect(2, 0, 117, RowHeight));
+    row.label->setObjectName(name + QStringLiteral("Label"));
     setBold(row.label, true);
 
-    row.trackBar = new QSlider(Qt::Horizontal, row.layout);
-    row.trackBar->setObjectName(name + QStringLiteral("TrackBar_Classic"));
-    row.trackBar->setGeometry(119, 1, RowWidth - 119 - 76 - 16 - 22, 20);
-    row.trackBar->setFocusPolicy(Qt::ClickFocus);
+    row.slider = new QSlider(Qt::Horizontal, row.container);
+    row.slider->setObjectName(name + QStringLiteral("Slider"));
+    row.slider->setGeometry(119, 1, RowWidth - 119 - 76 - 16 - 22, 20);
+    row.slider->setFocusPolicy(Qt::ClickFocus);
 
-    row.value = label(row.layout, nullptr, QString(), QRect(119 + row.trackBar->width(), 0, 76, RowHeight),
+    row.value = label(row.container, nullptr, QString(), QRect(119 + row.slider->width(), 0, 76, RowHeight),
                       Qt::AlignRight | Qt::AlignVCenter);
-    row.value->setObjectName(name + QStringLiteral("_Value_classic"));
+    row.value->setObjectName(name + QStringLiteral("Value"));
 
-    row.autoBox = new QCheckBox(row.layout);
-    row.autoBox->setObjectName(name + QStringLiteral("_Auto_classic"));
+    row.autoBox = new QCheckBox(row.container);
+    row.autoBox->setObjectName(name + QStringLiteral("AutoBox"));
     row.autoBox->setGeometry(RowWidth - 16 - 22 + 2, 3, 16, 16);
     row.autoBox->setToolTip(QStringLiteral("AUTO"));
 
-    row.lock = lockImage(row.layout, name + QStringLiteral("_Lock"), RowWidth - 21, 1);
+    row.lock = lockImage(row.container, name + QStringLiteral("Lock"), RowWidth - 21, 1);
 }
 
 void buildBottomLine(QWidget* video, MainWindowUi& ui) {
-    ui.Layout5 = new QWidget(video);
-    ui.Layout5->setObjectName(QStringLiteral("Layout5"));
-    ui.Layout5->setGeometry(0, RowsTop + LastOrdinaryProperty * RowHeight + 4, RowWidth, 24);
+    ui.specialRows = new QWidget(video);
+    ui.specialRows->setObjectName(QStringLiteral("specialRows"));
+    ui.specialRows->setGeometry(0, RowsTop + LastOrdinaryProperty * RowHeight + 4, RowWidth, 24);
 
-    ui.FrequencyMasterLayout = new QWidget(ui.Layout5);
-    ui.FrequencyMasterLayout->setObjectName(QStringLiteral("FrequencyMasterLayout"));
-    ui.FrequencyMasterLayout->setGeometry(0, 0, 214, 24);
-    QFont lineFont = ui.Layout5->font();
+    ui.powerLineRow = new QWidget(ui.specialRows);
+    ui.powerLineRow->setObjectName(QStringLiteral("powerLineRow"));
+    ui.powerLineRow->setGeometry(0, 0, 214, 24);
+    QFont lineFont = ui.specialRows->font();
     lineFont.setPointSize(8);
-    ui.Layout5->setFont(lineFont);
-    ui.FrequencyLabel_classic =
-        label(ui.FrequencyMasterLayout, "FrequencyLabel_classic", QStringLiteral("PowerLine Frequency"),
-              QRect(0, 0, 128, 24));
-    setBold(ui.FrequencyLabel_classic, true);
-    ui.Frequency_Lock = lockImage(ui.FrequencyMasterLayout, QStringLiteral("Frequency_Lock"), 128, 2);
-    ui.ComboBox3 = new QComboBox(ui.FrequencyMasterLayout);
-    ui.ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    ui.ComboBox3->addItems({QStringLiteral("50 Hz"), QStringLiteral("60 Hz")});
-    ui.ComboBox3->setGeometry(150, 1, 64, 22);
+    ui.specialRows->setFont(lineFont);
+    ui.powerLineLabel =
+        label(ui.powerLineRow, "FrequencyLabel", QStringLiteral("PowerLine Frequency"), QRect(0, 0, 128, 24));
+    setBold(ui.powerLineLabel, true);
+    ui.powerLineLock = lockImage(ui.powerLineRow, QStringLiteral("FrequencyLock"), 128, 2);
+    ui.powerLineCombo = new QComboBox(ui.powerLineRow);
+    ui.powerLineCombo->setObjectName(QStringLiteral("powerLineCombo"));
+    ui.powerLineCombo->addItems({QStringLiteral("50 Hz"), QStringLiteral("60 Hz")});
+    ui.powerLineCombo->setGeometry(150, 1, 64, 22);
 
-    ui.LowLightMasterLayout = new QWidget(ui.Layout5);
-    ui.LowLightMasterLayout->setObjectName(QStringLiteral("LowLightMasterLayout"));
-    ui.LowLightMasterLayout->setGeometry(RowWidth - 195, 0, 195, 24);
-    ui.LowLightCompensationLabel_classic =
-        label(ui.LowLightMasterLayout, "LowLightCompensationLabel_classic", QStringLiteral("Low Light Compensation"),
-              QRect(0, 0, 152, 24));
-    setBold(ui.LowLightCompensationLabel_classic, true);
-    for (QLabel* l : {ui.FrequencyLabel_classic, ui.LowLightCompensationLabel_classic}) {
+    ui.lowLightRow = new QWidget(ui.specialRows);
+    ui.lowLightRow->setObjectName(QStringLiteral("lowLightRow"));
+    ui.lowLightRow->setGeometry(RowWidth - 195, 0, 195, 24);
+    ui.lowLightLabel = label(ui.lowLightRow, "LowLightCompensationLabel", QStringLiteral("Low Light Compensation"),
+                             QRect(0, 0, 152, 24));
+    setBold(ui.lowLightLabel, true);
+    for (QLabel* l : {ui.powerLineLabel, ui.lowLightLabel}) {
         QFont f = l->font();
         f.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() * 0.85 : 8);
         l->setFont(f);
     }
-    ui.LowLightCompensation_Classic = new QCheckBox(ui.LowLightMasterLayout);
-    ui.LowLightCompensation_Classic->setObjectName(QStringLiteral("LowLightCompensation_Classic"));
-    ui.LowLightCompensation_Classic->setGeometry(156, 4, 16, 16);
-    ui.LowLightCompensation_Lock = lockImage(ui.LowLightMasterLayout, QStringLiteral("LowLightCompensation_Lock"),
-                                             174, 2);
+    ui.lowLightCheckBox = new QCheckBox(ui.lowLightRow);
+    ui.lowLightCheckBox->setObjectName(QStringLiteral("LowLightCompensationCheckBox"));
+    ui.lowLightCheckBox->setGeometry(156, 4, 16, 16);
+    ui.lowLightLock = lockImage(ui.lowLightRow, QStringLiteral("LowLightCompensationLock"), 174, 2);
 }
 
 void buildRowArea(QWidget* panel, MainWindowUi& ui) {
-    ui.ProdRectangle = new QFrame(panel);
-    ui.ProdRectangle->setObjectName(QStringLiteral("ProdRectangle"));
-    ui.ProdRectangle->setGeometry(0, 37, ClientWidth, 430);
-    ui.ProdRectangle->setStyleSheet(QStringLiteral("QFrame#ProdRectangle { background: #f4f6f8; }"));
+    ui.rowsFrame = new QFrame(panel);
+    ui.rowsFrame->setObjectName(QStringLiteral("rowsFrame"));
+    ui.rowsFrame->setGeometry(0, 37, ClientWidth, 430);
+    ui.rowsFrame->setStyleSheet(QStringLiteral("QFrame#ProdRectangle { background: #f4f6f8; }"));
 
-    ui.LayoutVideo = new QWidget(ui.ProdRectangle);
-    ui.LayoutVideo->setObjectName(QStringLiteral("LayoutVideo"));
-    ui.LayoutVideo->setGeometry(6, 2, RowWidth, 426);
+    ui.rowsArea = new QWidget(ui.rowsFrame);
+    ui.rowsArea->setObjectName(QStringLiteral("rowsArea"));
+    ui.rowsArea->setGeometry(6, 2, RowWidth, 426);
 
-    buildHeader(ui.LayoutVideo, ui);
+    buildHeader(ui.rowsArea, ui);
     for (const auto& design : kDesignRows)
-        buildRow(ui.LayoutVideo, ui.rows[static_cast<std::size_t>(design.number)], design.number, design.label,
+        buildRow(ui.rowsArea, ui.rows[static_cast<std::size_t>(design.number)], design.number, design.label,
                  designRowPosition(design.number));
 
-    ui.FocusRectangle = new QFrame(ui.LayoutVideo);
-    ui.FocusRectangle->setObjectName(QStringLiteral("FocusRectangle"));
-    const QRect brightness = ui.row(prop::Brightness).layout->geometry();
-    ui.FocusRectangle->setGeometry(brightness);
-    ui.FocusRectangle->setStyleSheet(QStringLiteral("QFrame#FocusRectangle { border: 3px solid #f37500; border-radius: 5px; }"));
-    ui.FocusRectangle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ui.hand = new QLabel(ui.FocusRectangle);
-    ui.hand->setObjectName(QStringLiteral("hand"));
-    ui.hand->setPixmap(ownPixmap("hand.svg", 16, 16));
-    ui.hand->setGeometry(RowWidth - 60, 3, 16, 16);
-    ui.FocusRectangle->hide();
+    ui.selectionOutline = new QFrame(ui.rowsArea);
+    ui.selectionOutline->setObjectName(QStringLiteral("selectionOutline"));
+    const QRect brightness = ui.row(prop::Brightness).container->geometry();
+    ui.selectionOutline->setGeometry(brightness);
+    ui.selectionOutline->setStyleSheet(
+        QStringLiteral("QFrame#FocusRectangle { border: 3px solid #f37500; border-radius: 5px; }"));
+    ui.selectionOutline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui.handIcon = new QLabel(ui.selectionOutline);
+    ui.handIcon->setObjectName(QStringLiteral("handIcon"));
+    ui.handIcon->setPixmap(ownPixmap("hand.svg", 16, 16));
+    ui.handIcon->setGeometry(RowWidth - 60, 3, 16, 16);
+    ui.selectionOutline->hide();
 
-    buildBottomLine(ui.LayoutVideo, ui);
+    buildBottomLine(ui.rowsArea, ui);
 }
 
 void buildProfileBar(QWidget* panel, MainWindowUi& ui) {
-    ui.LayoutClassicButtons = new QWidget(panel);
-    ui.LayoutClassicButtons->setObjectName(QStringLiteral("LayoutClassicButtons"));
-    ui.LayoutClassicButtons->setGeometry(0, 467, ClientWidth, 33);
-    QWidget* bar = ui.LayoutClassicButtons;
+    ui.profileBar = new QWidget(panel);
+    ui.profileBar->setObjectName(QStringLiteral("profileBar"));
+    ui.profileBar->setGeometry(0, 467, ClientWidth, 33);
+    QWidget* bar = ui.profileBar;
 
     smallCaption(bar, QStringLiteral("Load an existing profile"), 8, 200);
-    ui.ComboBoxProfiles = new QComboBox(bar);
-    ui.ComboBoxProfiles->setObjectName(QStringLiteral("ComboBoxProfiles"));
-    ui.ComboBoxProfiles->setGeometry(6, 11, 214, 22);
-    ui.ComboBoxProfiles->setMaxVisibleItems(15);
-    ui.ComboBoxProfiles->setToolTip(
-        QStringLiteral("To make a profile autostart, press the \"Options & Hotkeys\" button"));
+    ui.profileCombo = new QComboBox(bar);
+    ui.profileCombo->setObjectName(QStringLiteral("profileCombo"));
+    ui.profileCombo->setGeometry(6, 11, 214, 22);
+    ui.profileCombo->setMaxVisibleItems(15);
+    ui.profileCombo->setToolTip(QStringLiteral("To make a profile autostart, press the \"Options & Hotkeys\" button"));
 
     int x = 222;
-    ui.SaveProfileButton_classic = pictureButton(bar, "SaveProfileButton_classic", themedIcon("document-save", "save.svg"),
-                                                 QStringLiteral("Save current settings to active profile"), x, 11);
-    ui.Button18 = pictureButton(bar, "Button18", themedIcon("document-revert", "load.svg"),
-                                QStringLiteral("Load current profile"), x += 24, 11);
-    ui.ForceButton = pictureButton(bar, "ForceButton", ownIcon("force.svg"),
+    ui.saveProfileButton = pictureButton(bar, "saveProfileButton", themedIcon("document-save", "save.svg"),
+                                         QStringLiteral("Save current settings to active profile"), x, 11);
+    ui.reloadProfileButton = pictureButton(bar, "reloadProfileButton", themedIcon("document-revert", "load.svg"),
+                                           QStringLiteral("Load current profile"), x += 24, 11);
+    ui.forceButton = pictureButton(bar, "forceButton", ownIcon("force.svg"),
                                    QStringLiteral("Experimental: Force current profile repeatedly"), x += 24, 11);
-    ui.ForceButton->setCheckable(true);
-    ui.DeleteProfileButton_classic = pictureButton(bar, "DeleteProfileButton_classic",
-                                                   themedIcon("edit-delete", "delete.svg"),
-                                                   QStringLiteral("Delete current profile"), x += 24, 11);
-    ui.DeleteProfileButton_classic->setEnabled(false);
+    ui.forceButton->setCheckable(true);
+    ui.deleteProfileButton = pictureButton(bar, "deleteProfileButton", themedIcon("edit-delete", "delete.svg"),
+                                           QStringLiteral("Delete current profile"), x += 24, 11);
+    ui.deleteProfileButton->setEnabled(false);
     x += 26;
     smallCaption(bar, QStringLiteral("Save as name"), x + 2, 90);
-    ui.Edit3 = new QLineEdit(bar);
-    ui.Edit3->setObjectName(QStringLiteral("Edit3"));
-    ui.Edit3->setGeometry(x, 11, ClientWidth - 6 - ButtonSize - 2 - x, 22);
-    ui.New = pictureButton(bar, "New", themedIcon("document-save-as", "save-as.svg"),
-                           QStringLiteral("Save as new profile"), ClientWidth - 6 - ButtonSize, 11);
+    ui.newProfileName = new QLineEdit(bar);
+    ui.newProfileName->setObjectName(QStringLiteral("newProfileName"));
+    ui.newProfileName->setGeometry(x, 11, ClientWidth - 6 - ButtonSize - 2 - x, 22);
+    ui.saveAsNewButton = pictureButton(bar, "saveAsNewButton", themedIcon("document-save-as", "save-as.svg"),
+                                       QStringLiteral("Save as new profile"), ClientWidth - 6 - ButtonSize, 11);
 }
 
 void buildToolBar(QWidget* panel, MainWindowUi& ui) {
-    ui.Layout9 = new QWidget(panel);
-    ui.Layout9->setObjectName(QStringLiteral("Layout9"));
-    ui.Layout9->setGeometry(0, 500, ClientWidth, 35);
-    QWidget* bar = ui.Layout9;
+    ui.toolBar = new QWidget(panel);
+    ui.toolBar->setObjectName(QStringLiteral("toolBar"));
+    ui.toolBar->setGeometry(0, 500, ClientWidth, 35);
+    QWidget* bar = ui.toolBar;
 
-    ui.Image2 = new ClickableLabel(bar);
-    ui.Image2->setObjectName(QStringLiteral("Image2"));
-    ui.Image2->setGeometry(6, 3, 133, 30);
-    ui.Image2->setPixmap(ownPixmap("streamdeck.svg", 133, 30));
-    ui.Image2->setToolTip(QStringLiteral("Get streamdeck plugin from Elgato"));
-    ui.Image2->setCursor(Qt::PointingHandCursor);
+    ui.pluginImage = new ClickableLabel(bar);
+    ui.pluginImage->setObjectName(QStringLiteral("pluginImage"));
+    ui.pluginImage->setGeometry(6, 3, 133, 30);
+    ui.pluginImage->setPixmap(ownPixmap("streamdeck.svg", 133, 30));
+    ui.pluginImage->setToolTip(QStringLiteral("Get streamdeck plugin from Elgato"));
+    ui.pluginImage->setCursor(Qt::PointingHandCursor);
 
     struct Tool {
         QToolButton* MainWindowUi::*member;
@@ -281,32 +290,35 @@ void buildToolBar(QWidget* panel, MainWindowUi& ui) {
         const char* hint;
     };
     const Tool tools[] = {
-        {&MainWindowUi::HotkeyButton, "HotkeyButton", "preferences-system", "options.svg", "Options and Hotkey settings"},
-        {&MainWindowUi::ExplorerButton, "ExplorerButton", "folder-open", "folder.svg", "Open profiles folder"},
-        {&MainWindowUi::LogButton, "LogButton", "", "log.svg", "Show Log"},
-        {&MainWindowUi::Button5, "Button5", "help-browser", "help.svg", "Support"},
-        {&MainWindowUi::Button4, "Button4", "", "reset.svg", "Set camera's factory defaults"},
-        {&MainWindowUi::SystemDialogBtn, "SystemDialogBtn", "camera-web", "camera.svg",
+        {&MainWindowUi::optionsButton, "optionsButton", "preferences-system", "options.svg",
+         "Options and Hotkey settings"},
+        {&MainWindowUi::profileFolderButton, "profileFolderButton", "folder-open", "folder.svg",
+         "Open profiles folder"},
+        {&MainWindowUi::logButton, "logButton", "", "log.svg", "Show Log"},
+        {&MainWindowUi::supportButton, "supportButton", "help-browser", "help.svg", "Support"},
+        {&MainWindowUi::factoryDefaultsButton, "factoryDefaultsButton", "", "reset.svg",
+         "Set camera's factory defaults"},
+        {&MainWindowUi::cameraDialogButton, "cameraDialogButton", "camera-web", "camera.svg",
          "Start standard camera system dialog (DirectShow)"},
-        {&MainWindowUi::TrayButton, "TrayButton", "", "tray.svg", "Send Tavelo to system tray"},
+        {&MainWindowUi::trayButton, "trayButton", "", "tray.svg", "Send Tavelo to system tray"},
     };
     int x = ClientWidth - 6 - static_cast<int>(std::size(tools)) * 26 + 4;
     for (const auto& tool : tools) {
-        ui.*tool.member = pictureButton(bar, tool.name, themedIcon(tool.theme, tool.fallback),
-                                        QString::fromUtf8(tool.hint), x, 7);
+        ui.*tool.member =
+            pictureButton(bar, tool.name, themedIcon(tool.theme, tool.fallback), QString::fromUtf8(tool.hint), x, 7);
         x += 26;
     }
 }
 
 void buildActivityLine(QWidget* panel, MainWindowUi& ui) {
-    ui.Layout10 = new QWidget(panel);
-    ui.Layout10->setObjectName(QStringLiteral("Layout10"));
-    ui.Layout10->setGeometry(0, 535, ClientWidth, 18);
-    ui.Panel1 = new QFrame(ui.Layout10);
-    ui.Panel1->setObjectName(QStringLiteral("Panel1"));
-    ui.Panel1->setGeometry(6, 0, ClientWidth - 12, 18);
-    ui.Panel1->setFrameShape(QFrame::StyledPanel);
-    ui.StreamDeckMessage = label(ui.Panel1, "StreamDeckMessage", QString(), QRect(4, 0, ClientWidth - 20, 18));
+    ui.activityBar = new QWidget(panel);
+    ui.activityBar->setObjectName(QStringLiteral("activityBar"));
+    ui.activityBar->setGeometry(0, 535, ClientWidth, 18);
+    ui.activityFrame = new QFrame(ui.activityBar);
+    ui.activityFrame->setObjectName(QStringLiteral("activityFrame"));
+    ui.activityFrame->setGeometry(6, 0, ClientWidth - 12, 18);
+    ui.activityFrame->setFrameShape(QFrame::StyledPanel);
+    ui.activityLabel = label(ui.activityFrame, "activityLabel", QString(), QRect(4, 0, ClientWidth - 20, 18));
 }
 
 } // namespace
@@ -329,23 +341,23 @@ const char* designRowLabel(PropNo no) {
 }
 
 void buildMainWindow(QWidget* window, MainWindowUi& ui) {
-    ui.ClassicPanel = new QWidget(window);
-    ui.ClassicPanel->setObjectName(QStringLiteral("ClassicPanel"));
-    ui.ClassicPanel->setGeometry(0, 0, ClientWidth, 568);
-    buildTopBar(ui.ClassicPanel, ui);
-    buildRowArea(ui.ClassicPanel, ui);
-    buildProfileBar(ui.ClassicPanel, ui);
-    buildToolBar(ui.ClassicPanel, ui);
-    buildActivityLine(ui.ClassicPanel, ui);
+    ui.mainPanel = new QWidget(window);
+    ui.mainPanel->setObjectName(QStringLiteral("mainPanel"));
+    ui.mainPanel->setGeometry(0, 0, ClientWidth, 568);
+    buildTopBar(ui.mainPanel, ui);
+    buildRowArea(ui.mainPanel, ui);
+    buildProfileBar(ui.mainPanel, ui);
+    buildToolBar(ui.mainPanel, ui);
+    buildActivityLine(ui.mainPanel, ui);
 
-    ui.NocamsLabel = new QLabel(QStringLiteral("No cameras found"), window);
-    ui.NocamsLabel->setObjectName(QStringLiteral("NocamsLabel"));
-    ui.NocamsLabel->setAlignment(Qt::AlignCenter);
-    ui.NocamsLabel->setGeometry(0, 568 / 2 - 20, ClientWidth, 40);
-    QFont font = ui.NocamsLabel->font();
+    ui.noCamerasLabel = new QLabel(QStringLiteral("No cameras found"), window);
+    ui.noCamerasLabel->setObjectName(QStringLiteral("noCamerasLabel"));
+    ui.noCamerasLabel->setAlignment(Qt::AlignCenter);
+    ui.noCamerasLabel->setGeometry(0, 568 / 2 - 20, ClientWidth, 40);
+    QFont font = ui.noCamerasLabel->font();
     font.setPointSizeF(font.pointSizeF() * 1.6);
-    ui.NocamsLabel->setFont(font);
-    ui.NocamsLabel->hide();
+    ui.noCamerasLabel->setFont(font);
+    ui.noCamerasLabel->hide();
 }
 
 } // namespace tavelo

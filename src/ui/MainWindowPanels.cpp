@@ -46,8 +46,8 @@ QFrame* panel(QWidget* parent, const char* name, const QRect& geometry) {
     p->setObjectName(QString::fromLatin1(name));
     p->setGeometry(geometry);
     p->setAutoFillBackground(true);
-    p->setStyleSheet(QStringLiteral("QFrame#%1 { background: #f4f6f8; border: 1px solid #7f8c8d; }")
-                         .arg(QString::fromLatin1(name)));
+    p->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: #f4f6f8; border: 1px solid #7f8c8d; }").arg(QString::fromLatin1(name)));
     return p;
 }
 
@@ -93,59 +93,60 @@ QTimer* timer(QWidget* parent, const char* name, int interval) {
 }
 
 void buildSortBar(QWidget* window, MainWindowUi& ui) {
-    ui.MovecontrolPanel = panel(window, "MovecontrolPanel", QRect(0, -49, 440, 49));
-    ui.LockedImage = new QLabel(ui.MovecontrolPanel);
-    ui.LockedImage->setObjectName(QStringLiteral("LockedImage"));
-    ui.LockedImage->setPixmap(ownPixmap("lock-closed.svg", 20, 20));
-    ui.LockedImage->setGeometry(380, 14, 20, 20);
-    ui.LockedImage->hide();
-    ui.UnlockedImage = new QLabel(ui.MovecontrolPanel);
-    ui.UnlockedImage->setObjectName(QStringLiteral("UnlockedImage"));
-    ui.UnlockedImage->setPixmap(ownPixmap("lock-open.svg", 20, 20));
-    ui.UnlockedImage->setGeometry(405, 14, 20, 20);
-    ui.UnlockedImage->hide();
+    ui.movePanel = panel(window, "movePanel", QRect(0, -49, 440, 49));
+    ui.lockedImage = new QLabel(ui.movePanel);
+    ui.lockedImage->setObjectName(QStringLiteral("lockedImage"));
+    ui.lockedImage->setPixmap(ownPixmap("lock-closed.svg", 20, 20));
+    ui.lockedImage->setGeometry(380, 14, 20, 20);
+    ui.lockedImage->hide();
+    ui.unlockedImage = new QLabel(ui.movePanel);
+    ui.unlockedImage->setObjectName(QStringLiteral("unlockedImage"));
+    ui.unlockedImage->setPixmap(ownPixmap("lock-open.svg", 20, 20));
+    ui.unlockedImage->setGeometry(405, 14, 20, 20);
+    ui.unlockedImage->hide();
 
-    QWidget* p = ui.MovecontrolPanel;
+    QWidget* p = ui.movePanel;
     const QPixmap up = ownPixmap("arrow-up.svg", 20, 20);
-    ui.MoveUpButton = sortButton(p, "MoveUpButton", QIcon(up),
-                                 QStringLiteral("Move Up (mouse wheel, drag & drop works too)"), 8);
-    ui.MoveDownButton = sortButton(p, "MoveDownButton", QIcon(up.transformed(QTransform().rotate(180))),
+    ui.moveUpButton =
+        sortButton(p, "moveUpButton", QIcon(up), QStringLiteral("Move Up (mouse wheel, drag & drop works too)"), 8);
+    ui.moveDownButton = sortButton(p, "moveDownButton", QIcon(up.transformed(QTransform().rotate(180))),
                                    QStringLiteral("Move Down (mouse wheel, drag & drop works too)"), 40);
-    ui.Button10 = sortButton(p, "Button10", ownIcon("order-custom.svg"),
-                             QStringLiteral("Your customized order of trackbars"), 80);
-    ui.Button7 = sortButton(p, "Button7", ownIcon("order-standard.svg"),
-                            QStringLiteral("Tavelo standard order of trackbars"), 112);
+    ui.storedOrderButton = sortButton(p, "storedOrderButton", ownIcon("order-custom.svg"),
+                                      QStringLiteral("Your customized order of trackbars"), 80);
+    ui.catalogueOrderButton = sortButton(p, "catalogueOrderButton", ownIcon("order-standard.svg"),
+                                         QStringLiteral("Tavelo standard order of trackbars"), 112);
     QLabel* title = text(p, QStringLiteral("Customize sort order of trackbars"), QRect(150, 11, 240, 28));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    ui.Button12 = sortButton(p, "Button12", themedIcon("dialog-ok", "done.svg"), QStringLiteral("End sorting"),
-                             440 - 8 - 28);
+    ui.endSortingButton = sortButton(p, "endSortingButton", themedIcon("dialog-ok", "done.svg"),
+                                     QStringLiteral("End sorting"), 440 - 8 - 28);
 }
 
 void buildHotkeySelector(QWidget* hotkeyPanel, MainWindowUi& ui) {
-    ui.Hotkey_Selector = panel(hotkeyPanel, "Hotkey_Selector", QRect((435 - 234) / 2, (588 - 110) / 2, 234, 110));
-    QWidget* s = ui.Hotkey_Selector;
+    ui.hotkeySelector = panel(hotkeyPanel, "hotkeySelector", QRect((435 - 234) / 2, (588 - 110) / 2, 234, 110));
+    QWidget* s = ui.hotkeySelector;
     text(s, QStringLiteral("Choose a hotkey"), QRect(8, 4, 218, 20), Qt::AlignCenter);
-    ui.CheckBoxCtrl = checkBox(s, "CheckBoxCtrl", QStringLiteral("Ctrl"), QRect(10, 30, 50, 20));
-    ui.CheckBoxAlt = checkBox(s, "CheckBoxAlt", QStringLiteral("Alt"), QRect(62, 30, 50, 20));
-    ui.KeyComboBox = new QComboBox(s);
-    ui.KeyComboBox->setObjectName(QStringLiteral("KeyComboBox"));
-    ui.KeyComboBox->setGeometry(116, 29, 108, 22);
-    ui.Button19 = button(s, "Button19", QStringLiteral("Cancel"), QRect(10, 72, 100, 26));
-    ui.Button14 = button(s, "Button14", QStringLiteral("Assign hotkey"), QRect(124, 72, 100, 26));
+    ui.ctrlCheckBox = checkBox(s, "ctrlCheckBox", QStringLiteral("Ctrl"), QRect(10, 30, 50, 20));
+    ui.altCheckBox = checkBox(s, "altCheckBox", QStringLiteral("Alt"), QRect(62, 30, 50, 20));
+    ui.keyCombo = new QComboBox(s);
+    ui.keyCombo->setObjectName(QStringLiteral("keyCombo"));
+    ui.keyCombo->setGeometry(116, 29, 108, 22);
+    ui.cancelHotkeyButton = button(s, "cancelHotkeyButton", QStringLiteral("Cancel"), QRect(10, 72, 100, 26));
+    ui.assignHotkeyButton = button(s, "assignHotkeyButton", QStringLiteral("Assign hotkey"), QRect(124, 72, 100, 26));
     s->hide();
 }
 
 void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
-    ui.HotkeyPanel = panel(window, "HotkeyPanel", QRect(2, -650, 435, 588));
-    QWidget* p = ui.HotkeyPanel;
-    QLabel* title = text(p, QStringLiteral("Global Hotkeys & Autostart for cams and their profiles"), QRect(10, 6, 380, 22));
+    ui.optionsPanel = panel(window, "optionsPanel", QRect(2, -650, 435, 588));
+    QWidget* p = ui.optionsPanel;
+    QLabel* title =
+        text(p, QStringLiteral("Global Hotkeys & Autostart for cams and their profiles"), QRect(10, 6, 380, 22));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    ui.Button17 = button(p, "Button17", QString(), QRect(405, 5, 24, 24));
-    ui.Button17->setIcon(themedIcon("window-close", "delete.svg"));
+    ui.closeOptionsButton = button(p, "closeOptionsButton", QString(), QRect(405, 5, 24, 24));
+    ui.closeOptionsButton->setIcon(themedIcon("window-close", "delete.svg"));
     rule(p, 10, 31, 415);
     QLabel* instruction =
         text(p,
@@ -154,87 +155,87 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
              QRect(10, 34, 415, 34));
     instruction->setWordWrap(true);
 
-    ui.KeyListBox = new QListWidget(p);
-    ui.KeyListBox->setObjectName(QStringLiteral("KeyListBox"));
-    ui.KeyListBox->setGeometry(12, 70, 411, 330);
-    ui.KeyListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui.hotkeyProfileList = new QListWidget(p);
+    ui.hotkeyProfileList->setObjectName(QStringLiteral("hotkeyProfileList"));
+    ui.hotkeyProfileList->setGeometry(12, 70, 411, 330);
+    ui.hotkeyProfileList->setContextMenuPolicy(Qt::CustomContextMenu);
 
     QLabel* other = text(p, QStringLiteral("Other options"), QRect(10, 406, 200, 20));
     other->setFont(bold);
     rule(p, 10, 427, 415);
 
-    ui.StartIntoTrayCheckBox =
-        option(p, "StartIntoTrayCheckBox", QStringLiteral("Hide in tray after start"), 12, 434,
+    ui.startInTrayCheckBox =
+        option(p, "startInTrayCheckBox", QStringLiteral("Hide in tray after start"), 12, 434,
                QStringLiteral("At next start Tavelo will go directly to the system tray (aka task notification area "
                               "on the lower right of your screen)"));
-    ui.StartWithWindowsCheckBox = option(p, "StartWithWindowsCheckBox", QStringLiteral("Start at login"), 12, 458);
-    ui.MonitorUSBCheckBox =
-        option(p, "MonitorUSBCheckBox", QStringLiteral("Refresh cams on USB event"), 12, 482,
+    ui.startAtLoginCheckBox = option(p, "startAtLoginCheckBox", QStringLiteral("Start at login"), 12, 458);
+    ui.watchUsbCheckBox =
+        option(p, "watchUsbCheckBox", QStringLiteral("Refresh cams on USB event"), 12, 482,
                QStringLiteral("The camera list will refresh whenever Tavelo detects a USB insert or remove"));
-    ui.SendToTrayOnExitCheckBox =
-        option(p, "SendToTrayOnExitCheckBox", QStringLiteral("Never exit: send to tray instead"), 222, 434,
+    ui.trayOnCloseCheckBox =
+        option(p, "trayOnCloseCheckBox", QStringLiteral("Never exit: send to tray instead"), 222, 434,
                QStringLiteral("When clicking the \"X\" on the upper right Tavelo will NOT stop, but rather be sent "
                               "to tray"));
-    ui.TrackingCheckBox =
-        option(p, "TrackingCheckBox", QStringLiteral("Tracking"), 222, 458,
+    ui.trackingCheckBox =
+        option(p, "trackingCheckBox", QStringLiteral("Tracking"), 222, 458,
                QStringLiteral("Tracking: make changes to cam settings during sliding the trackbars. Tracking off only "
                               "makes a change when you release the mouse button. Recommended if you encounter "
                               "performance problems."));
 
-    ui.SmoothnessLayout = new QWidget(p);
-    ui.SmoothnessLayout->setObjectName(QStringLiteral("SmoothnessLayout"));
-    ui.SmoothnessLayout->setGeometry(12, 510, 411, 24);
-    ui.SmoothPTZCheckBox = checkBox(ui.SmoothnessLayout, "SmoothPTZCheckBox", QString(), QRect(0, 4, 16, 16));
-    ui.SmoothingLabel = text(ui.SmoothnessLayout, QStringLiteral("Pan Tilt Zoom Roll Slowdown"), QRect(22, 0, 170, 24));
-    ui.SmoothingLabel->setObjectName(QStringLiteral("SmoothingLabel"));
-    ui.SmoothingTrackBar = new QSlider(Qt::Horizontal, ui.SmoothnessLayout);
-    ui.SmoothingTrackBar->setObjectName(QStringLiteral("SmoothingTrackBar"));
-    ui.SmoothingTrackBar->setRange(0, 128);
-    ui.SmoothingTrackBar->setSingleStep(1);
-    ui.SmoothingTrackBar->setGeometry(196, 2, 150, 20);
-    ui.SmoothingLabelValue = text(ui.SmoothnessLayout, QStringLiteral("0 ms"), QRect(350, 0, 60, 24),
-                                  Qt::AlignRight | Qt::AlignVCenter);
-    ui.SmoothingLabelValue->setObjectName(QStringLiteral("SmoothingLabelValue"));
+    ui.smoothingRow = new QWidget(p);
+    ui.smoothingRow->setObjectName(QStringLiteral("smoothingRow"));
+    ui.smoothingRow->setGeometry(12, 510, 411, 24);
+    ui.smoothMotionCheckBox = checkBox(ui.smoothingRow, "smoothMotionCheckBox", QString(), QRect(0, 4, 16, 16));
+    ui.smoothingLabel = text(ui.smoothingRow, QStringLiteral("Pan Tilt Zoom Roll Slowdown"), QRect(22, 0, 170, 24));
+    ui.smoothingLabel->setObjectName(QStringLiteral("smoothingLabel"));
+    ui.smoothingSlider = new QSlider(Qt::Horizontal, ui.smoothingRow);
+    ui.smoothingSlider->setObjectName(QStringLiteral("smoothingSlider"));
+    ui.smoothingSlider->setRange(0, 128);
+    ui.smoothingSlider->setSingleStep(1);
+    ui.smoothingSlider->setGeometry(196, 2, 150, 20);
+    ui.smoothingValueLabel =
+        text(ui.smoothingRow, QStringLiteral("0 ms"), QRect(350, 0, 60, 24), Qt::AlignRight | Qt::AlignVCenter);
+    ui.smoothingValueLabel->setObjectName(QStringLiteral("smoothingValueLabel"));
 
     // Hidden parts of the panel.
-    ui.AutoloadingCheckbox = checkBox(p, "AutoloadingCheckbox", QStringLiteral("Autoload profiles at startup or refresh"),
-                                      QRect(12, 540, 260, 20));
-    ui.AutoloadingCheckbox->setChecked(true);
-    ui.AutoloadingCheckbox->hide();
-    ui.ShowLogAfterAutoloadCheckBox =
-        checkBox(p, "ShowLogAfterAutoloadCheckBox", QStringLiteral("Show log after Autoload"), QRect(12, 562, 200, 20));
-    ui.ShowLogAfterAutoloadCheckBox->hide();
-    ui.DeleteHotKeyButton = button(p, "DeleteHotKeyButton", QStringLiteral("Delete"), QRect(280, 540, 70, 24));
-    ui.DeleteHotKeyButton->setToolTip(QStringLiteral("DEL key will do the same"));
-    ui.DeleteHotKeyButton->hide();
-    ui.KeyHotKeyEdit = new QLineEdit(p);
-    ui.KeyHotKeyEdit->setObjectName(QStringLiteral("KeyHotKeyEdit"));
-    ui.KeyHotKeyEdit->setGeometry(280, 562, 140, 22);
-    ui.KeyHotKeyEdit->hide();
+    ui.autoloadCheckBox = checkBox(p, "autoloadCheckBox", QStringLiteral("Autoload profiles at startup or refresh"),
+                                   QRect(12, 540, 260, 20));
+    ui.autoloadCheckBox->setChecked(true);
+    ui.autoloadCheckBox->hide();
+    ui.showLogAfterAutoloadCheckBox =
+        checkBox(p, "showLogAfterAutoloadCheckBox", QStringLiteral("Show log after Autoload"), QRect(12, 562, 200, 20));
+    ui.showLogAfterAutoloadCheckBox->hide();
+    ui.removeHotkeyButton = button(p, "removeHotkeyButton", QStringLiteral("Delete"), QRect(280, 540, 70, 24));
+    ui.removeHotkeyButton->setToolTip(QStringLiteral("DEL key will do the same"));
+    ui.removeHotkeyButton->hide();
+    ui.hotkeyEdit = new QLineEdit(p);
+    ui.hotkeyEdit->setObjectName(QStringLiteral("hotkeyEdit"));
+    ui.hotkeyEdit->setGeometry(280, 562, 140, 22);
+    ui.hotkeyEdit->hide();
 
     buildHotkeySelector(p, ui);
 }
 
 void buildInfoPanel(QWidget* window, MainWindowUi& ui) {
-    ui.InfoPanel = panel(window, "InfoPanel", QRect((ClientWidth - 355) / 2, (ClientHeight - 161) / 2, 355, 161));
-    QWidget* p = ui.InfoPanel;
-    ui.Infolabel = text(p, QString(), QRect(12, 8, 331, 80), Qt::AlignLeft | Qt::AlignTop);
-    ui.Infolabel->setObjectName(QStringLiteral("Infolabel"));
-    ui.Infolabel->setWordWrap(true);
-    ui.NameShiftURL = new ClickableLabel(QStringLiteral("Get info about NameShift"), p);
-    ui.NameShiftURL->setObjectName(QStringLiteral("NameShiftURL"));
-    ui.NameShiftURL->setGeometry(12, 92, 200, 20);
-    ui.NameShiftURL->setStyleSheet(QStringLiteral("color: #1f6fb2; text-decoration: underline;"));
-    ui.NameShiftURL->setCursor(Qt::PointingHandCursor);
-    ui.NoInitMessageCheckBox = checkBox(p, "NoInitMessageCheckBox", QStringLiteral("Don't show this again"),
-                                        QRect(12, 126, 200, 22));
-    ui.Button16 = button(p, "Button16", QStringLiteral("OK"), QRect(263, 124, 80, 26));
+    ui.infoPanel = panel(window, "infoPanel", QRect((ClientWidth - 355) / 2, (ClientHeight - 161) / 2, 355, 161));
+    QWidget* p = ui.infoPanel;
+    ui.infoLabel = text(p, QString(), QRect(12, 8, 331, 80), Qt::AlignLeft | Qt::AlignTop);
+    ui.infoLabel->setObjectName(QStringLiteral("infoLabel"));
+    ui.infoLabel->setWordWrap(true);
+    ui.renamingToolLink = new ClickableLabel(QStringLiteral("Get info about NameShift"), p);
+    ui.renamingToolLink->setObjectName(QStringLiteral("renamingToolLink"));
+    ui.renamingToolLink->setGeometry(12, 92, 200, 20);
+    ui.renamingToolLink->setStyleSheet(QStringLiteral("color: #1f6fb2; text-decoration: underline;"));
+    ui.renamingToolLink->setCursor(Qt::PointingHandCursor);
+    ui.noInfoAgainCheckBox =
+        checkBox(p, "noInfoAgainCheckBox", QStringLiteral("Don't show this again"), QRect(12, 126, 200, 22));
+    ui.infoOkButton = button(p, "infoOkButton", QStringLiteral("OK"), QRect(263, 124, 80, 26));
     p->hide();
 }
 
 void buildDisablePanel(QWidget* window, MainWindowUi& ui) {
-    ui.DisablePanel = panel(window, "DisablePanel", QRect(0, 48, 438, 487));
-    QWidget* p = ui.DisablePanel;
+    ui.disablePanel = panel(window, "disablePanel", QRect(0, 48, 438, 487));
+    QWidget* p = ui.disablePanel;
     auto* picture1 = new QLabel(p);
     picture1->setObjectName(QStringLiteral("DisableImage1"));
     picture1->setPixmap(ownPixmap("camera-gone.svg", 64, 64));
@@ -263,57 +264,57 @@ void buildDisablePanel(QWidget* window, MainWindowUi& ui) {
 }
 
 void buildMenus(QWidget* window, MainWindowUi& ui) {
-    ui.PopupMenu1 = new QMenu(window);
-    ui.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    ui.PopupMenu1->addAction(QStringLiteral("Relabel"))->setObjectName(QStringLiteral("Relabel"));
-    ui.PopupMenu1->addSeparator();
-    ui.PopupMenu1->addAction(QStringLiteral("Original"))->setObjectName(QStringLiteral("MenuItem2"));
+    ui.labelMenu = new QMenu(window);
+    ui.labelMenu->setObjectName(QStringLiteral("labelMenu"));
+    ui.labelMenu->addAction(QStringLiteral("Relabel"))->setObjectName(QStringLiteral("Relabel"));
+    ui.labelMenu->addSeparator();
+    ui.labelMenu->addAction(QStringLiteral("Original"))->setObjectName(QStringLiteral("originalLabelAction"));
 
-    ui.PopupMenu2 = new QMenu(window);
-    ui.PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    ui.PopupMenu2->addAction(QStringLiteral("&Restore"));
-    ui.PopupMenu2->addSeparator();
-    ui.PopupMenu2->addAction(QStringLiteral("&Hide"));
-    ui.PopupMenu2->addSeparator();
-    ui.PopupMenu2->addAction(QStringLiteral("Exit Tavelo"));
+    ui.trayMenu = new QMenu(window);
+    ui.trayMenu->setObjectName(QStringLiteral("trayMenu"));
+    ui.trayMenu->addAction(QStringLiteral("&Restore"));
+    ui.trayMenu->addSeparator();
+    ui.trayMenu->addAction(QStringLiteral("&Hide"));
+    ui.trayMenu->addSeparator();
+    ui.trayMenu->addAction(QStringLiteral("Exit Tavelo"));
 
-    ui.PopupMenu3 = new QMenu(window);
-    ui.PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    ui.PopupMenu3->addAction(QStringLiteral("Assign Hotkey"));
-    ui.PopupMenu3->addAction(QStringLiteral("Remove Hotkey"));
-    ui.PopupMenu3->addSeparator();
-    ui.PopupMenu3->addAction(QStringLiteral("Make this profile autostart"));
-    ui.PopupMenu3->addAction(QStringLiteral("Remove autostart from profile"));
+    ui.hotkeyMenu = new QMenu(window);
+    ui.hotkeyMenu->setObjectName(QStringLiteral("hotkeyMenu"));
+    ui.hotkeyMenu->addAction(QStringLiteral("Assign Hotkey"));
+    ui.hotkeyMenu->addAction(QStringLiteral("Remove Hotkey"));
+    ui.hotkeyMenu->addSeparator();
+    ui.hotkeyMenu->addAction(QStringLiteral("Make this profile autostart"));
+    ui.hotkeyMenu->addAction(QStringLiteral("Remove autostart from profile"));
 }
 
 void buildHelpers(QWidget* window, MainWindowUi& ui) {
-    ui.ListBox1 = new QListWidget(window);
-    ui.ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ui.ListBox1->hide();
-    ui.ListBoxTemp = new QListWidget(window);
-    ui.ListBoxTemp->setObjectName(QStringLiteral("ListBoxTemp"));
-    ui.ListBoxTemp->hide();
-    ui.MemoLayout = new QWidget(window);
-    ui.MemoLayout->setObjectName(QStringLiteral("MemoLayout"));
-    ui.MemoLayout->hide();
-    ui.Helpmemo = new QPlainTextEdit(ui.MemoLayout);
-    ui.Helpmemo->setObjectName(QStringLiteral("Helpmemo"));
+    ui.keyTable = new QListWidget(window);
+    ui.keyTable->setObjectName(QStringLiteral("keyTable"));
+    ui.keyTable->hide();
+    ui.scratchList = new QListWidget(window);
+    ui.scratchList->setObjectName(QStringLiteral("scratchList"));
+    ui.scratchList->hide();
+    ui.helpPanel = new QWidget(window);
+    ui.helpPanel->setObjectName(QStringLiteral("helpPanel"));
+    ui.helpPanel->hide();
+    ui.helpText = new QPlainTextEdit(ui.helpPanel);
+    ui.helpText->setObjectName(QStringLiteral("helpText"));
     // The help text F1 shows.
     QStringList lines;
     for (const std::string& line : helpMemoLines())
         lines << QString::fromStdString(line);
-    ui.Helpmemo->setPlainText(lines.join(QLatin1Char('\n')));
+    ui.helpText->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void buildTimers(QWidget* window, MainWindowUi& ui) {
-    ui.BootTimer = timer(window, "BootTimer", 0);
-    ui.BootTimer->setSingleShot(true);
-    ui.CommandTimer = timer(window, "CommandTimer", 0);
-    ui.USBRefreshTimer = timer(window, "USBRefreshTimer", 0);
-    ui.USBRefreshTimer->setSingleShot(true);
-    ui.MonitorTimer = timer(window, "MonitorTimer", 0);
-    ui.Forcetimer = timer(window, "Forcetimer", 400);
-    ui.ForcetimerFlicker = timer(window, "ForcetimerFlicker", 400);
+    ui.bootTimer = timer(window, "bootTimer", 0);
+    ui.bootTimer->setSingleShot(true);
+    ui.commandTimer = timer(window, "commandTimer", 0);
+    ui.usbRefreshTimer = timer(window, "usbRefreshTimer", 0);
+    ui.usbRefreshTimer->setSingleShot(true);
+    ui.monitorTimer = timer(window, "monitorTimer", 0);
+    ui.forceTimer = timer(window, "forceTimer", 400);
+    ui.forceBlinkTimer = timer(window, "forceBlinkTimer", 400);
 }
 
 } // namespace

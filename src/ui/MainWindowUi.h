@@ -40,130 +40,130 @@ const char* designRowLabel(PropNo no);
 // The controls of one property row (properties 1..17).
 struct ControlRow {
     PropNo number = 0;
-    QWidget* layout = nullptr;       // <Name>Layout_Classic
-    QLabel* label = nullptr;         // <Name>Label_classic
-    QSlider* trackBar = nullptr;     // <Name>TrackBar_Classic
-    QLabel* value = nullptr;         // <Name>_Value_classic
-    QCheckBox* autoBox = nullptr;    // <Name>_Auto_classic
-    ClickableLabel* lock = nullptr;  // <Name>_Lock
+    QWidget* container = nullptr;   // <Name>Row
+    QLabel* label = nullptr;        // <Name>Label
+    QSlider* slider = nullptr;      // <Name>Slider
+    QLabel* value = nullptr;        // <Name>Value
+    QCheckBox* autoBox = nullptr;   // <Name>AutoBox
+    ClickableLabel* lock = nullptr; // <Name>Lock
 };
 
 struct MainWindowUi {
-    QWidget* ClassicPanel = nullptr;
-    QLabel* NocamsLabel = nullptr;
+    QWidget* mainPanel = nullptr;
+    QLabel* noCamerasLabel = nullptr;
 
     // Top bar
-    QWidget* Layout38 = nullptr;
-    QComboBox* ComboBoxCameras = nullptr;
-    QToolButton* Button15 = nullptr; // monitoring
-    QToolButton* Button13 = nullptr; // refresh
-    QToolButton* UndoButton = nullptr;
-    QToolButton* RedoButton = nullptr;
-    QToolButton* SortTrackbarsButton = nullptr;
+    QWidget* topBar = nullptr;
+    QComboBox* cameraCombo = nullptr;
+    QToolButton* monitorButton = nullptr; // monitoring
+    QToolButton* refreshButton = nullptr; // refresh
+    QToolButton* undoButton = nullptr;
+    QToolButton* redoButton = nullptr;
+    QToolButton* sortButton = nullptr;
 
     // Row area
-    QFrame* ProdRectangle = nullptr;
-    QWidget* LayoutVideo = nullptr;
-    QWidget* Layout39 = nullptr;
+    QFrame* rowsFrame = nullptr;
+    QWidget* rowsArea = nullptr;
+    QWidget* rowsHeader = nullptr;
     std::array<ControlRow, LastOrdinaryProperty + 1> rows{}; // [0] unused
-    QFrame* FocusRectangle = nullptr;
-    QLabel* hand = nullptr;
-    QWidget* Layout5 = nullptr;
-    QWidget* FrequencyMasterLayout = nullptr;
-    QLabel* FrequencyLabel_classic = nullptr;
-    ClickableLabel* Frequency_Lock = nullptr;
-    QComboBox* ComboBox3 = nullptr;
-    QWidget* LowLightMasterLayout = nullptr;
-    QLabel* LowLightCompensationLabel_classic = nullptr;
-    QCheckBox* LowLightCompensation_Classic = nullptr;
-    ClickableLabel* LowLightCompensation_Lock = nullptr;
+    QFrame* selectionOutline = nullptr;
+    QLabel* handIcon = nullptr;
+    QWidget* specialRows = nullptr;
+    QWidget* powerLineRow = nullptr;
+    QLabel* powerLineLabel = nullptr;
+    ClickableLabel* powerLineLock = nullptr;
+    QComboBox* powerLineCombo = nullptr;
+    QWidget* lowLightRow = nullptr;
+    QLabel* lowLightLabel = nullptr;
+    QCheckBox* lowLightCheckBox = nullptr;
+    ClickableLabel* lowLightLock = nullptr;
 
     // Profile bar
-    QWidget* LayoutClassicButtons = nullptr;
-    QComboBox* ComboBoxProfiles = nullptr;
-    QToolButton* SaveProfileButton_classic = nullptr;
-    QToolButton* Button18 = nullptr;
-    QToolButton* ForceButton = nullptr;
-    QToolButton* DeleteProfileButton_classic = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QToolButton* New = nullptr;
+    QWidget* profileBar = nullptr;
+    QComboBox* profileCombo = nullptr;
+    QToolButton* saveProfileButton = nullptr;
+    QToolButton* reloadProfileButton = nullptr;
+    QToolButton* forceButton = nullptr;
+    QToolButton* deleteProfileButton = nullptr;
+    QLineEdit* newProfileName = nullptr;
+    QToolButton* saveAsNewButton = nullptr;
 
     // Tool bar
-    QWidget* Layout9 = nullptr;
-    ClickableLabel* Image2 = nullptr;
-    QToolButton* HotkeyButton = nullptr;
-    QToolButton* ExplorerButton = nullptr;
-    QToolButton* LogButton = nullptr;
-    QToolButton* Button5 = nullptr;
-    QToolButton* Button4 = nullptr;
-    QToolButton* SystemDialogBtn = nullptr;
-    QToolButton* TrayButton = nullptr;
+    QWidget* toolBar = nullptr;
+    ClickableLabel* pluginImage = nullptr;
+    QToolButton* optionsButton = nullptr;
+    QToolButton* profileFolderButton = nullptr;
+    QToolButton* logButton = nullptr;
+    QToolButton* supportButton = nullptr;
+    QToolButton* factoryDefaultsButton = nullptr;
+    QToolButton* cameraDialogButton = nullptr;
+    QToolButton* trayButton = nullptr;
 
     // Activity line
-    QWidget* Layout10 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QLabel* StreamDeckMessage = nullptr;
+    QWidget* activityBar = nullptr;
+    QFrame* activityFrame = nullptr;
+    QLabel* activityLabel = nullptr;
 
     // Panels out of sight or hidden
-    QFrame* MovecontrolPanel = nullptr;
-    QToolButton* MoveUpButton = nullptr;
-    QToolButton* MoveDownButton = nullptr;
-    QToolButton* Button10 = nullptr; // the stored order
-    QToolButton* Button7 = nullptr;  // the catalogue order
-    QToolButton* Button12 = nullptr; // end sorting
-    QLabel* LockedImage = nullptr;
-    QLabel* UnlockedImage = nullptr;
-    LogPanel* logPanel = nullptr; // LogPanel, holding LogMemo and CornerButton4
-    QFrame* HotkeyPanel = nullptr;
-    QFrame* InfoPanel = nullptr;
-    QLabel* Infolabel = nullptr;
-    ClickableLabel* NameShiftURL = nullptr;
-    QCheckBox* NoInitMessageCheckBox = nullptr;
-    QPushButton* Button16 = nullptr;
-    QFrame* DisablePanel = nullptr;
+    QFrame* movePanel = nullptr;
+    QToolButton* moveUpButton = nullptr;
+    QToolButton* moveDownButton = nullptr;
+    QToolButton* storedOrderButton = nullptr;    // the stored order
+    QToolButton* catalogueOrderButton = nullptr; // the catalogue order
+    QToolButton* endSortingButton = nullptr;     // end sorting
+    QLabel* lockedImage = nullptr;
+    QLabel* unlockedImage = nullptr;
+    LogPanel* logPanel = nullptr; // LogPanel, holding memo and CornerButton4
+    QFrame* optionsPanel = nullptr;
+    QFrame* infoPanel = nullptr;
+    QLabel* infoLabel = nullptr;
+    ClickableLabel* renamingToolLink = nullptr;
+    QCheckBox* noInfoAgainCheckBox = nullptr;
+    QPushButton* infoOkButton = nullptr;
+    QFrame* disablePanel = nullptr;
 
     // Options panel
-    QPushButton* Button17 = nullptr;
-    QListWidget* KeyListBox = nullptr;
-    QCheckBox* StartIntoTrayCheckBox = nullptr;
-    QCheckBox* StartWithWindowsCheckBox = nullptr;
-    QCheckBox* MonitorUSBCheckBox = nullptr;
-    QCheckBox* SendToTrayOnExitCheckBox = nullptr;
-    QCheckBox* TrackingCheckBox = nullptr;
-    QWidget* SmoothnessLayout = nullptr;
-    QCheckBox* SmoothPTZCheckBox = nullptr;
-    QLabel* SmoothingLabel = nullptr;
-    QSlider* SmoothingTrackBar = nullptr;
-    QLabel* SmoothingLabelValue = nullptr;
-    QCheckBox* AutoloadingCheckbox = nullptr;
-    QCheckBox* ShowLogAfterAutoloadCheckBox = nullptr;
-    QPushButton* DeleteHotKeyButton = nullptr;
-    QLineEdit* KeyHotKeyEdit = nullptr;
-    QFrame* Hotkey_Selector = nullptr;
-    QCheckBox* CheckBoxCtrl = nullptr;
-    QCheckBox* CheckBoxAlt = nullptr;
-    QComboBox* KeyComboBox = nullptr;
-    QPushButton* Button19 = nullptr;
-    QPushButton* Button14 = nullptr;
+    QPushButton* closeOptionsButton = nullptr;
+    QListWidget* hotkeyProfileList = nullptr;
+    QCheckBox* startInTrayCheckBox = nullptr;
+    QCheckBox* startAtLoginCheckBox = nullptr;
+    QCheckBox* watchUsbCheckBox = nullptr;
+    QCheckBox* trayOnCloseCheckBox = nullptr;
+    QCheckBox* trackingCheckBox = nullptr;
+    QWidget* smoothingRow = nullptr;
+    QCheckBox* smoothMotionCheckBox = nullptr;
+    QLabel* smoothingLabel = nullptr;
+    QSlider* smoothingSlider = nullptr;
+    QLabel* smoothingValueLabel = nullptr;
+    QCheckBox* autoloadCheckBox = nullptr;
+    QCheckBox* showLogAfterAutoloadCheckBox = nullptr;
+    QPushButton* removeHotkeyButton = nullptr;
+    QLineEdit* hotkeyEdit = nullptr;
+    QFrame* hotkeySelector = nullptr;
+    QCheckBox* ctrlCheckBox = nullptr;
+    QCheckBox* altCheckBox = nullptr;
+    QComboBox* keyCombo = nullptr;
+    QPushButton* cancelHotkeyButton = nullptr;
+    QPushButton* assignHotkeyButton = nullptr;
 
     // Menus
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QMenu* PopupMenu3 = nullptr;
+    QMenu* labelMenu = nullptr;
+    QMenu* trayMenu = nullptr;
+    QMenu* hotkeyMenu = nullptr;
 
     // Hidden helpers
-    QListWidget* ListBox1 = nullptr;
-    QListWidget* ListBoxTemp = nullptr;
-    QWidget* MemoLayout = nullptr;
-    QPlainTextEdit* Helpmemo = nullptr;
+    QListWidget* keyTable = nullptr;
+    QListWidget* scratchList = nullptr;
+    QWidget* helpPanel = nullptr;
+    QPlainTextEdit* helpText = nullptr;
 
     // Timers
-    QTimer* BootTimer = nullptr;
-    QTimer* CommandTimer = nullptr;
-    QTimer* USBRefreshTimer = nullptr;
-    QTimer* MonitorTimer = nullptr;
-    QTimer* Forcetimer = nullptr;
-    QTimer* ForcetimerFlicker = nullptr;
+    QTimer* bootTimer = nullptr;
+    QTimer* commandTimer = nullptr;
+    QTimer* usbRefreshTimer = nullptr;
+    QTimer* monitorTimer = nullptr;
+    QTimer* forceTimer = nullptr;
+    QTimer* forceBlinkTimer = nullptr;
 
     const ControlRow& row(PropNo no) const { return rows[static_cast<std::size_t>(no)]; }
 };

@@ -9,7 +9,7 @@
 #include "camera/CameraControl.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,35 +61,35 @@ private:
 
 } // namespace
 
-void TForm1::Button15Click() {
-    const bool on = ui.Button15->isChecked();
+void MainWindow::toggleMonitoring() {
+    const bool on = ui.monitorButton->isChecked();
     if (on) {
-        ui.Button15->setIcon(ownIcon("monitor-active.svg"));
+        ui.monitorButton->setIcon(ownIcon("monitor-active.svg"));
         Dialogs::showMessage(this, kMonitoringMessage);
-        setTimerInterval(ui.MonitorTimer, 100);
+        setTimerInterval(ui.monitorTimer, 100);
         watchCameraEvents();
     } else {
-        ui.Button15->setIcon(ownIcon("monitor.svg"));
-        setTimerInterval(ui.MonitorTimer, 0);
+        ui.monitorButton->setIcon(ownIcon("monitor.svg"));
+        setTimerInterval(ui.monitorTimer, 0);
         stopWatchingCameraEvents();
     }
-    ui.ProdRectangle->setEnabled(!on);
-    const bool enabled = ui.ProdRectangle->isEnabled();
-    ui.Layout9->setEnabled(enabled);
-    ui.LayoutClassicButtons->setEnabled(enabled);
-    ui.ComboBoxCameras->setEnabled(enabled);
+    ui.rowsFrame->setEnabled(!on);
+    const bool enabled = ui.rowsFrame->isEnabled();
+    ui.toolBar->setEnabled(enabled);
+    ui.profileBar->setEnabled(enabled);
+    ui.cameraCombo->setEnabled(enabled);
 }
 
-void TForm1::MonitorTimerTimer() {
+void MainWindow::onMonitorTimeout() {
     // A tick that comes while an earlier one shows a message waits for it.
     if (m_monitorTickRunning)
         return;
     const FlagScope running(m_monitorTickRunning);
     watchCameraEvents(); // the shown camera may have changed since the last tick
-    Userlog(QStringLiteral("-->   Entered MonitorTimerTimer"));
+    traceLog(QStringLiteral("-->   Entered MonitorTimerTimer"));
     std::optional<CameraReadFailure> failure;
     {
-        const BatchUpdate batch(ui.ClassicPanel);
+        const BatchUpdate batch(ui.mainPanel);
         clearRowsForReading();
         failure = readCameraIntoRows(QStringLiteral("MonitorTimerTimer"));
     }
@@ -97,10 +97,10 @@ void TForm1::MonitorTimerTimer() {
         cameraStoppedAnswering(*failure, true);
 }
 
-void TForm1::ListenToOthers(const QString& caller) {
+void MainWindow::followCamera(const QString& caller) {
     std::optional<CameraReadFailure> failure;
     {
-        const BatchUpdate batch(ui.ClassicPanel);
+        const BatchUpdate batch(ui.mainPanel);
         failure = readCameraIntoRows(caller);
     }
     if (failure)
@@ -109,11 +109,11 @@ void TForm1::ListenToOthers(const QString& caller) {
 
 // What a rebuild of the rows does before it reads the camera: AUTO boxes
 // unchecked and hidden, rows faded by support, sliders hidden.
-void TForm1::clearRowsForReading() {
-    const TCameraData& data = activeCameraData();
-    SupportedRowCount = 0;
+void MainWindow::clearRowsForReading() {
+    const CameraRecord& data = activeCameraRecord();
+    m_state.supportedRowCount = 0;
     {
-        const FlagScope guard(Global_Auto_change);
+        const FlagScope guard(m_state.settingAutoBox);
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
             ui.row(no).autoBox->setChecked(false);
             ui.row(no).autoBox->hide();
@@ -122,25 +122,25 @@ void TForm1::clearRowsForReading() {
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const ControlRow& row = ui.row(no);
         const bool supported = data.supported(no);
-        row.layout->setEnabled(supported);
-        setOpacity(row.layout, supported ? 1.0 : 0.2);
+        row.container->setEnabled(supported);
+        setOpacity(row.container, supported ? 1.0 : 0.2);
         if (supported)
-            ++SupportedRowCount;
-        row.trackBar->hide();
+            ++m_state.supportedRowCount;
+        row.slider->hide();
     }
-    ui.FrequencyMasterLayout->setEnabled(data.supported(FrequencyProperty));
+    ui.powerLineRow->setEnabled(data.supported(FrequencyProperty));
 }
 
-std::optional<TForm1::CameraReadFailure> TForm1::readCameraIntoRows(const QString& caller) {
-    Userlog(QStringLiteral("-->   "));
-    Userlog(QStringLiteral("-->   Entered ListenToOthers, called from ") + caller);
-    Userlog(QStringLiteral("-->   ActiveCam : ") + QString::number(ActiveCam + 1));
-    const TCameraData& data = activeCameraData();
+std::optional<MainWindow::CameraReadFailure> MainWindow::readCameraIntoRows(const QString& caller) {
+    traceLog(QStringLiteral("-->   "));
+    traceLog(QStringLiteral("-->   Entered ListenToOthers, called from ") + caller);
+    traceLog(QStringLiteral("-->   ActiveCam : ") + QString::number(m_state.activeCamera + 1));
+    const CameraRecord& data = activeCameraRecord();
     auto& facade = cameraControl();
 
     showLowLightRow();
 
-    Userlog(QStringLiteral("-->   Setting trackbar values to current camera values"));
+    traceLog(QStringLiteral("-->   Setting trackbar values to current camera values"));
     for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i) {
         const ControlRow& row = ui.row(i);
         const QString name = nameOf(i);
@@ -150,74 +150,75 @@ std::optional<TForm1::CameraReadFailure> TForm1::readCameraIntoRows(const QStrin
         PropertyReading current;
         try {
             // Value and AUTO state in one driver call.
-            current = facade.ReadProperty(ActiveCam, i).value_or(PropertyReading{-1, 0});
+            current = facade.readProperty(m_state.activeCamera, i).value_or(PropertyReading{-1, 0});
         } catch (const std::exception& e) {
             return CameraReadFailure{name, QString::fromStdString(e.what())};
         }
-        Userlog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
-                QString::number(current.value));
+        traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
+                 QString::number(current.value));
         try {
             row.value->setText(QString::number(current.value));
             // The range as the binding knows it: no driver call unless it changed.
-            const TFRange range = facade.GetKnownPropertyRange(ActiveCam, i).value_or(TFRange{-1, -1, -1, 0});
+            const PropertyRange range =
+                facade.knownPropertyRange(m_state.activeCamera, i).value_or(PropertyRange{-1, -1, -1, 0});
             {
-                const QSignalBlocker blocker(row.trackBar);
-                row.trackBar->setMaximum(range.Max);
-                row.trackBar->setMinimum(range.Min);
-                row.trackBar->setSingleStep(std::max(1, range.Delta));
-                row.trackBar->setPageStep(std::max(1, range.Delta) * 10);
-                row.trackBar->setValue(current.value);
+                const QSignalBlocker blocker(row.slider);
+                row.slider->setMaximum(range.max);
+                row.slider->setMinimum(range.min);
+                row.slider->setSingleStep(std::max(1, range.step));
+                row.slider->setPageStep(std::max(1, range.step) * 10);
+                row.slider->setValue(current.value);
             }
-            row.trackBar->show();
-            row.trackBar->setEnabled(true);
+            row.slider->show();
+            row.slider->setEnabled(true);
         } catch (const std::exception&) {
-            Userlog(QStringLiteral("############ sum ting ugly with ") + name);
-            Userlog(QString());
+            traceLog(QStringLiteral("############ sum ting ugly with ") + name);
+            traceLog(QString());
         }
         if (i == prop::Exposure)
             row.value->setText(exposureText(current.value));
         if (data.autoCapable(i)) {
             {
-                const FlagScope guard(Global_Auto_change);
+                const FlagScope guard(m_state.settingAutoBox);
                 row.autoBox->show();
             }
-            Userlog(QStringLiteral("-->    Enabling AUTO for ") + name);
+            traceLog(QStringLiteral("-->    Enabling AUTO for ") + name);
             if (current.inAuto()) {
-                row.trackBar->setEnabled(false);
-                Userlog(QStringLiteral("-->    Checking ") + row.autoBox->objectName());
-                const FlagScope guard(Global_Auto_change);
+                row.slider->setEnabled(false);
+                traceLog(QStringLiteral("-->    Checking ") + row.autoBox->objectName());
+                const FlagScope guard(m_state.settingAutoBox);
                 row.autoBox->setChecked(true);
             } else {
-                row.trackBar->setEnabled(true);
+                row.slider->setEnabled(true);
             }
         }
     }
 
-    Userlog(QStringLiteral("-->    Special treatment of  ") + nameOf(FrequencyProperty));
+    traceLog(QStringLiteral("-->    Special treatment of  ") + nameOf(FrequencyProperty));
     if (data.supported(FrequencyProperty)) {
         try {
-            const int item = facade.GetCameraFrequency(ActiveCam) == 50 ? 0 : 1;
-            const FlagScope guard(Global_ComboBox3_change);
-            ui.ComboBox3->setCurrentIndex(item);
+            const int item = facade.cameraFrequency(m_state.activeCamera) == 50 ? 0 : 1;
+            const FlagScope guard(m_state.settingPowerLineCombo);
+            ui.powerLineCombo->setCurrentIndex(item);
         } catch (const std::exception&) {
             // The combo box keeps what it showed.
         }
-        Userlog(QStringLiteral("-->    Done with special treatment of Power line Frequency"));
+        traceLog(QStringLiteral("-->    Done with special treatment of Power line Frequency"));
     }
-    Userlog(QStringLiteral("-->   Done with setting trackbar values to current camera values"));
-    ReadSortOrder(ActiveCam);
-    ApplyLocks(ActiveCam);
-    Userlog(QStringLiteral("-->   ListenToOthers exited"));
+    traceLog(QStringLiteral("-->   Done with setting trackbar values to current camera values"));
+    readSortOrder(m_state.activeCamera);
+    applyLocks(m_state.activeCamera);
+    traceLog(QStringLiteral("-->   ListenToOthers exited"));
     return std::nullopt;
 }
 
 // A camera that stops answering (unplugged, taken by another program) ends
 // monitoring, not the program: the other cameras' settings and unsaved state
 // stay, and the window says the camera is gone as a failed slider change does.
-void TForm1::cameraStoppedAnswering(const CameraReadFailure& failure, bool afterRowRebuild) {
-    setTimerInterval(ui.MonitorTimer, 0);
+void MainWindow::cameraStoppedAnswering(const CameraReadFailure& failure, bool afterRowRebuild) {
+    setTimerInterval(ui.monitorTimer, 0);
     stopWatchingCameraEvents();
-    const QString cameraName = QString::fromStdString(activeCameraData().CamName);
+    const QString cameraName = QString::fromStdString(activeCameraRecord().name);
     if (afterRowRebuild) {
         // What the rebuild of the rows reports for a failing read.
         Dialogs::showMessage(this, QStringLiteral("Tavelo has encountered an issue with ") + cameraName +
@@ -229,20 +230,20 @@ void TForm1::cameraStoppedAnswering(const CameraReadFailure& failure, bool after
                                    cameraName +
                                    QStringLiteral(" - the camera seems plugged in, but it is not reachable. If you use "
                                                   "it in OBS, you may want to deactivate and activate it again."));
-    if (ui.Button15->isChecked()) {
-        ui.Button15->setChecked(false);
-        Button15Click();
+    if (ui.monitorButton->isChecked()) {
+        ui.monitorButton->setChecked(false);
+        toggleMonitoring();
     }
-    ui.DisablePanel->show();
-    ui.DisablePanel->raise();
-    SetLastmessage(QStringLiteral("Monitoring stopped: ") + cameraName + QStringLiteral(" is not reachable (") +
-                   failure.problem + QStringLiteral(")"));
+    ui.disablePanel->show();
+    ui.disablePanel->raise();
+    addLogLine(QStringLiteral("Monitoring stopped: ") + cameraName + QStringLiteral(" is not reachable (") +
+               failure.problem + QStringLiteral(")"));
 }
 
 // Stacks that report changes (V4L2) give a descriptor that becomes readable
 // when the camera changed; monitoring then reads the camera at once.
-void TForm1::watchCameraEvents() {
-    const int handle = NumCams > 0 ? cameraControl().CameraEventHandle(ActiveCam) : -1;
+void MainWindow::watchCameraEvents() {
+    const int handle = m_state.cameraCount > 0 ? cameraControl().cameraEventHandle(m_state.activeCamera) : -1;
     if (handle == m_cameraEventHandle && (handle < 0 || (m_cameraEvents && m_cameraEvents->isEnabled())))
         return;
     stopWatchingCameraEvents();
@@ -253,7 +254,7 @@ void TForm1::watchCameraEvents() {
     connect(m_cameraEvents, &QSocketNotifier::activated, this, [this] { guarded([this] { cameraEventsArrived(); }); });
 }
 
-void TForm1::stopWatchingCameraEvents() {
+void MainWindow::stopWatchingCameraEvents() {
     if (m_cameraEvents) {
         m_cameraEvents->setEnabled(false);
         m_cameraEvents->deleteLater();
@@ -262,9 +263,9 @@ void TForm1::stopWatchingCameraEvents() {
     m_cameraEventHandle = -1;
 }
 
-void TForm1::cameraEventsArrived() {
-    const std::vector<ControlEvent> events = cameraControl().TakeCameraEvents(ActiveCam);
-    if (!ui.Button15->isChecked() || m_monitorTickRunning || events.empty())
+void MainWindow::cameraEventsArrived() {
+    const std::vector<ControlEvent> events = cameraControl().takeCameraEvents(m_state.activeCamera);
+    if (!ui.monitorButton->isChecked() || m_monitorTickRunning || events.empty())
         return;
     const FlagScope running(m_monitorTickRunning);
     for (const ControlEvent& event : events) {
@@ -273,7 +274,7 @@ void TForm1::cameraEventsArrived() {
             return;
         }
     }
-    ListenToOthers(QStringLiteral("CameraEvent"));
+    followCamera(QStringLiteral("CameraEvent"));
 }
 
 } // namespace tavelo

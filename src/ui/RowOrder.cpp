@@ -6,7 +6,7 @@
 
 #include "camera/CameraControl.h"
 #include "ui/Dialogs.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,12 +23,12 @@ namespace {
 // A drag of this many units moves a row by one place.
 constexpr double DragUnitsPerPlace = 23.0;
 constexpr int SlideMilliseconds = 200;
-const QString kLabelSuffix = QStringLiteral("Label_classic");
+const QString kLabelSuffix = QStringLiteral("Label");
 
 // Hands the mouse events of a row container to the window's row handlers.
 class RowMouseFilter : public QObject {
 public:
-    explicit RowMouseFilter(TForm1* form) : QObject(form), m_form(form) {}
+    explicit RowMouseFilter(MainWindow* form) : QObject(form), m_form(form) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -40,24 +40,23 @@ protected:
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton)
                 return false;
-            m_form->guarded([&] { m_form->BrightnessLayout_ClassicMouseDown(layout, mouse); });
+            m_form->guarded([&] { m_form->onRowMousePressed(layout, mouse); });
             return true; // the row takes the mouse until the button is released
         }
         case QEvent::MouseMove:
-            m_form->guarded(
-                [&] { m_form->BrightnessLayout_ClassicMouseMove(layout, static_cast<QMouseEvent*>(event)); });
+            m_form->guarded([&] { m_form->onRowMouseMoved(layout, static_cast<QMouseEvent*>(event)); });
             return true;
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton)
                 return false;
-            m_form->guarded([&] { m_form->BrightnessLayout_ClassicMouseUp(layout, mouse); });
+            m_form->guarded([&] { m_form->onRowMouseReleased(layout, mouse); });
             if (layout->rect().contains(mouse->position().toPoint()))
-                m_form->guarded([&] { m_form->BacklightCompensationLayout_ClassicClick(layout); });
+                m_form->guarded([&] { m_form->selectRow(layout); });
             return true;
         }
         case QEvent::Leave:
-            m_form->BrightnessLayout_ClassicMouseLeave(layout);
+            m_form->onRowMouseLeft(layout);
             return false;
         default:
             return false;
@@ -65,103 +64,103 @@ protected:
     }
 
 private:
-    TForm1* m_form;
+    MainWindow* m_form;
 };
 
 } // namespace
 
-void TForm1::connectRowOrder() {
+void MainWindow::connectRowOrder() {
     auto* filter = new RowMouseFilter(this);
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        ui.row(no).layout->installEventFilter(filter);
-    const auto on = [this](QToolButton* button, void (TForm1::*method)()) {
+        ui.row(no).container->installEventFilter(filter);
+    const auto on = [this](QToolButton* button, void (MainWindow::*method)()) {
         connect(button, &QToolButton::clicked, this,
                 [this, method] { guarded([this, method] { (this->*method)(); }); });
     };
-    on(ui.MoveUpButton, &TForm1::MoveUpButtonClick);
-    on(ui.MoveDownButton, &TForm1::MoveDownButtonClick);
-    on(ui.Button10, &TForm1::Button10Click);
-    on(ui.Button7, &TForm1::Button7Click);
-    on(ui.Button12, &TForm1::Button12Click);
+    on(ui.moveUpButton, &MainWindow::moveSelectedRowUp);
+    on(ui.moveDownButton, &MainWindow::moveSelectedRowDown);
+    on(ui.storedOrderButton, &MainWindow::restoreStoredOrder);
+    on(ui.catalogueOrderButton, &MainWindow::restoreCatalogueOrder);
+    on(ui.endSortingButton, &MainWindow::finishSorting);
 
     // The labels' context menu: "Relabel" and "Original".
-    std::vector<QLabel*> labels{ui.FrequencyLabel_classic, ui.LowLightCompensationLabel_classic};
+    std::vector<QLabel*> labels{ui.powerLineLabel, ui.lowLightLabel};
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         labels.push_back(ui.row(no).label);
     for (QLabel* label : labels) {
         label->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(label, &QLabel::customContextMenuRequested, this, [this, label](const QPoint& at) {
-            Global_Rename_Candidate = label->objectName();
-            ui.PopupMenu1->popup(label->mapToGlobal(at));
+            m_state.relabelCandidate = label->objectName();
+            ui.labelMenu->popup(label->mapToGlobal(at));
         });
     }
-    for (QAction* action : ui.PopupMenu1->actions()) {
+    for (QAction* action : ui.labelMenu->actions()) {
         if (action->objectName() == QStringLiteral("Relabel"))
-            connect(action, &QAction::triggered, this, [this] { guarded([this] { RelabelClick(); }); });
-        else if (action->objectName() == QStringLiteral("MenuItem2"))
-            connect(action, &QAction::triggered, this, [this] { guarded([this] { MenuItem2Click(); }); });
+            connect(action, &QAction::triggered, this, [this] { guarded([this] { relabelRow(); }); });
+        else if (action->objectName() == QStringLiteral("originalLabelAction"))
+            connect(action, &QAction::triggered, this, [this] { guarded([this] { restoreOriginalLabel(); }); });
     }
 }
 
-QWidget* TForm1::selectedRowLayout() const {
-    QWidget* holder = ui.FocusRectangle->parentWidget();
+QWidget* MainWindow::selectedRowContainer() const {
+    QWidget* holder = ui.selectionOutline->parentWidget();
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        if (ui.row(no).layout == holder)
+        if (ui.row(no).container == holder)
             return holder;
     return nullptr;
 }
 
-void TForm1::BacklightCompensationLayout_ClassicClick(QWidget* layout) {
+void MainWindow::selectRow(QWidget* layout) {
     // The outline goes into the clicked row, visible or not.
-    if (ui.FocusRectangle->parentWidget() != layout) {
-        const bool shown = !ui.FocusRectangle->isHidden();
-        ui.FocusRectangle->setParent(layout);
-        ui.FocusRectangle->setVisible(shown);
+    if (ui.selectionOutline->parentWidget() != layout) {
+        const bool shown = !ui.selectionOutline->isHidden();
+        ui.selectionOutline->setParent(layout);
+        ui.selectionOutline->setVisible(shown);
     }
-    ui.FocusRectangle->setGeometry(layout->rect());
-    ui.FocusRectangle->raise();
+    ui.selectionOutline->setGeometry(layout->rect());
+    ui.selectionOutline->raise();
 }
 
-void TForm1::SortTrackbarsButtonClick() {
-    if (ui.FocusRectangle->isHidden())
+void MainWindow::toggleSortMode() {
+    if (ui.selectionOutline->isHidden())
         enterSortMode();
     else
         leaveSortMode(2);
 }
 
-void TForm1::Button12Click() {
+void MainWindow::finishSorting() {
     leaveSortMode(0);
 }
 
-void TForm1::endSorting() {
-    Button12Click();
+void MainWindow::endSorting() {
+    finishSorting();
 }
 
-void TForm1::enterSortMode() {
-    if (!selectedRowLayout())
-        BacklightCompensationLayout_ClassicClick(ui.row(prop::Brightness).layout); // where the outline lies
-    ui.FocusRectangle->show();
-    ui.FocusRectangle->raise();
-    ui.MovecontrolPanel->raise();
-    slideMovePanel(-ui.MovecontrolPanel->height(), 2);
-    ui.LayoutClassicButtons->setEnabled(false);
-    ui.Layout5->setEnabled(false);
+void MainWindow::enterSortMode() {
+    if (!selectedRowContainer())
+        selectRow(ui.row(prop::Brightness).container); // where the outline lies
+    ui.selectionOutline->show();
+    ui.selectionOutline->raise();
+    ui.movePanel->raise();
+    slideMovePanel(-ui.movePanel->height(), 2);
+    ui.profileBar->setEnabled(false);
+    ui.specialRows->setEnabled(false);
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        setOpacity(ui.row(no).layout, 1.0);
-        ui.row(no).trackBar->setEnabled(false);
+        setOpacity(ui.row(no).container, 1.0);
+        ui.row(no).slider->setEnabled(false);
     }
 }
 
-void TForm1::leaveSortMode(int panelStart) {
-    ui.FocusRectangle->hide();
-    slideMovePanel(panelStart, -ui.MovecontrolPanel->height());
-    ui.LayoutClassicButtons->setEnabled(true);
-    ui.Layout5->setEnabled(true);
-    CreateUI(ui.SortTrackbarsButton->objectName());
+void MainWindow::leaveSortMode(int panelStart) {
+    ui.selectionOutline->hide();
+    slideMovePanel(panelStart, -ui.movePanel->height());
+    ui.profileBar->setEnabled(true);
+    ui.specialRows->setEnabled(true);
+    rebuildRows(ui.sortButton->objectName());
 }
 
-void TForm1::slideMovePanel(int from, int to) {
-    QWidget* panel = ui.MovecontrolPanel;
+void MainWindow::slideMovePanel(int from, int to) {
+    QWidget* panel = ui.movePanel;
     const QString name = QStringLiteral("MovePanelSlide");
     if (auto* running = panel->findChild<QPropertyAnimation*>(name, Qt::FindDirectChildrenOnly)) {
         running->stop();
@@ -176,23 +175,23 @@ void TForm1::slideMovePanel(int from, int to) {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void TForm1::MoveUpButtonClick() {
+void MainWindow::moveSelectedRowUp() {
     moveSelectedRow(-1);
 }
 
-void TForm1::MoveDownButtonClick() {
+void MainWindow::moveSelectedRowDown() {
     moveSelectedRow(+1);
 }
 
-void TForm1::moveSelectedRow(int delta) {
-    QWidget* selected = selectedRowLayout();
+void MainWindow::moveSelectedRow(int delta) {
+    QWidget* selected = selectedRowContainer();
     if (!selected)
         return;
     const int n = tagOf(selected);
     const int target = n + delta;
     if (target >= 1 && target <= LastOrdinaryProperty) {
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-            QWidget* other = ui.row(no).layout;
+            QWidget* other = ui.row(no).container;
             if (other != selected && tagOf(other) == target) {
                 setTag(other, 999);
                 setTag(other, n);
@@ -202,55 +201,55 @@ void TForm1::moveSelectedRow(int delta) {
         setTag(selected, target);
     }
     // Also at the top or bottom: the order is written all the same.
-    ApplySortOrder();
-    WriteSortOrder(ActiveCam);
+    applySortOrder();
+    writeSortOrder(m_state.activeCamera);
 }
 
-void TForm1::BrightnessLayout_ClassicMouseDown(QWidget* layout, QMouseEvent* event) {
+void MainWindow::onRowMousePressed(QWidget* layout, QMouseEvent* event) {
     (void)layout;
     m_dragPressY = event->position().y();
     m_dragging = true;
 }
 
-void TForm1::BrightnessLayout_ClassicMouseMove(QWidget* layout, QMouseEvent* event) {
+void MainWindow::onRowMouseMoved(QWidget* layout, QMouseEvent* event) {
     (void)layout;
     if (!m_dragging)
         return;
     const double places = (event->position().y() - m_dragPressY) / DragUnitsPerPlace;
     if (places > 1)
-        MoveDownButtonClick();
+        moveSelectedRowDown();
     else if (places < -1)
-        MoveUpButtonClick();
+        moveSelectedRowUp();
 }
 
-void TForm1::BrightnessLayout_ClassicMouseUp(QWidget* layout, QMouseEvent* event) {
+void MainWindow::onRowMouseReleased(QWidget* layout, QMouseEvent* event) {
     (void)layout;
     (void)event;
     m_dragging = false;
 }
 
-void TForm1::BrightnessLayout_ClassicMouseLeave(QWidget* layout) {
+void MainWindow::onRowMouseLeft(QWidget* layout) {
     (void)layout;
 }
 
-void TForm1::Button7Click() {
+void MainWindow::restoreCatalogueOrder() {
     // Catalogue order; written only when a row is moved next.
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        setTag(ui.row(no).layout, no);
-    ApplySortOrder();
+        setTag(ui.row(no).container, no);
+    applySortOrder();
 }
 
-void TForm1::Button10Click() {
-    ReadSortOrder(ActiveCam);
+void MainWindow::restoreStoredOrder() {
+    readSortOrder(m_state.activeCamera);
 }
 
-QLabel* TForm1::renameCandidate(QString* stem) const {
-    const int cut = Global_Rename_Candidate.indexOf(kLabelSuffix, 0, Qt::CaseInsensitive);
-    *stem = cut > 0 ? Global_Rename_Candidate.left(cut) : QString();
-    return Global_Rename_Candidate.isEmpty() ? nullptr : findControlAs<QLabel>(this, Global_Rename_Candidate);
+QLabel* MainWindow::renameCandidate(QString* stem) const {
+    const int cut = m_state.relabelCandidate.indexOf(kLabelSuffix, 0, Qt::CaseInsensitive);
+    *stem = cut > 0 ? m_state.relabelCandidate.left(cut) : QString();
+    return m_state.relabelCandidate.isEmpty() ? nullptr : findControlAs<QLabel>(this, m_state.relabelCandidate);
 }
 
-void TForm1::RelabelClick() {
+void MainWindow::relabelRow() {
     QString stem;
     QLabel* label = renameCandidate(&stem);
     const std::optional<QString> text =
@@ -260,7 +259,7 @@ void TForm1::RelabelClick() {
         label->setText(*text);
 }
 
-void TForm1::MenuItem2Click() {
+void MainWindow::restoreOriginalLabel() {
     QString stem;
     if (QLabel* label = renameCandidate(&stem))
         label->setText(stem);

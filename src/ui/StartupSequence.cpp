@@ -4,13 +4,13 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/AutoLoad.h"
-#include "remote/TWinGlobalHotkeyHandler.h"
+#include "remote/GlobalHotkeys.h"
 #include "system/ProgramArgs.h"
-#include "system/TBrkApart.h"
-#include "system/TUsbClass.h"
+#include "system/SplitList.h"
 #include "system/TrayIcon.h"
+#include "system/UsbWatcher.h"
 #include "ui/LogPanel.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,165 +46,163 @@ void openAddress(const char* address) {
         QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
 }
 
-QString nameOf(const TCamfunction& function) { return QString::fromStdString(function.CamfunctionName); }
+QString nameOf(const PropertyTableEntry& function) {
+    return QString::fromStdString(function.name);
+}
 
 } // namespace
 
-QString TForm1::stackName() const {
-    const std::string name = cameraControl().GetStackName();
+QString MainWindow::stackName() const {
+    const std::string name = cameraControl().stackName();
     return name.empty() ? QStringLiteral("V4L2") : QString::fromStdString(name);
 }
 
-void TForm1::FormCreate(QObject* sender) {
+void MainWindow::runStartup(QObject* sender) {
     (void)sender;
     // 1-3: hidden until ready.
-    ui.ClassicPanel->hide();
-    ui.Hotkey_Selector->hide();
-    ui.SmoothPTZCheckBox->setChecked(false);
-    ui.SmoothingLabel->setEnabled(false);
-    ui.SmoothingTrackBar->setEnabled(false);
-    ui.SmoothingLabelValue->setEnabled(false);
-    ui.InfoPanel->hide();
-    ui.DisablePanel->hide();
+    ui.mainPanel->hide();
+    ui.hotkeySelector->hide();
+    ui.smoothMotionCheckBox->setChecked(false);
+    ui.smoothingLabel->setEnabled(false);
+    ui.smoothingSlider->setEnabled(false);
+    ui.smoothingValueLabel->setEnabled(false);
+    ui.infoPanel->hide();
+    ui.disablePanel->hide();
     // A link without an address has no button.
-    ui.Button5->setVisible(*TAVELO_URL_SUPPORT != 0);
-    ui.Image2->setVisible(*TAVELO_URL_PLUGIN != 0);
-    ui.NameShiftURL->setVisible(*TAVELO_URL_NAMESHIFT != 0);
+    ui.supportButton->setVisible(*TAVELO_URL_SUPPORT != 0);
+    ui.pluginImage->setVisible(*TAVELO_URL_PLUGIN != 0);
+    ui.renamingToolLink->setVisible(*TAVELO_URL_NAMESHIFT != 0);
 
     // 4: the USB watcher.
-    USB = std::make_unique<TUsbClass>([this] { ChangeEvent(); });
+    m_usbWatcher = std::make_unique<UsbWatcher>([this] { onDevicesChanged(); });
 
     // 5-7: the options panel out of sight; the key choice list from the key table.
-    ui.HotkeyPanel->move(ui.HotkeyPanel->x(), -650);
-    ui.ListBox1->hide();
-    FWinGlobalHotkey = std::make_unique<TWinGlobalHotkeyHandler>([](int) {});
-    FWinGlobalHotkey->init();
-    ui.KeyComboBox->clear();
-    for (int i = 0; i < ui.ListBox1->count(); ++i) {
-        TBrkApart splitter;
-        splitter.BreakString = ";";
-        splitter.BaseString = ui.ListBox1->item(i)->text().toStdString();
-        splitter.BreakApart();
-        const auto& fields = splitter.StringList;
-        ui.KeyComboBox->addItem(QString::fromStdString(fields.empty() ? std::string() : fields[0]),
-                                QString::fromStdString(fields.size() > 1 ? fields[1] : std::string()));
+    ui.optionsPanel->move(ui.optionsPanel->x(), -650);
+    ui.keyTable->hide();
+    m_hotkeys = std::make_unique<GlobalHotkeys>([](int) {});
+    m_hotkeys->init();
+    ui.keyCombo->clear();
+    for (int i = 0; i < ui.keyTable->count(); ++i) {
+        const auto fields = splitList(ui.keyTable->item(i)->text().toStdString(), ";");
+        ui.keyCombo->addItem(QString::fromStdString(fields.empty() ? std::string() : fields[0]),
+                             QString::fromStdString(fields.size() > 1 ? fields[1] : std::string()));
     }
 
     // 8-9: activity line, tray icon.
-    ui.StreamDeckMessage->clear();
-    Tray = std::make_unique<TrayIcon>(this, ui.PopupMenu2, [this] { SendToTray(); },
-                                      QStringLiteral("Tavelo - right mouse click for popup menu"));
+    ui.activityLabel->clear();
+    m_trayIcon = std::make_unique<TrayIcon>(
+        this, ui.trayMenu, [this] { sendToTray(); }, QStringLiteral("Tavelo - right mouse click for popup menu"));
 
     // 10: trace switch.
-    TraceOn = false;
+    m_state.traceOn = false;
     if (firstTwoArgsEqual("-trace")) {
-        SetLastmessage(QStringLiteral("Trace parameter detected"));
-        TraceOn = true;
+        addLogLine(QStringLiteral("Trace parameter detected"));
+        m_state.traceOn = true;
     }
 
     // 11-14
-    ui.ProdRectangle->show();
+    ui.rowsFrame->show();
     setWindowTitle(programTitle());
     ui.logPanel->hide();
-    Global_Sysdialog_in_Progess = false;
-    JustAboutToRebuildCamlist = false;
+    m_state.cameraDialogOpen = false;
+    m_state.rebuildingCameraList = false;
     // Hints (tool tips) are on for the whole program.
-    ui.FocusRectangle->hide();
-    Global_Rename_Candidate.clear();
+    ui.selectionOutline->hide();
+    m_state.relabelCandidate.clear();
 
     // 15-17
     setStartupTags();
-    ui.MovecontrolPanel->move(ui.MovecontrolPanel->x(), -ui.MovecontrolPanel->height());
-    ui.SaveProfileButton_classic->setEnabled(false);
-    Global_Auto_change = false;
-    ActiveCam = 0;
-    NumCams = 0;
+    ui.movePanel->move(ui.movePanel->x(), -ui.movePanel->height());
+    ui.saveProfileButton->setEnabled(false);
+    m_state.settingAutoBox = false;
+    m_state.activeCamera = 0;
+    m_state.cameraCount = 0;
 
     // 18-20
-    SetLastmessage(programTitle() + QStringLiteral(" started"));
-    CamFunctions = buildCamFunctions();
-    InitCameraList();
-    ui.SystemDialogBtn->setToolTip(QStringLiteral("Start standard camera system dialog (%1)").arg(stackName()));
-    ReadSettings();
+    addLogLine(programTitle() + QStringLiteral(" started"));
+    m_state.properties = buildPropertyTable();
+    initCameraList();
+    ui.cameraDialogButton->setToolTip(QStringLiteral("Start standard camera system dialog (%1)").arg(stackName()));
+    readSettings();
 
     // 21-22
-    Global_FormCreate_NotFinished = true;
-    ui.NocamsLabel->hide();
-    if (FillCamList(QStringLiteral("FormCreate")) == 0) {
+    m_state.startupRunning = true;
+    ui.noCamerasLabel->hide();
+    if (fillCameraList(QStringLiteral("FormCreate")) == 0) {
         // 32: no camera.
-        ui.LayoutVideo->show();
-        ui.ComboBoxCameras->setEnabled(true);
-        CreateUI(QStringLiteral("null cams"));
-        SetFormCaption();
-        ui.NocamsLabel->show();
+        ui.rowsArea->show();
+        ui.cameraCombo->setEnabled(true);
+        rebuildRows(QStringLiteral("null cams"));
+        updateCaption();
+        ui.noCamerasLabel->show();
         return;
     }
 
     // 23
-    if (Global_LastCamUsed < 0 || Global_LastCamUsed > ui.ComboBoxCameras->count() - 1)
-        Global_LastCamUsed = 0;
-    ui.ComboBoxCameras->setCurrentIndex(Global_LastCamUsed);
-    Global_FormCreate_NotFinished = false;
+    if (m_state.lastCameraUsed < 0 || m_state.lastCameraUsed > ui.cameraCombo->count() - 1)
+        m_state.lastCameraUsed = 0;
+    ui.cameraCombo->setCurrentIndex(m_state.lastCameraUsed);
+    m_state.startupRunning = false;
 
     // 24
-    CommandLineBranch();
+    runCommandLine();
 
     // 25-27
-    ui.LayoutVideo->show();
-    ui.ComboBoxCameras->setEnabled(true);
-    SetFormCaption();
-    setTrackbarTags();
-    ui.TrackingCheckBox->setChecked(true);
-    ui.FocusRectangle->hide();
-    ui.Layout5->setEnabled(true);
-    ui.LayoutClassicButtons->setEnabled(true);
+    ui.rowsArea->show();
+    ui.cameraCombo->setEnabled(true);
+    updateCaption();
+    setSliderTags();
+    ui.trackingCheckBox->setChecked(true);
+    ui.selectionOutline->hide();
+    ui.specialRows->setEnabled(true);
+    ui.profileBar->setEnabled(true);
 
     // 28
-    Userlog(QStringLiteral("-->  Calling CreateUI"));
-    CreateUI(QStringLiteral("FormCreate"));
-    Userlog(QStringLiteral("-->  Returned from CreateUI"));
-    ResetUndo();
-    SetUndoColors();
-    Userlog(QStringLiteral("-->  ResetUndo done"));
-    Userlog(QStringLiteral("-->  SetUndoColors done"));
-    ShowNoProfile();
-    Userlog(QStringLiteral("-->  ShowNoProfile done"));
+    traceLog(QStringLiteral("-->  Calling CreateUI"));
+    rebuildRows(QStringLiteral("FormCreate"));
+    traceLog(QStringLiteral("-->  Returned from CreateUI"));
+    resetUndo();
+    updateUndoColours();
+    traceLog(QStringLiteral("-->  ResetUndo done"));
+    traceLog(QStringLiteral("-->  SetUndoColors done"));
+    showNoProfile();
+    traceLog(QStringLiteral("-->  ShowNoProfile done"));
 
     // 29-30
-    setTimerInterval(ui.CommandTimer, 50);
-    if (ui.StartIntoTrayCheckBox->isChecked())
-        setTimerInterval(ui.BootTimer, 200);
-    RefreshHotKeyList();
-    Userlog(QStringLiteral("-->  RefreshHotKeyList done"));
+    setTimerInterval(ui.commandTimer, 50);
+    if (ui.startInTrayCheckBox->isChecked())
+        setTimerInterval(ui.bootTimer, 200);
+    refreshHotkeyList();
+    traceLog(QStringLiteral("-->  RefreshHotKeyList done"));
 
     // 31: autoload, camera by camera; the last camera stays selected.
     autoloadProfiles();
-    ui.Infolabel->setText(kInfoText);
-    if (!ui.NoInitMessageCheckBox->isChecked()) {
-        ui.InfoPanel->show();
-        ui.InfoPanel->raise();
+    ui.infoLabel->setText(kInfoText);
+    if (!ui.noInfoAgainCheckBox->isChecked()) {
+        ui.infoPanel->show();
+        ui.infoPanel->raise();
     }
-    Userlog(QStringLiteral("--> FormCreate exited"));
-    ui.ClassicPanel->show();
+    traceLog(QStringLiteral("--> FormCreate exited"));
+    ui.mainPanel->show();
 }
 
-void TForm1::setStartupTags() {
+void MainWindow::setStartupTags() {
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const QString name = QString::fromLatin1(catalogueEntry(no)->name.data(), catalogueEntry(no)->name.size());
-        setTag(findControl(this, name + QStringLiteral("_Auto_classic")), no);
-        setTag(findControl(this, name + QStringLiteral("Layout_Classic")), no);
+        setTag(findControl(this, name + QStringLiteral("AutoBox")), no);
+        setTag(findControl(this, name + QStringLiteral("Row")), no);
     }
 }
 
-void TForm1::setTrackbarTags() {
-    for (const TCamfunction& function : CamFunctions) {
-        if (!isOrdinaryProperty(function.CamfunctionIndex))
+void MainWindow::setSliderTags() {
+    for (const PropertyTableEntry& function : m_state.properties) {
+        if (!isOrdinaryProperty(function.number))
             continue;
-        setTag(findControl(this, nameOf(function) + QStringLiteral("Trackbar_Classic")), function.CamfunctionIndex);
+        setTag(findControl(this, nameOf(function) + QStringLiteral("Slider")), function.number);
     }
 }
 
-void TForm1::placeWindow(int x, int y) {
+void MainWindow::placeWindow(int x, int y) {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->virtualGeometry() : QRect(0, 0, 0, 0);
     const QSize outer = frameGeometry().size();
@@ -213,42 +211,52 @@ void TForm1::placeWindow(int x, int y) {
     move(left, top);
 }
 
-void TForm1::RefreshButtonClick() {
+void MainWindow::refresh() {
     stopWatchingCameraEvents(); // the camera's handle closes with the component
-    WriteSettings();
-    FreeCameraComponent();
-    Tray.reset();
-    USB.reset();
-    FWinGlobalHotkey.reset();
-    FormCreate(ui.Button13);
+    writeSettings();
+    freeDeviceLayer();
+    m_trayIcon.reset();
+    m_usbWatcher.reset();
+    m_hotkeys.reset();
+    runStartup(ui.refreshButton);
 }
 
-void TForm1::SetFormCaption() {
-    m_applicationTitle = ActiveProfile.isEmpty() ? programTitle() : ActiveProfile + QStringLiteral(" - ") + programTitle();
+void MainWindow::updateCaption() {
+    m_applicationTitle = m_state.activeProfile.isEmpty()
+                             ? programTitle()
+                             : m_state.activeProfile + QStringLiteral(" - ") + programTitle();
     setWindowTitle(m_applicationTitle);
 }
 
-void TForm1::BootTimerTimer() {
-    setTimerInterval(ui.BootTimer, 0);
-    ui.BootTimer->stop();
-    SendToTray();
+void MainWindow::onBootTimeout() {
+    setTimerInterval(ui.bootTimer, 0);
+    ui.bootTimer->stop();
+    sendToTray();
 }
 
-void TForm1::Button16Click() { ui.InfoPanel->hide(); }
-
-void TForm1::SupportClick() { openAddress(TAVELO_URL_SUPPORT); }
-
-void TForm1::Image2Click() { openAddress(TAVELO_URL_PLUGIN); }
-
-void TForm1::NameShiftURLClick() { openAddress(TAVELO_URL_NAMESHIFT); }
-
-QString TForm1::ReadIniAutoLoad(const QString& cameraName) {
-    return QString::fromStdString(tavelo::ReadIniAutoLoad(cameraName.toStdString(), {}));
+void MainWindow::closeInfoPanel() {
+    ui.infoPanel->hide();
 }
 
-void TForm1::ChangeEvent() {
-    if (ui.MonitorUSBCheckBox->isChecked())
-        setTimerInterval(ui.USBRefreshTimer, 100);
+void MainWindow::openSupportPage() {
+    openAddress(TAVELO_URL_SUPPORT);
+}
+
+void MainWindow::openPluginPage() {
+    openAddress(TAVELO_URL_PLUGIN);
+}
+
+void MainWindow::openRenamingToolPage() {
+    openAddress(TAVELO_URL_NAMESHIFT);
+}
+
+QString MainWindow::autoloadProfileOf(const QString& cameraName) {
+    return QString::fromStdString(tavelo::readAutoloadEntry(cameraName.toStdString(), {}));
+}
+
+void MainWindow::onDevicesChanged() {
+    if (ui.watchUsbCheckBox->isChecked())
+        setTimerInterval(ui.usbRefreshTimer, 100);
 }
 
 } // namespace tavelo

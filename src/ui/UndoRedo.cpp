@@ -1,8 +1,8 @@
-// Undo and redo of the changes made to the camera shown, and the red marks
+// undo and redo of the changes made to the camera shown, and the red marks
 // of the rows that differ from the loaded profile.
 
 #include "camera/CameraControl.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 #include "ui/WindowApplyHost.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@ namespace {
 const QColor kRed = QColor::fromRgba(0xFFFF0000u);
 const QColor kBlack = QColor::fromRgba(0xFF000000u);
 
-// Undo and redo wait with the hourglass, the window answering meanwhile.
+// undo and redo wait with the hourglass, the window answering meanwhile.
 void busyWait(std::chrono::milliseconds duration) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
@@ -24,21 +24,23 @@ void busyWait(std::chrono::milliseconds duration) {
     QApplication::restoreOverrideCursor();
 }
 
-QString flagText(bool flag) { return flag ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString flagText(bool flag) {
+    return flag ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
 } // namespace
 
-QLabel* TForm1::propertyLabel(PropNo no) const {
+QLabel* MainWindow::propertyLabel(PropNo no) const {
     if (isOrdinaryProperty(no))
         return ui.row(no).label;
     if (no == prop::Frequency)
-        return ui.FrequencyLabel_classic;
+        return ui.powerLineLabel;
     if (no == prop::LowLightCompensation)
-        return ui.LowLightCompensationLabel_classic;
+        return ui.lowLightLabel;
     return nullptr;
 }
 
-void TForm1::setLabelColour(PropNo no, const QColor& colour) {
+void MainWindow::setLabelColour(PropNo no, const QColor& colour) {
     QLabel* label = propertyLabel(no);
     if (!label)
         return;
@@ -47,85 +49,85 @@ void TForm1::setLabelColour(PropNo no, const QColor& colour) {
     label->setPalette(palette);
 }
 
-void TForm1::IncreaseUndo(const QString& sender) {
+void MainWindow::recordUndoStep(const QString& sender) {
     (void)sender;
-    if (ActiveCam < 0 || ActiveCam >= MaxCameras)
+    if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
         return;
-    TCameraData& data = CameraData[static_cast<std::size_t>(ActiveCam)];
-    recordSnapshot(cameraControl(), ActiveCam, data.CamSupportInfo, data.CamHistory.newStep());
+    CameraRecord& data = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
+    recordSnapshot(cameraControl(), m_state.activeCamera, data.support, data.history.newStep());
 }
 
-void TForm1::ResetUndo() {
-    if (ActiveCam < 0 || ActiveCam >= MaxCameras)
+void MainWindow::resetUndo() {
+    if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
         return;
     try {
-        CameraData[static_cast<std::size_t>(ActiveCam)].CamHistory.clear();
-        IncreaseUndo(QStringLiteral("ResetUndo"));
+        m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].history.clear();
+        recordUndoStep(QStringLiteral("ResetUndo"));
     } catch (const std::exception&) {
         // The history starts with what could be read.
     }
 }
 
-void TForm1::Undo() {
-    UndoBusy = true;
-    if (ActiveCam < 0 || ActiveCam >= MaxCameras)
+void MainWindow::undo() {
+    m_state.undoRunning = true;
+    if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
         return;
-    UndoHistory& history = CameraData[static_cast<std::size_t>(ActiveCam)].CamHistory;
-    const std::int32_t now = history.CamUndoIndex();
+    UndoHistory& history = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].history;
+    const std::int32_t now = history.currentStep();
     const std::int32_t target = now - 1;
     if (target < 1)
         return;
-    applyStepDifference(cameraControl(), ActiveCam, history.step(now), history.step(target), UndoDirection::Undo,
-                        busyWait);
-    CreateUI(QStringLiteral("undo"));
-    history.setIndex(target);
+    applyStepDifference(cameraControl(), m_state.activeCamera, history.step(now), history.step(target),
+                        UndoDirection::Backward, busyWait);
+    rebuildRows(QStringLiteral("undo"));
+    history.setCurrentStep(target);
 }
 
-void TForm1::Redo() {
-    RedoBusy = true;
-    if (ActiveCam < 0 || ActiveCam >= MaxCameras)
+void MainWindow::redo() {
+    m_state.redoRunning = true;
+    if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
         return;
-    UndoHistory& history = CameraData[static_cast<std::size_t>(ActiveCam)].CamHistory;
-    const std::int32_t now = history.CamUndoIndex();
+    UndoHistory& history = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].history;
+    const std::int32_t now = history.currentStep();
     const std::int32_t target = now + 1;
-    if (now < 1 || target > history.CamUndoMax())
+    if (now < 1 || target > history.lastStep())
         return;
-    applyStepDifference(cameraControl(), ActiveCam, history.step(now), history.step(target), UndoDirection::Redo,
-                        busyWait);
-    CreateUI(QStringLiteral("Redo"));
-    history.setIndex(target);
+    applyStepDifference(cameraControl(), m_state.activeCamera, history.step(now), history.step(target),
+                        UndoDirection::Forward, busyWait);
+    rebuildRows(QStringLiteral("Redo"));
+    history.setCurrentStep(target);
 }
 
-void TForm1::SetUndoColors() {
-    Userlog(QStringLiteral("SetUndoColors entered"));
-    SetFormCaption();
-    if (ActiveCam >= 0 && ActiveCam < MaxCameras) {
-        TCameraData& data = CameraData[static_cast<std::size_t>(ActiveCam)];
-        const UndoHistory& history = data.CamHistory;
-        if (history.CamUndoIndex() >= 1) {
-            const TCamControlBlock& now = history.step(history.CamUndoIndex());
-            const TCamControlBlock& baseline = history.step(1);
+void MainWindow::updateUndoColours() {
+    traceLog(QStringLiteral("SetUndoColors entered"));
+    updateCaption();
+    if (m_state.activeCamera >= 0 && m_state.activeCamera < MaxCameras) {
+        CameraRecord& data = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
+        const UndoHistory& history = data.history;
+        if (history.currentStep() >= 1) {
+            const CameraSnapshot& now = history.step(history.currentStep());
+            const CameraSnapshot& baseline = history.step(1);
             for (PropNo no = FirstProperty; no <= FrequencyProperty; ++no) {
-                if (now[no].FeatureAutoCapable && now[no].FeatureAutoSet != baseline[no].FeatureAutoSet) {
-                    Userlog(QStringLiteral("SetUndoColors: now=") + flagText(now[no].FeatureAutoSet) +
-                            QStringLiteral(", profile was=") + flagText(baseline[no].FeatureAutoSet));
+                if (now[no].autoCapable && now[no].autoOn != baseline[no].autoOn) {
+                    traceLog(QStringLiteral("SetUndoColors: now=") + flagText(now[no].autoOn) +
+                             QStringLiteral(", profile was=") + flagText(baseline[no].autoOn));
                     setLabelColour(no, kRed);
                 } else {
-                    setLabelColour(no, now[no].FeatureValue != baseline[no].FeatureValue ? kRed : kBlack);
+                    setLabelColour(no, now[no].value != baseline[no].value ? kRed : kBlack);
                 }
             }
             const PropNo low = prop::LowLightCompensation;
-            setLabelColour(low, now[low].FeatureValue != baseline[low].FeatureValue ? kRed : kBlack);
+            setLabelColour(low, now[low].value != baseline[low].value ? kRed : kBlack);
         }
-        UndoBusy = false;
-        RedoBusy = false;
-        const bool unsaved = !AreSettingsSameAsLoadedProfile();
-        ui.SaveProfileButton_classic->setEnabled(unsaved);
-        data.CamHasUnsavedItems = unsaved;
+        m_state.undoRunning = false;
+        m_state.redoRunning = false;
+        const bool unsaved = !settingsMatchLoadedProfile();
+        ui.saveProfileButton->setEnabled(unsaved);
+        data.hasUnsavedChanges = unsaved;
         return;
     }
-    UndoBusy = false;
-    RedoBusy = false;
+    m_state.undoRunning = false;
+    m_state.redoRunning = false;
 }
 
 } // namespace tavelo

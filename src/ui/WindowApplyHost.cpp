@@ -1,6 +1,6 @@
 #include "ui/WindowApplyHost.h"
 
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,13 +23,17 @@ WindowApplyHost::~WindowApplyHost() {
     if (m_moving) {
         if (auto* bar = m_form.findChild<QProgressBar*>(kProgressName))
             bar->hide();
-        m_form.ui.StreamDeckMessage->clear();
+        m_form.ui.activityLabel->clear();
     }
 }
 
-void WindowApplyHost::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void WindowApplyHost::processMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
-void WindowApplyHost::pause(std::chrono::milliseconds duration) { waitKeepingWindowAlive(duration); }
+void WindowApplyHost::pause(std::chrono::milliseconds duration) {
+    waitKeepingWindowAlive(duration);
+}
 
 void waitKeepingWindowAlive(std::chrono::milliseconds duration) {
     QElapsedTimer clock;
@@ -40,23 +44,29 @@ void waitKeepingWindowAlive(std::chrono::milliseconds duration) {
     }
 }
 
-void WindowApplyHost::log(const std::string& line) { m_form.SetLastmessage(QString::fromStdString(line)); }
-
-void WindowApplyHost::setRowsEnabled(bool enabled) { m_form.ui.ClassicPanel->setEnabled(enabled); }
-
-void WindowApplyHost::showFrequency(std::int32_t hz) {
-    m_form.Global_ComboBox3_change = true;
-    m_form.ui.ComboBox3->setCurrentIndex(hz == 50 ? 0 : 1);
-    m_form.Global_ComboBox3_change = false;
+void WindowApplyHost::log(const std::string& line) {
+    m_form.addLogLine(QString::fromStdString(line));
 }
 
-void WindowApplyHost::setLowLightChecked(bool on) { m_form.ui.LowLightCompensation_Classic->setChecked(on); }
+void WindowApplyHost::setRowsEnabled(bool enabled) {
+    m_form.ui.mainPanel->setEnabled(enabled);
+}
+
+void WindowApplyHost::showFrequency(std::int32_t hz) {
+    m_form.state().settingPowerLineCombo = true;
+    m_form.ui.powerLineCombo->setCurrentIndex(hz == 50 ? 0 : 1);
+    m_form.state().settingPowerLineCombo = false;
+}
+
+void WindowApplyHost::setLowLightChecked(bool on) {
+    m_form.ui.lowLightCheckBox->setChecked(on);
+}
 
 QProgressBar* WindowApplyHost::progressBar() {
     auto* bar = m_form.findChild<QProgressBar*>(kProgressName);
     if (!bar) {
         // The right part of the activity line.
-        QWidget* line = m_form.ui.Panel1;
+        QWidget* line = m_form.ui.activityFrame;
         bar = new QProgressBar(line);
         bar->setObjectName(kProgressName);
         bar->setTextVisible(false);
@@ -74,10 +84,12 @@ void WindowApplyHost::slowMoveProgress(PropNo no, std::int32_t value, std::int32
     bar->setVisible(left > 0);
     m_moving = left > 0;
     const QString name = QString::fromLatin1(catalogueEntry(no)->name.data(), catalogueEntry(no)->name.size());
-    m_form.ui.StreamDeckMessage->setText(
+    m_form.ui.activityLabel->setText(
         left > 0 ? QStringLiteral("Moving %1 to %2: %3 to go").arg(name).arg(target).arg(left) : QString());
 }
 
-void WindowApplyHost::selectCamera(CamIndex cam) { m_form.ui.ComboBoxCameras->setCurrentIndex(cam); }
+void WindowApplyHost::selectCamera(CamIndex cam) {
+    m_form.ui.cameraCombo->setCurrentIndex(cam);
+}
 
 } // namespace tavelo

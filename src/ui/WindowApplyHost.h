@@ -11,14 +11,14 @@ class QProgressBar;
 
 namespace tavelo {
 
-class TForm1;
+class MainWindow;
 
 // Waits, letting the window paint and answer meanwhile.
 void waitKeepingWindowAlive(std::chrono::milliseconds duration);
 
 class WindowApplyHost final : public ProfileApplyHost {
 public:
-    explicit WindowApplyHost(TForm1& form) : m_form(form) {}
+    explicit WindowApplyHost(MainWindow& form) : m_form(form) {}
     ~WindowApplyHost() override;
 
     void processMessages() override;
@@ -33,7 +33,7 @@ public:
 private:
     QProgressBar* progressBar();
 
-    TForm1& m_form;
+    MainWindow& m_form;
     bool m_moving = false;
 };
 

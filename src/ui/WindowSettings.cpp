@@ -2,9 +2,9 @@
 // panel, the window position, the row labels and the row order.
 
 #include "camera/CameraControl.h"
-#include "ui/MainWindowUi.h"
-#include "ui/TForm1.h"
 #include "profiles/SettingsFile.h"
+#include "ui/MainWindow.h"
+#include "ui/MainWindowUi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,26 +25,26 @@ QString nameOf(PropNo no) {
 }
 
 // The label of catalogue entry 1..19 (the low-light label for 19); nullptr when the window lacks it.
-QLabel* rowLabel(const TForm1& form, PropNo no) {
-    return findControlAs<QLabel>(&form, nameOf(no) + QStringLiteral("Label_classic"));
+QLabel* rowLabel(const MainWindow& form, PropNo no) {
+    return findControlAs<QLabel>(&form, nameOf(no) + QStringLiteral("Label"));
 }
 
 } // namespace
 
-void TForm1::ReadSettings() {
-    const GeneralSettings options = tavelo::ReadSettings();
-    ui.StartWithWindowsCheckBox->setChecked(options.StartWithWindows);
-    ui.SmoothPTZCheckBox->setChecked(options.SmoothPTZ);
-    SmoothPTZCheckBoxChange();
-    ui.SmoothingTrackBar->setValue(options.Smoothing);
-    SmoothingTrackBarChange();
-    placeWindow(options.WindowPosX, options.WindowPosY);
-    ui.StartIntoTrayCheckBox->setChecked(options.StartIntoTray);
-    ui.SendToTrayOnExitCheckBox->setChecked(options.SendToTrayOnExit);
-    ui.ShowLogAfterAutoloadCheckBox->setChecked(options.ShowLogAfterAutoload);
-    ui.MonitorUSBCheckBox->setChecked(options.MonitorUSB);
-    ui.NoInitMessageCheckBox->setChecked(options.InitialInfo);
-    Global_LastCamUsed = options.LastCamUsed < 0 ? -1 : options.LastCamUsed;
+void MainWindow::readSettings() {
+    const GeneralSettings options = tavelo::loadGeneralSettings();
+    ui.startAtLoginCheckBox->setChecked(options.startAtLogin);
+    ui.smoothMotionCheckBox->setChecked(options.smoothMotion);
+    onSmoothMotionCheckBoxChanged();
+    ui.smoothingSlider->setValue(options.smoothingPause);
+    onSmoothingSliderChanged();
+    placeWindow(options.windowX, options.windowY);
+    ui.startInTrayCheckBox->setChecked(options.startInTray);
+    ui.trayOnCloseCheckBox->setChecked(options.trayOnClose);
+    ui.showLogAfterAutoloadCheckBox->setChecked(options.showLogAfterAutoload);
+    ui.watchUsbCheckBox->setChecked(options.watchUsb);
+    ui.noInfoAgainCheckBox->setChecked(options.initialInfo);
+    m_state.lastCameraUsed = options.lastCameraUsed < 0 ? -1 : options.lastCameraUsed;
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         const auto& text = options.labels[static_cast<std::size_t>(no - 1)];
         if (QLabel* label = rowLabel(*this, no); label && text && !text->empty())
@@ -52,48 +52,48 @@ void TForm1::ReadSettings() {
     }
 }
 
-void TForm1::WriteSettings() {
+void MainWindow::writeSettings() {
     GeneralSettings options;
-    options.StartWithWindows = ui.StartWithWindowsCheckBox->isChecked();
-    options.SmoothPTZ = ui.SmoothPTZCheckBox->isChecked();
-    options.Smoothing = ui.SmoothingTrackBar->value();
-    options.WindowPosX = x();
-    options.WindowPosY = y();
-    options.StartIntoTray = ui.StartIntoTrayCheckBox->isChecked();
-    options.SendToTrayOnExit = ui.SendToTrayOnExitCheckBox->isChecked();
-    options.ShowLogAfterAutoload = ui.ShowLogAfterAutoloadCheckBox->isChecked();
-    options.InitialInfo = ui.NoInitMessageCheckBox->isChecked();
-    options.MonitorUSB = ui.MonitorUSBCheckBox->isChecked();
-    options.LastCamUsed = ui.ComboBoxCameras->currentIndex();
+    options.startAtLogin = ui.startAtLoginCheckBox->isChecked();
+    options.smoothMotion = ui.smoothMotionCheckBox->isChecked();
+    options.smoothingPause = ui.smoothingSlider->value();
+    options.windowX = x();
+    options.windowY = y();
+    options.startInTray = ui.startInTrayCheckBox->isChecked();
+    options.trayOnClose = ui.trayOnCloseCheckBox->isChecked();
+    options.showLogAfterAutoload = ui.showLogAfterAutoloadCheckBox->isChecked();
+    options.initialInfo = ui.noInfoAgainCheckBox->isChecked();
+    options.watchUsb = ui.watchUsbCheckBox->isChecked();
+    options.lastCameraUsed = ui.cameraCombo->currentIndex();
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         if (const QLabel* label = rowLabel(*this, no))
             options.labels[static_cast<std::size_t>(no - 1)] = label->text().toStdString();
     }
-    options.ExePath = QCoreApplication::applicationFilePath().toStdString();
-    if (const WriteResult written = tavelo::WriteSettings(options); !written)
+    options.programPath = QCoreApplication::applicationFilePath().toStdString();
+    if (const WriteResult written = tavelo::saveGeneralSettings(options); !written)
         throw std::runtime_error(written.message());
 }
 
-void TForm1::ReadSortOrder(std::int32_t cam) {
+void MainWindow::readSortOrder(std::int32_t cam) {
     // A camera without a complete stored order gets the default order.
-    const SortOrder order = tavelo::ReadSortOrder(GetCameraIdentity(cam, 1));
+    const SortOrder order = tavelo::loadSortOrder(cameraIdentity(cam, 1));
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        setTag(ui.row(no).layout, order[static_cast<std::size_t>(no - 1)]);
-    ApplySortOrder();
+        setTag(ui.row(no).container, order[static_cast<std::size_t>(no - 1)]);
+    applySortOrder();
 }
 
-void TForm1::WriteSortOrder(std::int32_t cam) {
+void MainWindow::writeSortOrder(std::int32_t cam) {
     SortOrder order{};
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        order[static_cast<std::size_t>(no - 1)] = tagOf(ui.row(no).layout);
-    if (const WriteResult written = tavelo::WriteSortOrder(GetCameraIdentity(cam, 1), order); !written)
+        order[static_cast<std::size_t>(no - 1)] = tagOf(ui.row(no).container);
+    if (const WriteResult written = tavelo::saveSortOrder(cameraIdentity(cam, 1), order); !written)
         throw std::runtime_error(written.message());
 }
 
-void TForm1::ApplySortOrder() {
+void MainWindow::applySortOrder() {
     // Rows are placed by their numbers (position 1 at the top).
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        QWidget* layout = ui.row(no).layout;
+        QWidget* layout = ui.row(no).container;
         const int position = tagOf(layout);
         layout->move(layout->x(), RowsTop + (position - 1) * RowHeight);
         layout->setVisible(true);

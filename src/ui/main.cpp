@@ -2,7 +2,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -62,8 +62,8 @@ int main(int argc, char* argv[]) {
         });
     }
 
-    tavelo::TForm1 form;
-    if (!form.Auto_Silent)
+    tavelo::MainWindow form;
+    if (!form.state().silent)
         form.show();
     return QApplication::exec();
 }

@@ -13,7 +13,8 @@ using tavelo::test::SimFile;
 namespace {
 
 ordered_json property(int value, int min = 0, int max = 255, int def = 128, int caps = 2, int flags = 2) {
-    return {{"min", min}, {"max", max}, {"step", 1}, {"default", def}, {"caps", caps}, {"value", value}, {"flags", flags}};
+    return {{"min", min},   {"max", max},     {"step", 1},     {"default", def},
+            {"caps", caps}, {"value", value}, {"flags", flags}};
 }
 
 ordered_json camera(const std::string& name, const std::string& path, ordered_json properties) {
@@ -29,7 +30,7 @@ protected:
     explicit Facade(ordered_json doc = SimFile().doc()) : file(std::move(doc)) {
         facade.setSleepHook([this](std::chrono::milliseconds ms) { sleeps.push_back(ms.count()); });
         facade.setProcessMessagesHook([this] { ++messageRuns; });
-        facade.InitCameraList();
+        facade.initCameraList();
     }
 
     SimFile file;
@@ -39,39 +40,39 @@ protected:
 };
 
 TEST_F(Facade, ListsTheDemoCamerasWithoutTheVirtualOne) {
-    ASSERT_EQ(facade.GetCameraCount(), 3);
-    EXPECT_EQ(facade.GetCameraIdentity(0, 1), "Tavelo Demo PTZ Pro");
-    EXPECT_EQ(facade.GetCameraIdentity(1, 3), "Simulated ordinary USB webcam");
-    EXPECT_THAT(facade.GetCameraIdentity(2, 2), testing::StartsWith(R"(\\?\usb#)"));
-    EXPECT_EQ(facade.GetCameraIdentity(0, 4), "");
-    EXPECT_EQ(facade.GetCameraIdentity(3, 1), "NIL - Driver error");
-    EXPECT_EQ(facade.GetCameraIdentity(-1, 1), "NIL - Driver error");
-    EXPECT_TRUE(facade.IsCameraConfigurable(0, "test", true));
-    EXPECT_FALSE(facade.IsCameraConfigurable(2, "test", false)) << "Frequency alone does not count";
+    ASSERT_EQ(facade.cameraCount(), 3);
+    EXPECT_EQ(facade.cameraIdentity(0, 1), "Tavelo Demo PTZ Pro");
+    EXPECT_EQ(facade.cameraIdentity(1, 3), "Simulated ordinary USB webcam");
+    EXPECT_THAT(facade.cameraIdentity(2, 2), testing::StartsWith(R"(\\?\usb#)"));
+    EXPECT_EQ(facade.cameraIdentity(0, 4), "");
+    EXPECT_EQ(facade.cameraIdentity(3, 1), "NIL - Driver error");
+    EXPECT_EQ(facade.cameraIdentity(-1, 1), "NIL - Driver error");
+    EXPECT_TRUE(facade.isCameraConfigurable(0, "test", true));
+    EXPECT_FALSE(facade.isCameraConfigurable(2, "test", false)) << "Frequency alone does not count";
 }
 
 TEST_F(Facade, NotAvailableResultsForNumbersOutsideTheirRange) {
     for (PropNo no : {0, 20, -1}) {
-        EXPECT_EQ(facade.GetPropertyValue(0, no), -1) << no;
-        EXPECT_FALSE(facade.IsPropertySupported(0, no)) << no;
-        EXPECT_TRUE(facade.SetPropertyValue(0, no, 5)) << no;
+        EXPECT_EQ(facade.propertyValue(0, no), -1) << no;
+        EXPECT_FALSE(facade.isPropertySupported(0, no)) << no;
+        EXPECT_TRUE(facade.setPropertyValue(0, no, 5)) << no;
     }
     for (PropNo no : {0, 18, 19, 20}) {
-        EXPECT_EQ(facade.GetPropertyMin(0, no), -1) << no;
-        EXPECT_EQ(facade.GetPropertyMax(0, no), -1) << no;
-        EXPECT_EQ(facade.GetPropertyStep(0, no), -1) << no;
-        EXPECT_FALSE(facade.GetPropertyAuto(0, no)) << no;
-        EXPECT_FALSE(facade.IsPropertyAutoCapable(0, no)) << no;
+        EXPECT_EQ(facade.propertyMin(0, no), -1) << no;
+        EXPECT_EQ(facade.propertyMax(0, no), -1) << no;
+        EXPECT_EQ(facade.propertyStep(0, no), -1) << no;
+        EXPECT_FALSE(facade.propertyAuto(0, no)) << no;
+        EXPECT_FALSE(facade.isPropertyAutoCapable(0, no)) << no;
     }
     // Indexes outside the list answer like an entry without a name.
     for (CamIndex cam : {-1, 3, 1000}) {
-        EXPECT_EQ(facade.GetPropertyValue(cam, 2), -1);
-        EXPECT_FALSE(facade.SetPropertyValue(cam, 2, 5));
-        EXPECT_FALSE(facade.IsCameraConfigurable(cam, "test", false));
-        EXPECT_EQ(facade.GetCameraFrequency(cam), -1);
-        EXPECT_NO_THROW(facade.ResetCameraToDefaults(cam));
-        EXPECT_NO_THROW(facade.SetCameraFrequency(cam, 50));
-        EXPECT_NO_THROW(facade.ShowCameraPropertyDialog(cam));
+        EXPECT_EQ(facade.propertyValue(cam, 2), -1);
+        EXPECT_FALSE(facade.setPropertyValue(cam, 2, 5));
+        EXPECT_FALSE(facade.isCameraConfigurable(cam, "test", false));
+        EXPECT_EQ(facade.cameraFrequency(cam), -1);
+        EXPECT_NO_THROW(facade.resetCameraToDefaults(cam));
+        EXPECT_NO_THROW(facade.setCameraFrequency(cam, 50));
+        EXPECT_NO_THROW(facade.showCameraPropertyDialog(cam));
     }
 }
 
@@ -80,13 +81,13 @@ TEST_F(Facade, FrequencyReadsFiftyOnlyForFiftyAndWritesSixtyForAnythingElse) {
     for (const auto& [raw, hz] : reads) {
         file.property("Tavelo Demo PTZ Pro", "Frequency")["value"] = raw;
         file.save();
-        EXPECT_EQ(facade.GetPropertyValue(0, prop::Frequency), hz) << raw;
-        EXPECT_EQ(facade.GetCameraFrequency(0), hz) << raw;
+        EXPECT_EQ(facade.propertyValue(0, prop::Frequency), hz) << raw;
+        EXPECT_EQ(facade.cameraFrequency(0), hz) << raw;
     }
-    EXPECT_TRUE(facade.SetPropertyValue(0, prop::Frequency, 55));
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Frequency, 55));
     file.load();
     EXPECT_EQ(file.property("Tavelo Demo PTZ Pro", "Frequency")["value"], 2);
-    facade.SetCameraFrequency(0, 50);
+    facade.setCameraFrequency(0, 50);
     file.load();
     EXPECT_EQ(file.property("Tavelo Demo PTZ Pro", "Frequency")["value"], 1);
 }
@@ -95,75 +96,75 @@ TEST_F(Facade, RefusedFrequencyFallsBackToFilterOffInSetPropertyValueOnly) {
     auto& freq = file.property("Tavelo Demo PTZ Pro", "Frequency");
     freq = {{"value", 1}, {"min", 0}, {"max", 1}}; // a camera that knows only off and 50 Hz
     file.save();
-    EXPECT_TRUE(facade.SetPropertyValue(0, prop::Frequency, 60));
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Frequency, 60));
     file.load();
     EXPECT_EQ(file.property("Tavelo Demo PTZ Pro", "Frequency")["value"], 0);
-    EXPECT_THROW(facade.SetCameraFrequency(0, 60), EComError);
+    EXPECT_THROW(facade.setCameraFrequency(0, 60), DriverCallError);
     file.property("Tavelo Demo PTZ Pro", "Frequency")["set_error"] = "0x80004005";
     file.save();
-    EXPECT_FALSE(facade.SetPropertyValue(0, prop::Frequency, 50));
+    EXPECT_FALSE(facade.setPropertyValue(0, prop::Frequency, 50));
 }
 
 TEST_F(Facade, LowLightCompensationOnACameraWithoutIt) {
     const CamIndex webcam = 1; // has no LowLightCompensation
-    EXPECT_TRUE(facade.IsPropertySupported(webcam, prop::LowLightCompensation));
-    EXPECT_THROW(facade.GetPropertyValue(webcam, prop::LowLightCompensation), EComError);
-    EXPECT_TRUE(facade.SetPropertyValue(webcam, prop::LowLightCompensation, 1));
+    EXPECT_TRUE(facade.isPropertySupported(webcam, prop::LowLightCompensation));
+    EXPECT_THROW(facade.propertyValue(webcam, prop::LowLightCompensation), DriverCallError);
+    EXPECT_TRUE(facade.setPropertyValue(webcam, prop::LowLightCompensation, 1));
 
-    EXPECT_TRUE(facade.SetPropertyValue(0, prop::LowLightCompensation, 7));
-    EXPECT_EQ(facade.GetPropertyValue(0, prop::LowLightCompensation), 0);
-    EXPECT_TRUE(facade.SetPropertyValue(0, prop::LowLightCompensation, 1));
-    EXPECT_EQ(facade.GetPropertyValue(0, prop::LowLightCompensation), 1);
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::LowLightCompensation, 7));
+    EXPECT_EQ(facade.propertyValue(0, prop::LowLightCompensation), 0);
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::LowLightCompensation, 1));
+    EXPECT_EQ(facade.propertyValue(0, prop::LowLightCompensation), 1);
     file.property("Tavelo Demo PTZ Pro", "LowLightCompensation")["value"] = 2;
     file.save();
-    EXPECT_EQ(facade.GetPropertyValue(0, prop::LowLightCompensation), 0) << "only exactly 1 reads as on";
+    EXPECT_EQ(facade.propertyValue(0, prop::LowLightCompensation), 0) << "only exactly 1 reads as on";
 }
 
 TEST_F(Facade, SetPropertyAutoWaitsOnlyWhenSwitchingOnAndThenRunsMessages) {
-    facade.SetPropertyAuto(0, prop::Exposure, false);
+    facade.setPropertyAuto(0, prop::Exposure, false);
     EXPECT_TRUE(sleeps.empty());
     EXPECT_EQ(messageRuns, 1);
-    EXPECT_FALSE(facade.GetPropertyAuto(0, prop::Exposure));
-    facade.SetPropertyAuto(0, prop::Exposure, true);
-    EXPECT_TRUE(facade.GetPropertyAuto(0, prop::Exposure));
-    facade.SetPropertyAuto(0, prop::Frequency, true); // nothing written, still waits
+    EXPECT_FALSE(facade.propertyAuto(0, prop::Exposure));
+    facade.setPropertyAuto(0, prop::Exposure, true);
+    EXPECT_TRUE(facade.propertyAuto(0, prop::Exposure));
+    facade.setPropertyAuto(0, prop::Frequency, true); // nothing written, still waits
     EXPECT_EQ(sleeps, (std::vector<long>{50, 50}));
     EXPECT_EQ(messageRuns, 3);
 
     file.property("Tavelo Demo PTZ Pro", "Focus")["set_error"] = "0x80004005";
     file.save();
-    EXPECT_THROW(facade.SetPropertyAuto(0, prop::Focus, true), EComError);
+    EXPECT_THROW(facade.setPropertyAuto(0, prop::Focus, true), DriverCallError);
     EXPECT_EQ(sleeps.size(), 2u) << "an error skips the wait";
     EXPECT_EQ(messageRuns, 3);
 }
 
 TEST_F(Facade, SetPropertyValueAnswersFalseOnAnyDriverFailure) {
-    EXPECT_FALSE(facade.SetPropertyValue(0, prop::Brightness, 1000)) << "outside the range";
-    EXPECT_FALSE(facade.SetPropertyValue(1, prop::Pan, 0)) << "unsupported";
-    EXPECT_FALSE(facade.SetPropertyValue(2, prop::Zoom, 0)) << "interface missing";
-    EXPECT_TRUE(facade.SetPropertyValue(0, prop::Brightness, 10));
-    EXPECT_EQ(facade.GetPropertyValue(0, prop::Brightness), 10);
+    EXPECT_FALSE(facade.setPropertyValue(0, prop::Brightness, 1000)) << "outside the range";
+    EXPECT_FALSE(facade.setPropertyValue(1, prop::Pan, 0)) << "unsupported";
+    EXPECT_FALSE(facade.setPropertyValue(2, prop::Zoom, 0)) << "interface missing";
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Brightness, 10));
+    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 10);
 }
 
 TEST_F(Facade, UnpluggedCameraStaysListedAndAnswersWithErrors) {
-    EXPECT_EQ(facade.GetPropertyValue(0, prop::Brightness), 0);
+    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 0);
     file.camera("Tavelo Demo PTZ Pro")["present"] = false;
     file.save();
-    EXPECT_THROW(facade.GetPropertyValue(0, prop::Brightness), EComError);
-    EXPECT_FALSE(facade.SetPropertyValue(0, prop::Brightness, 3));
-    EXPECT_FALSE(facade.IsCameraConfigurable(0, "test", false));
-    EXPECT_EQ(facade.GetCameraIdentity(0, 1), "Tavelo Demo PTZ Pro");
+    EXPECT_THROW(facade.propertyValue(0, prop::Brightness), DriverCallError);
+    EXPECT_FALSE(facade.setPropertyValue(0, prop::Brightness, 3));
+    EXPECT_FALSE(facade.isCameraConfigurable(0, "test", false));
+    EXPECT_EQ(facade.cameraIdentity(0, 1), "Tavelo Demo PTZ Pro");
 
-    facade.InitCameraList(); // a refresh: the camera is gone from the list
-    EXPECT_EQ(facade.GetCameraCount(), 2);
+    facade.initCameraList(); // a refresh: the camera is gone from the list
+    EXPECT_EQ(facade.cameraCount(), 2);
     try {
-        facade.FreeCameraComponent();
-        facade.InitCameraList();
+        facade.freeDeviceLayer();
+        facade.initCameraList();
         file.camera("Tavelo Demo Webcam")["present"] = false;
         file.save();
-        facade.GetPropertyValue(0, prop::Brightness);
+        facade.propertyValue(0, prop::Brightness);
         FAIL();
-    } catch (const EFCameraError& e) {
+    } catch (const DeviceLayerError& e) {
         EXPECT_STREQ(e.what(), "Camera device 'Tavelo Demo Webcam' not found");
     }
 }
@@ -178,10 +179,10 @@ protected:
 };
 
 TEST_F(FacadeTwins, EachOfTwoIdenticalCamerasIsReachedThroughItsOwnPath) {
-    ASSERT_EQ(facade.GetCameraCount(), 3);
-    EXPECT_EQ(facade.GetPropertyValue(0, prop::Brightness), 10);
-    EXPECT_EQ(facade.GetPropertyValue(1, prop::Brightness), 20);
-    EXPECT_TRUE(facade.SetPropertyValue(1, prop::Brightness, 99));
+    ASSERT_EQ(facade.cameraCount(), 3);
+    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 10);
+    EXPECT_EQ(facade.propertyValue(1, prop::Brightness), 20);
+    EXPECT_TRUE(facade.setPropertyValue(1, prop::Brightness, 99));
     file.load();
     EXPECT_EQ(file.doc()["cameras"][0]["properties"]["Brightness"]["value"], 10);
     EXPECT_EQ(file.doc()["cameras"][1]["properties"]["Brightness"]["value"], 99);
@@ -189,13 +190,13 @@ TEST_F(FacadeTwins, EachOfTwoIdenticalCamerasIsReachedThroughItsOwnPath) {
 
 TEST_F(FacadeTwins, EntryWithoutNameTouchesNoCamera) {
     file.activate();
-    EXPECT_EQ(facade.GetPropertyValue(2, prop::Brightness), -1);
-    EXPECT_FALSE(facade.IsPropertySupported(2, prop::LowLightCompensation));
-    EXPECT_FALSE(facade.SetPropertyValue(2, prop::Brightness, 1));
-    EXPECT_FALSE(facade.IsCameraConfigurable(2, "test", false));
-    EXPECT_EQ(facade.GetCameraFrequency(2), -1);
-    EXPECT_EQ(facade.GetCameraIdentity(2, 2), R"(\\?\usb#vid_2&pid_2#c)");
-    EXPECT_FALSE(facade.BoundDevice(2));
+    EXPECT_EQ(facade.propertyValue(2, prop::Brightness), -1);
+    EXPECT_FALSE(facade.isPropertySupported(2, prop::LowLightCompensation));
+    EXPECT_FALSE(facade.setPropertyValue(2, prop::Brightness, 1));
+    EXPECT_FALSE(facade.isCameraConfigurable(2, "test", false));
+    EXPECT_EQ(facade.cameraFrequency(2), -1);
+    EXPECT_EQ(facade.cameraIdentity(2, 2), R"(\\?\usb#vid_2&pid_2#c)");
+    EXPECT_FALSE(facade.boundDevice(2));
     EXPECT_EQ(file.stats().value("cameras", ordered_json::object()).size(), 0u) << "no driver call at all";
     ::unsetenv("TAVELO_SIM_STATS");
     ::unsetenv("TAVELO_SIM_CAMERAS");
@@ -217,7 +218,7 @@ TEST_F(FacadeReset, WritesTheDefaultsOfSupportedPropertiesInOrderAndStopsAtAnErr
     file.activate();
     file.property("Two", "Exposure")["range_error"] = "0x80004005";
     file.save();
-    EXPECT_THROW(facade.ResetCameraToDefaults(0), EComError);
+    EXPECT_THROW(facade.resetCameraToDefaults(0), DriverCallError);
     file.load();
     EXPECT_EQ(file.property("Two", "Brightness")["value"], 128) << "before the failing one: reset";
     EXPECT_EQ(file.property("Two", "Zoom")["value"], 300) << "after it: untouched";
@@ -225,7 +226,7 @@ TEST_F(FacadeReset, WritesTheDefaultsOfSupportedPropertiesInOrderAndStopsAtAnErr
 
     file.property("Two", "Exposure").erase("range_error");
     file.save();
-    facade.ResetCameraToDefaults(0);
+    facade.resetCameraToDefaults(0);
     file.load();
     EXPECT_EQ(file.property("Two", "Zoom")["value"], 100);
     EXPECT_EQ(file.property("Two", "Exposure")["value"], -6);
@@ -236,16 +237,16 @@ TEST_F(FacadeReset, WritesTheDefaultsOfSupportedPropertiesInOrderAndStopsAtAnErr
 
 TEST_F(Facade, ListingAllPropertiesOfOneCameraBindsOnce) {
     file.activate();
-    facade.InitCameraList();
+    facade.initCameraList();
     for (PropNo no = 1; no <= 19; ++no) {
-        if (facade.IsPropertySupported(0, no) && isOrdinaryProperty(no)) {
-            facade.ReadProperty(0, no);
-            facade.GetPropertyRange(0, no);
+        if (facade.isPropertySupported(0, no) && isOrdinaryProperty(no)) {
+            facade.readProperty(0, no);
+            facade.propertyRange(0, no);
         }
     }
     EXPECT_EQ(file.count("Tavelo Demo PTZ Pro", "bind"), 1);
-    facade.GetPropertyValue(1, prop::Brightness);
-    facade.GetPropertyValue(0, prop::Brightness);
+    facade.propertyValue(1, prop::Brightness);
+    facade.propertyValue(0, prop::Brightness);
     EXPECT_EQ(file.count("Tavelo Demo PTZ Pro", "bind"), 2) << "switching cameras rebinds";
     ::unsetenv("TAVELO_SIM_STATS");
     ::unsetenv("TAVELO_SIM_CAMERAS");
@@ -257,19 +258,19 @@ namespace {
 
 TEST_F(Facade, KnownRangesAreReadOncePerBinding) {
     file.activate();
-    facade.InitCameraList();
-    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 500);
+    facade.initCameraList();
+    EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 500);
     file.property("Tavelo Demo PTZ Pro", "Zoom")["max"] = 400;
     file.save();
-    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 500) << "taken from what the binding knows";
+    EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 500) << "taken from what the binding knows";
     EXPECT_EQ(file.count("Tavelo Demo PTZ Pro", "range"), 1);
-    EXPECT_EQ(facade.GetPropertyRange(0, prop::Zoom)->Max, 400);
-    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 400) << "a fresh read updates what is known";
+    EXPECT_EQ(facade.propertyRange(0, prop::Zoom)->max, 400);
+    EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 400) << "a fresh read updates what is known";
     file.property("Tavelo Demo PTZ Pro", "Zoom")["max"] = 300;
     file.save();
-    facade.GetPropertyValue(1, prop::Brightness); // another camera: the binding goes
-    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 300);
-    EXPECT_FALSE(facade.GetKnownPropertyRange(0, prop::Frequency));
+    facade.propertyValue(1, prop::Brightness); // another camera: the binding goes
+    EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 300);
+    EXPECT_FALSE(facade.knownPropertyRange(0, prop::Frequency));
     ::unsetenv("TAVELO_SIM_STATS");
     ::unsetenv("TAVELO_SIM_CAMERAS");
 }
@@ -279,26 +280,26 @@ TEST_F(Facade, KnownRangesAreReadOncePerBinding) {
 namespace {
 
 TEST_F(Facade, ChangesFromAnotherProgramArriveAsEvents) {
-    ASSERT_GE(facade.CameraEventHandle(0), 0);
-    EXPECT_TRUE(facade.TakeCameraEvents(0).empty());
-    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 500);
+    ASSERT_GE(facade.cameraEventHandle(0), 0);
+    EXPECT_TRUE(facade.takeCameraEvents(0).empty());
+    EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 500);
 
     file.load();
     file.property("Tavelo Demo PTZ Pro", "Brightness")["value"] = 9;
     file.property("Tavelo Demo PTZ Pro", "Zoom")["max"] = 450;
     file.save();
-    const auto events = facade.TakeCameraEvents(0);
+    const auto events = facade.takeCameraEvents(0);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, ControlEvent::Kind::Value);
     EXPECT_EQ(events[0].propertyId, catalogueEntry(prop::Brightness)->propertyId);
     EXPECT_EQ(events[0].value, 9);
     EXPECT_EQ(events[1].kind, ControlEvent::Kind::Range);
-    EXPECT_EQ(facade.GetKnownPropertyRange(0, prop::Zoom)->Max, 450) << "a range change refreshes the known range";
-    EXPECT_TRUE(facade.TakeCameraEvents(0).empty()) << "nothing new";
+    EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 450) << "a range change refreshes the known range";
+    EXPECT_TRUE(facade.takeCameraEvents(0).empty()) << "nothing new";
 
     file.camera("Tavelo Demo PTZ Pro")["present"] = false;
     file.save();
-    const auto gone = facade.TakeCameraEvents(0);
+    const auto gone = facade.takeCameraEvents(0);
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_EQ(gone[0].kind, ControlEvent::Kind::DeviceGone);
 }

@@ -22,10 +22,10 @@ TEST(Catalogue, OrdinaryPropertiesAreAlphabeticalAndNumberedByPosition) {
 }
 
 TEST(Catalogue, PropertyTableCarriesNamesCodesAndNumbersOnly) {
-    const auto table = buildCamFunctions();
-    EXPECT_EQ(table[4].CamfunctionName, "Exposure");
-    EXPECT_EQ(table[4].CamfunctionAlias, "ex");
-    EXPECT_EQ(table[4].CamfunctionIndex, 5);
-    EXPECT_TRUE(table[4].CamfunctionMin.empty());
-    EXPECT_FALSE(table[4].Camfunctionsupported);
+    const auto table = buildPropertyTable();
+    EXPECT_EQ(table[4].name, "Exposure");
+    EXPECT_EQ(table[4].alias, "ex");
+    EXPECT_EQ(table[4].number, 5);
+    EXPECT_TRUE(table[4].minText.empty());
+    EXPECT_FALSE(table[4].supported);
 }

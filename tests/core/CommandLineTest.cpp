@@ -22,9 +22,9 @@ class CommandLineTable : public testing::TestWithParam<Case> {};
 TEST_P(CommandLineTable, RecognisesSwitchesInTheFirstTwoArgumentsOnly) {
     const auto& c = GetParam();
     const auto branch = readCommandLine(c.args);
-    EXPECT_EQ(branch.Auto_Doit, c.doit);
+    EXPECT_EQ(branch.applyFile, c.doit);
     EXPECT_EQ(branch.fileName, c.file);
-    EXPECT_EQ(branch.Auto_Silent, c.silent);
+    EXPECT_EQ(branch.silent, c.silent);
     EXPECT_EQ(branch.help, c.help);
 }
 
@@ -40,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{{"x-file:/p/a.ccs"}, true, ":/p/a.ccs", false, false}, // from the seventh character on
                     Case{{"-file:/a.ccs", "-file:/b.ccs"}, true, "/b.ccs", false, false},
                     Case{{"-file:/my profiles/desk.ccs"}, true, "/my profiles/desk.ccs", false, false},
-                    Case{{"--help-me"}, false, "", false, true},
-                    Case{{"-silent2"}, false, "", false, false},
+                    Case{{"--help-me"}, false, "", false, true}, Case{{"-silent2"}, false, "", false, false},
                     Case{{}, false, "", false, false}));
 
 TEST(CommandLine, LogsHelpThenFileThenSilentInOrder) {

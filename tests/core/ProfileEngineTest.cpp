@@ -1,6 +1,6 @@
+#include "profiles/ProfileEngine.h"
 #include "camera/CameraControl.h"
 #include "camera/sim/SimCameraStack.h"
-#include "profiles/ProfileEngine.h"
 #include "profiles/ProfileFile.h"
 
 #include "RecordingCameraStack.h"
@@ -20,7 +20,8 @@ using testing::HasSubstr;
 namespace {
 
 const std::string kPtz = "Tavelo Demo PTZ Pro";
-const std::string kPtzPath = R"(\\?\usb#vid_1d6b&pid_0104&mi_00#8&2f1e4c7a&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\global)";
+const std::string kPtzPath =
+    R"(\\?\usb#vid_1d6b&pid_0104&mi_00#8&2f1e4c7a&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\global)";
 
 class RecordingHost : public ProfileApplyHost {
 public:
@@ -40,10 +41,10 @@ class Engine : public testing::Test {
 protected:
     Engine() {
         facade.setSleepHook([](std::chrono::milliseconds) {});
-        facade.InitCameraList();
+        facade.initCameraList();
         for (PropNo no = 1; no <= LastProperty; ++no)
-            support[static_cast<std::size_t>(no)] = {no <= 17 && facade.IsPropertyAutoCapable(0, no),
-                                                     facade.IsPropertySupported(0, no)};
+            support[static_cast<std::size_t>(no)] = {no <= 17 && facade.isPropertyAutoCapable(0, no),
+                                                     facade.isPropertySupported(0, no)};
         sets->clear();
     }
 
@@ -66,14 +67,14 @@ protected:
     CameraControl facade{[this] {
         return std::make_unique<RecordingCameraStack>(std::make_unique<SimCameraStack>(file.path().string()), sets);
     }};
-    TCamSupportInfo support{};
+    CameraSupport support{};
     RecordingHost host;
 };
 
 TEST_F(Engine, WindowLoadWritesDirectPropertiesTwiceAndMotionOnceAutoFirst) {
     const auto path = profile("Brightness=12\r\nExposureAUTO=0\r\nExposure=-9\r\nPan=-5\r\nFrequency=60\r\n"
                               "LowLightCompensation=1\r\n");
-    ASSERT_TRUE(Loadprofile(facade, 0, support, ProfileReader(path), {}, host));
+    ASSERT_TRUE(applyProfile(facade, 0, support, ProfileReader(path), {}, host));
     EXPECT_EQ(valuesSetFor("Brightness"), (std::vector<std::int32_t>{12, 12}));
     EXPECT_EQ(valuesSetFor("Pan"), std::vector<std::int32_t>{-5});
     EXPECT_EQ(valuesSetFor("Tilt"), std::vector<std::int32_t>{0}) << "a key missing from the file gives 0";
@@ -92,7 +93,7 @@ TEST_F(Engine, WindowLoadWritesDirectPropertiesTwiceAndMotionOnceAutoFirst) {
 
 TEST_F(Engine, SlowdownWalksPanOneUnitAtATimeAndLeavesDirectOnesToTheFirstPass) {
     const auto path = profile("Brightness=12\r\nPan=-5\r\nZoom=100\r\n");
-    ASSERT_TRUE(Loadprofile(facade, 0, support, ProfileReader(path), {true, 20}, host));
+    ASSERT_TRUE(applyProfile(facade, 0, support, ProfileReader(path), {true, 20}, host));
     EXPECT_EQ(valuesSetFor("Pan"), (std::vector<std::int32_t>{0, -1, -2, -3, -4, -5}));
     EXPECT_EQ(valuesSetFor("Brightness"), std::vector<std::int32_t>{12});
     EXPECT_EQ(valuesSetFor("Tilt"), std::vector<std::int32_t>{}) << "already at its target: nothing sent";
@@ -104,7 +105,7 @@ TEST_F(Engine, WindowLoadFailsWhenTheCameraGoesAway) {
     file.load();
     file.camera(kPtz)["present"] = false;
     file.save();
-    EXPECT_FALSE(Loadprofile(facade, 0, support, ProfileReader(path), {}, host));
+    EXPECT_FALSE(applyProfile(facade, 0, support, ProfileReader(path), {}, host));
 }
 
 TEST_F(Engine, WindowLoadFailsWhenAWriteOnlyCameraGoesAway) {
@@ -116,62 +117,62 @@ TEST_F(Engine, WindowLoadFailsWhenAWriteOnlyCameraGoesAway) {
     file.load();
     file.camera(kPtz)["present"] = false;
     file.save();
-    EXPECT_FALSE(Loadprofile(facade, 0, support, ProfileReader(path), {}, host));
+    EXPECT_FALSE(applyProfile(facade, 0, support, ProfileReader(path), {}, host));
 
     // A value this camera refuses (outside its range) is no failure of the load.
     file.camera(kPtz)["present"] = true;
     file.save();
-    EXPECT_TRUE(Loadprofile(facade, 0, support, ProfileReader(profile("Brightness=1000\r\n")), {}, host));
+    EXPECT_TRUE(applyProfile(facade, 0, support, ProfileReader(profile("Brightness=1000\r\n")), {}, host));
 }
 
 TEST_F(Engine, ParamFileOutcomes) {
     struct Case {
         std::string body;
-        ParamFileOutcome outcome;
+        ProfileFileOutcome outcome;
         std::string firstLine;
     };
     const Case cases[] = {
-        {"Camera Name=Tavelo_Demo_PTZ_Pro\r\nBrightness=3\r\n", ParamFileOutcome::NoIdentityKeys, "Checking file "},
-        {"Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=\\\\?\\usb#other-port\r\n", ParamFileOutcome::NoMatchingCamera,
-         "Checking file "},
-        {"Camera Name=tavelo_demo_ptz_pro\r\nCamera Path=" + kPtzPath + "\r\n", ParamFileOutcome::NoMatchingCamera,
+        {"Camera Name=Tavelo_Demo_PTZ_Pro\r\nBrightness=3\r\n", ProfileFileOutcome::NoIdentityKeys, "Checking file "},
+        {"Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=\\\\?\\usb#other-port\r\n",
+         ProfileFileOutcome::NoMatchingCamera, "Checking file "},
+        {"Camera Name=tavelo_demo_ptz_pro\r\nCamera Path=" + kPtzPath + "\r\n", ProfileFileOutcome::NoMatchingCamera,
          "Checking file "},
     };
     for (const auto& c : cases) {
         host.lines.clear();
-        const auto result = LoadParamFile(facade, profile(c.body).string(), true, host);
+        const auto result = applyProfileFile(facade, profile(c.body).string(), true, host);
         EXPECT_EQ(result.outcome, c.outcome) << c.body;
         EXPECT_THAT(host.lines.front(), HasSubstr(c.firstLine));
     }
     EXPECT_TRUE(sets->empty()) << "nothing changes without a match";
 
     host.lines.clear();
-    const auto missing = LoadParamFile(facade, (file.dir() / "absent.ccs").string(), false, host);
-    EXPECT_EQ(missing.outcome, ParamFileOutcome::FileNotFound);
+    const auto missing = applyProfileFile(facade, (file.dir() / "absent.ccs").string(), false, host);
+    EXPECT_EQ(missing.outcome, ProfileFileOutcome::FileNotFound);
     EXPECT_THAT(host.lines, ElementsAre("File specified as command line parameter could not be found",
                                         "Ending automation - no changes made",
                                         "You can close this log and work with Tavelo as usual now", " "));
-    EXPECT_EQ(LoadParamFile(facade, "", true, host).outcome, ParamFileOutcome::FileNotFound);
+    EXPECT_EQ(applyProfileFile(facade, "", true, host).outcome, ProfileFileOutcome::FileNotFound);
 }
 
 TEST_F(Engine, ParamFileResolvesARelativeNameInTheCurrentFolderOnce) {
     profile("Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=" + kPtzPath + "\r\nBrightness=7\r\n", "desk.ccs");
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(file.dir().path());
-    const auto result = LoadParamFile(facade, "desk.ccs", false, host);
+    const auto result = applyProfileFile(facade, "desk.ccs", false, host);
     std::filesystem::current_path(cwd);
-    EXPECT_EQ(result.outcome, ParamFileOutcome::Applied);
+    EXPECT_EQ(result.outcome, ProfileFileOutcome::Applied);
     EXPECT_EQ(result.file, file.dir().path() / "desk.ccs");
     EXPECT_EQ(host.lines.front(), "Checking file " + (file.dir().path() / "desk.ccs").string());
-    EXPECT_EQ(facade.GetPropertyValue(0, prop::Brightness), 7);
+    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 7);
 }
 
 TEST_F(Engine, ParamFileAppliesValueBeforeAutoAndLogsWhatTheCameraReports) {
     const auto path = profile("Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=" + kPtzPath +
                               "\r\nBrightness=5\r\nExposureAUTO=1\r\nExposure=-8\r\nFrequency=50\r\n"
                               "LowLightCompensation=1\r\n");
-    const auto result = LoadParamFile(facade, path.string(), false, host);
-    ASSERT_EQ(result.outcome, ParamFileOutcome::Applied);
+    const auto result = applyProfileFile(facade, path.string(), false, host);
+    ASSERT_EQ(result.outcome, ProfileFileOutcome::Applied);
     EXPECT_EQ(host.selected, 0);
     EXPECT_TRUE(host.lowLight);
     std::vector<RecordedSet> exposure;
@@ -193,18 +194,18 @@ TEST_F(Engine, SilentParamFileReportsADriverFailureAndAppliesTheRest) {
     file.load();
     file.property(kPtz, "Gain")["set_error"] = "0x80004005";
     file.save();
-    const auto path = profile("Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=" + kPtzPath +
-                              "\r\nGain=9\r\nZoom=250\r\n");
+    const auto path =
+        profile("Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=" + kPtzPath + "\r\nGain=9\r\nZoom=250\r\n");
     testing::internal::CaptureStderr();
-    const auto result = LoadParamFile(facade, path.string(), true, host);
+    const auto result = applyProfileFile(facade, path.string(), true, host);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result.outcome, ParamFileOutcome::Applied);
+    EXPECT_EQ(result.outcome, ProfileFileOutcome::Applied);
     EXPECT_TRUE(result.hadErrors);
     EXPECT_THAT(err, HasSubstr("Tavelo Demo PTZ Pro"));
     EXPECT_THAT(err, HasSubstr("Gain"));
     EXPECT_THAT(err, HasSubstr("Unspecified error"));
     EXPECT_EQ(err.find("Gain"), err.rfind("Gain")) << "a failing setting is reported once";
-    EXPECT_EQ(facade.GetPropertyValue(0, prop::Zoom), 250);
+    EXPECT_EQ(facade.propertyValue(0, prop::Zoom), 250);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "camera/TFCamera.h"
 #include "camera/sim/SimCameraStack.h"
+#include "camera/DeviceLayer.h"
 
 #include "SimFile.h"
 
@@ -39,7 +39,7 @@ TEST(SimCameraStack, MalformedFileIsReportedWithItsPositionAndOffersNoCameras) {
 
 TEST(SimCameraStack, ReloadsWhatAnotherProgramChanged) {
     SimFile file;
-    TFCamera camera(std::make_unique<SimCameraStack>(file.path().string()));
+    DeviceLayer camera(std::make_unique<SimCameraStack>(file.path().string()));
     camera.setDeviceName("Tavelo Demo Webcam");
     const auto& brightness = *catalogueEntry(prop::Brightness);
     EXPECT_EQ(camera.value(brightness), 128);
@@ -50,20 +50,20 @@ TEST(SimCameraStack, ReloadsWhatAnotherProgramChanged) {
     // A camera plugged in later is listed by the next enumeration.
     file.doc()["cameras"][3]["path"] = R"(\\?\usb#vid_9&pid_9#plugged)";
     file.save();
-    EXPECT_EQ(camera.Devices().size(), 4u);
+    EXPECT_EQ(camera.devices().size(), 4u);
 }
 
 TEST(SimCameraStack, WritesBackOnlySuccessfulWritesAndKeepsUnknownKeys) {
     SimFile file;
     file.camera("Tavelo Demo Webcam")["note"] = "kept";
     file.save();
-    TFCamera camera(std::make_unique<SimCameraStack>(file.path().string()));
+    DeviceLayer camera(std::make_unique<SimCameraStack>(file.path().string()));
     camera.setDeviceName("Tavelo Demo Webcam");
     const auto& brightness = *catalogueEntry(prop::Brightness);
-    EXPECT_THROW(camera.setValue(brightness, 256), EComError);
+    EXPECT_THROW(camera.setValue(brightness, 256), DriverCallError);
     try {
         camera.setValue(brightness, -1);
-    } catch (const EComError& e) {
+    } catch (const DriverCallError& e) {
         EXPECT_EQ(e.code(), hr::InvalidArg);
     }
     file.load();
@@ -78,20 +78,20 @@ TEST(SimCameraStack, WritesBackOnlySuccessfulWritesAndKeepsUnknownKeys) {
     try {
         camera.setValue(brightness, 10);
         FAIL();
-    } catch (const EComError& e) {
+    } catch (const DriverCallError& e) {
         EXPECT_EQ(e.code(), hr::Busy);
     }
 }
 
 TEST(SimCameraStack, MissingPropertyIsUnsupportedAndMissingFileOffersNothing) {
     SimFile file;
-    TFCamera camera(std::make_unique<SimCameraStack>(file.path().string()));
+    DeviceLayer camera(std::make_unique<SimCameraStack>(file.path().string()));
     camera.setDeviceName("Tavelo Demo Webcam");
     EXPECT_FALSE(camera.supported(*catalogueEntry(prop::Pan)));
     try {
         camera.value(*catalogueEntry(prop::Pan));
         FAIL();
-    } catch (const EComError& e) {
+    } catch (const DriverCallError& e) {
         EXPECT_EQ(e.code(), hr::PropIdUnsupported);
     }
     testing::internal::CaptureStderr();
@@ -110,14 +110,14 @@ TEST(SimCameraStack, ProblemTextReachesTheCameraList) {
     SimFile file;
     file.camera("Tavelo Demo Webcam")["problem"] = "No permission to open /dev/video0";
     file.save();
-    TFCamera camera(std::make_unique<SimCameraStack>(file.path().string()));
+    DeviceLayer camera(std::make_unique<SimCameraStack>(file.path().string()));
     bool seen = false;
-    for (const auto& device : camera.Devices()) {
-        if (device.Name == "Tavelo Demo Webcam") {
-            EXPECT_EQ(device.Problem, "No permission to open /dev/video0");
+    for (const auto& device : camera.devices()) {
+        if (device.name == "Tavelo Demo Webcam") {
+            EXPECT_EQ(device.problem, "No permission to open /dev/video0");
             seen = true;
         } else {
-            EXPECT_TRUE(device.Problem.empty()) << device.Name;
+            EXPECT_TRUE(device.problem.empty()) << device.name;
         }
     }
     EXPECT_TRUE(seen);

@@ -1,6 +1,6 @@
+#include "profiles/UndoHistory.h"
 #include "camera/CameraControl.h"
 #include "camera/sim/SimCameraStack.h"
-#include "ui/UndoHistory.h"
 
 #include "RecordingCameraStack.h"
 #include "SimFile.h"
@@ -16,47 +16,47 @@ namespace {
 
 TEST(UndoHistory, NewChangeAfterUndoDropsRedoSteps) {
     UndoHistory history;
-    EXPECT_EQ(history.CamUndoIndex(), 0);
+    EXPECT_EQ(history.currentStep(), 0);
     for (int i = 1; i <= 4; ++i)
-        history.newStep()[prop::Brightness].FeatureValue = i * 10;
-    EXPECT_EQ(history.CamUndoMax(), 4);
-    history.setIndex(2);
-    history.newStep()[prop::Brightness].FeatureValue = 99;
-    EXPECT_EQ(history.CamUndoIndex(), 3);
-    EXPECT_EQ(history.CamUndoMax(), 3);
-    EXPECT_EQ(history.step(3)[prop::Brightness].FeatureValue, 99);
-    EXPECT_EQ(history.step(2)[prop::Brightness].FeatureValue, 20);
+        history.newStep()[prop::Brightness].value = i * 10;
+    EXPECT_EQ(history.lastStep(), 4);
+    history.setCurrentStep(2);
+    history.newStep()[prop::Brightness].value = 99;
+    EXPECT_EQ(history.currentStep(), 3);
+    EXPECT_EQ(history.lastStep(), 3);
+    EXPECT_EQ(history.step(3)[prop::Brightness].value, 99);
+    EXPECT_EQ(history.step(2)[prop::Brightness].value, 20);
 }
 
 TEST(UndoHistory, FullHistoryDropsTheOldestStepsButKeepsTheBaseline) {
     UndoHistory history;
     for (int i = 1; i <= UndoHistory::Capacity + 10; ++i)
-        history.newStep()[prop::Zoom].FeatureValue = i;
-    EXPECT_EQ(history.CamUndoIndex(), UndoHistory::Capacity);
-    EXPECT_EQ(history.CamUndoMax(), UndoHistory::Capacity);
-    EXPECT_EQ(history.step(1)[prop::Zoom].FeatureValue, 1) << "baseline stays";
-    EXPECT_EQ(history.step(2)[prop::Zoom].FeatureValue, 12) << "oldest later steps dropped";
-    EXPECT_EQ(history.step(UndoHistory::Capacity)[prop::Zoom].FeatureValue, UndoHistory::Capacity + 10);
+        history.newStep()[prop::Zoom].value = i;
+    EXPECT_EQ(history.currentStep(), UndoHistory::Capacity);
+    EXPECT_EQ(history.lastStep(), UndoHistory::Capacity);
+    EXPECT_EQ(history.step(1)[prop::Zoom].value, 1) << "baseline stays";
+    EXPECT_EQ(history.step(2)[prop::Zoom].value, 12) << "oldest later steps dropped";
+    EXPECT_EQ(history.step(UndoHistory::Capacity)[prop::Zoom].value, UndoHistory::Capacity + 10);
 
     history.clear();
-    history.newStep()[prop::Zoom].FeatureValue = 7;
-    EXPECT_EQ(history.CamUndoIndex(), 1);
-    EXPECT_EQ(history.CamUndoMax(), 1);
-    EXPECT_EQ(history.step(1)[prop::Zoom].FeatureValue, 7);
+    history.newStep()[prop::Zoom].value = 7;
+    EXPECT_EQ(history.currentStep(), 1);
+    EXPECT_EQ(history.lastStep(), 1);
+    EXPECT_EQ(history.step(1)[prop::Zoom].value, 7);
 }
 
 class UndoOnCamera : public testing::Test {
 protected:
     UndoOnCamera() {
         facade.setSleepHook([](std::chrono::milliseconds) {});
-        facade.InitCameraList();
+        facade.initCameraList();
         for (PropNo no = 1; no <= LastProperty; ++no)
-            support[static_cast<std::size_t>(no)] = {no <= 17 && facade.IsPropertyAutoCapable(0, no),
-                                                     facade.IsPropertySupported(0, no)};
+            support[static_cast<std::size_t>(no)] = {no <= 17 && facade.isPropertyAutoCapable(0, no),
+                                                     facade.isPropertySupported(0, no)};
     }
 
-    TCamControlBlock snapshot() {
-        TCamControlBlock block;
+    CameraSnapshot snapshot() {
+        CameraSnapshot block;
         recordSnapshot(facade, 0, support, block);
         return block;
     }
@@ -66,7 +66,7 @@ protected:
     CameraControl facade{[this] {
         return std::make_unique<RecordingCameraStack>(std::make_unique<SimCameraStack>(file.path().string()), sets);
     }};
-    TCamSupportInfo support{};
+    CameraSupport support{};
     std::vector<long> pauses;
     std::function<void(std::chrono::milliseconds)> pause = [this](std::chrono::milliseconds ms) {
         pauses.push_back(ms.count());
@@ -75,57 +75,57 @@ protected:
 
 TEST_F(UndoOnCamera, SnapshotRecordsSupportedPropertiesWithTheirAutoState) {
     const auto block = snapshot();
-    EXPECT_EQ(block[prop::Exposure].FeatureName(), "Exposure");
-    EXPECT_TRUE(block[prop::Exposure].FeatureSupported);
-    EXPECT_TRUE(block[prop::Exposure].FeatureAutoSet);
-    EXPECT_EQ(block[prop::Exposure].FeatureValue, -6);
-    EXPECT_EQ(block[prop::Frequency].FeatureValue, 50);
-    EXPECT_FALSE(block[prop::LowLightCompensation].FeatureAutoCapable);
+    EXPECT_EQ(block[prop::Exposure].name(), "Exposure");
+    EXPECT_TRUE(block[prop::Exposure].supported);
+    EXPECT_TRUE(block[prop::Exposure].autoOn);
+    EXPECT_EQ(block[prop::Exposure].value, -6);
+    EXPECT_EQ(block[prop::Frequency].value, 50);
+    EXPECT_FALSE(block[prop::LowLightCompensation].autoCapable);
 
     file.property("Tavelo Demo PTZ Pro", "LowLightCompensation")["get_error"] = "0x80004005";
     file.save();
     const auto failed = snapshot();
-    EXPECT_FALSE(failed[prop::LowLightCompensation].FeatureSupported) << "a low-light read error is recorded";
+    EXPECT_FALSE(failed[prop::LowLightCompensation].supported) << "a low-light read error is recorded";
 }
 
 TEST_F(UndoOnCamera, UndoingAnAutoSwitchTurnsAutoBackOnBeforeTheValue) {
     const auto before = snapshot();
-    facade.SetPropertyAuto(0, prop::Exposure, false);
-    facade.SetPropertyValue(0, prop::Exposure, -9);
+    facade.setPropertyAuto(0, prop::Exposure, false);
+    facade.setPropertyValue(0, prop::Exposure, -9);
     const auto after = snapshot();
     sets->clear();
-    applyStepDifference(facade, 0, after, before, UndoDirection::Undo, pause);
+    applyStepDifference(facade, 0, after, before, UndoDirection::Backward, pause);
     ASSERT_EQ(sets->size(), 2u);
     EXPECT_EQ((*sets)[0], (RecordedSet{"Exposure", -9, 1}));
     EXPECT_EQ((*sets)[1], (RecordedSet{"Exposure", -6, 1}));
     EXPECT_TRUE(pauses.empty()) << "undo waits only after low-light";
 
     sets->clear();
-    applyStepDifference(facade, 0, before, after, UndoDirection::Redo, pause);
+    applyStepDifference(facade, 0, before, after, UndoDirection::Forward, pause);
     EXPECT_EQ(*sets, (std::vector<RecordedSet>{{"Exposure", -6, 2}, {"Exposure", -9, 2}}));
     EXPECT_EQ(pauses, std::vector<long>{499});
 }
 
 TEST_F(UndoOnCamera, OneSliderChangeStepsBackWithOneWrite) {
     const auto before = snapshot();
-    facade.SetPropertyValue(0, prop::Brightness, 40);
-    facade.SetPropertyValue(0, prop::LowLightCompensation, 1);
+    facade.setPropertyValue(0, prop::Brightness, 40);
+    facade.setPropertyValue(0, prop::LowLightCompensation, 1);
     const auto after = snapshot();
     sets->clear();
-    applyStepDifference(facade, 0, after, before, UndoDirection::Undo, pause);
+    applyStepDifference(facade, 0, after, before, UndoDirection::Backward, pause);
     EXPECT_EQ(*sets, (std::vector<RecordedSet>{{"Brightness", 0, 2}, {"LowLightCompensation", 0, 0}}));
     EXPECT_EQ(pauses, std::vector<long>{100});
 }
 
 TEST_F(UndoOnCamera, PropertyNoLongerSupportedIsSkipped) {
     const auto before = snapshot();
-    facade.SetPropertyValue(0, prop::Zoom, 300);
+    facade.setPropertyValue(0, prop::Zoom, 300);
     const auto after = snapshot();
     file.load();
     file.camera("Tavelo Demo PTZ Pro")["properties"].erase("Zoom");
     file.save();
     sets->clear();
-    EXPECT_NO_THROW(applyStepDifference(facade, 0, after, before, UndoDirection::Undo, pause));
+    EXPECT_NO_THROW(applyStepDifference(facade, 0, after, before, UndoDirection::Backward, pause));
     EXPECT_TRUE(sets->empty());
 }
 

@@ -28,8 +28,8 @@ void threeConfigurableCameras(SimFile& sim) {
 void saveProfile(WindowFixture& w, const char* camera, int brightness, const QString& name) {
     w.selectCamera(camera);
     w.slider("Brightness")->setValue(brightness);
-    w.form->ui.Edit3->setText(name);
-    w.form->ui.New->click();
+    w.form->ui.newProfileName->setText(name);
+    w.form->ui.saveAsNewButton->click();
 }
 
 void changeFromOutside(WindowFixture& w, const char* camera, long brightness) {
@@ -50,8 +50,8 @@ private slots:
         saveProfile(w, PtzCamera, 20, QStringLiteral("Desk"));
         saveProfile(w, Webcam, 200, QStringLiteral("Other")); // not an autoload profile
         saveProfile(w, CaptureStick, 99, QStringLiteral("Stage"));
-        QVERIFY(WriteIniAutoLoad(PtzCamera, "Desk"));
-        QVERIFY(WriteIniAutoLoad(CaptureStick, "Stage"));
+        QVERIFY(writeAutoloadEntry(PtzCamera, "Desk"));
+        QVERIFY(writeAutoloadEntry(CaptureStick, "Stage"));
         w.selectCamera(PtzCamera); // the camera remembered at close is the first
         QVERIFY(w.form->close());
         changeFromOutside(w, PtzCamera, -5);
@@ -63,23 +63,23 @@ private slots:
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
         QCOMPARE(w.cameraValue(CaptureStick, "Brightness"), 99L);
         QCOMPARE(w.cameraValue(Webcam, "Brightness"), 7L);
-        QCOMPARE(w.form->ui.ComboBoxCameras->currentText(), QString::fromLatin1(CaptureStick));
-        QCOMPARE(w.form->ui.ComboBoxProfiles->currentText(), QStringLiteral("Stage"));
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(CaptureStick));
+        QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("Stage"));
         QCOMPARE(w.slider("Brightness")->value(), 99);
         QVERIFY(w.log().contains(QStringLiteral("Desk loaded")));
         QVERIFY(w.log().contains(QStringLiteral("Stage loaded")));
         QVERIFY(!w.log().contains(QStringLiteral("Other loaded")));
         QVERIFY(w.messages.isEmpty());
-        QVERIFY(w.form->ui.AutoloadingCheckbox->isChecked());
-        QVERIFY(w.form->ui.AutoloadingCheckbox->isHidden());
-        QVERIFY(w.form->ui.Infolabel->text().startsWith(QStringLiteral("Did you know?")));
+        QVERIFY(w.form->ui.autoloadCheckBox->isChecked());
+        QVERIFY(w.form->ui.autoloadCheckBox->isHidden());
+        QVERIFY(w.form->ui.infoLabel->text().startsWith(QStringLiteral("Did you know?")));
     }
 
     void aDeletedAutoloadProfileLoadsNothingAndSaysNothing() {
         WindowFixture w;
         saveProfile(w, PtzCamera, 20, QStringLiteral("Desk"));
-        QVERIFY(WriteIniAutoLoad(PtzCamera, "Desk"));
-        std::filesystem::remove(ProfileFolderFor(PtzCamera) / "Desk.ccs");
+        QVERIFY(writeAutoloadEntry(PtzCamera, "Desk"));
+        std::filesystem::remove(profileFolderFor(PtzCamera) / "Desk.ccs");
         QVERIFY(w.form->close());
         changeFromOutside(w, PtzCamera, -5);
         w.messages.clear();
@@ -88,15 +88,15 @@ private slots:
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), -5L);
         QVERIFY(w.messages.isEmpty());
         QVERIFY(!w.log().contains(QStringLiteral("loaded")));
-        QCOMPARE(w.form->ui.ComboBoxProfiles->findText(QStringLiteral("Desk")), -1);
+        QCOMPARE(w.form->ui.profileCombo->findText(QStringLiteral("Desk")), -1);
     }
 
     void autoloadRunsAgainOnRefresh() {
         WindowFixture w;
         saveProfile(w, PtzCamera, 20, QStringLiteral("Desk"));
-        QVERIFY(WriteIniAutoLoad(PtzCamera, "Desk"));
+        QVERIFY(writeAutoloadEntry(PtzCamera, "Desk"));
         changeFromOutside(w, PtzCamera, -5);
-        w.form->ui.Button13->click();
+        w.form->ui.refreshButton->click();
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
     }
 };

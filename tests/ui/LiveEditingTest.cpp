@@ -52,13 +52,13 @@ private slots:
         w.selectCamera(PtzCamera);
         w.slider("Contrast")->setValue(70);
         QCOMPARE(w.valueLabel("Contrast")->text(), QStringLiteral("50"));
-        QVERIFY(!w.form->ui.DisablePanel->isVisible());
+        QVERIFY(!w.form->ui.disablePanel->isVisible());
     }
 
     void trackingOffSendsOneValueOnRelease() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        w.form->ui.TrackingCheckBox->setChecked(false);
+        w.form->ui.trackingCheckBox->setChecked(false);
         QSlider* zoom = w.slider("Zoom");
         QVERIFY(!zoom->hasTracking());
         const long sets = w.calls(PtzCamera, "set");
@@ -93,7 +93,7 @@ private slots:
         QSlider* saturation = w.slider("Saturation");
         QTest::mousePress(saturation, Qt::LeftButton, {}, QPoint(saturation->width() / 2, saturation->height() / 2));
         QTest::mouseRelease(saturation, Qt::LeftButton, {}, QPoint(saturation->width() / 2, saturation->height() / 2));
-        QCOMPARE(w.form->Global_TrackBarName, QStringLiteral("SaturationTrackBar_Classic"));
+        QCOMPARE(w.form->state().activeSlider, QStringLiteral("SaturationSlider"));
         const int before = saturation->value();
         QTest::keyClick(saturation, Qt::Key_Right);
         QCOMPARE(saturation->value(), before + 1);
@@ -106,7 +106,7 @@ private slots:
     void autoCheckboxSwitchesTheCameraAndRebuilds() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        auto* exposureAuto = w.form->findChild<QCheckBox*>("Exposure_Auto_classic");
+        auto* exposureAuto = w.form->findChild<QCheckBox*>("ExposureAutoBox");
         QVERIFY(exposureAuto->isChecked());
         exposureAuto->setChecked(false);
         QCOMPARE(w.cameraValue(PtzCamera, "Exposure", "flags"), 2L);
@@ -117,22 +117,22 @@ private slots:
     void lockDisablesTheRowAndIsKeptPerCamera() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        auto* lock = w.form->findChild<ClickableLabel*>("Brightness_Lock");
+        auto* lock = w.form->findChild<ClickableLabel*>("BrightnessLock");
         emit lock->clicked();
         QCOMPARE(tagOf(lock), 1);
         QVERIFY(!w.slider("Brightness")->isEnabled());
-        QVERIFY(!w.form->findChild<QCheckBox*>("Brightness_Auto_classic")->isEnabled());
-        QVERIFY(!w.form->findChild<QLabel*>("BrightnessLabel_classic")->font().bold());
+        QVERIFY(!w.form->findChild<QCheckBox*>("BrightnessAutoBox")->isEnabled());
+        QVERIFY(!w.form->findChild<QLabel*>("BrightnessLabel")->font().bold());
         QVERIFY(w.slider("Contrast")->isEnabled());
         // A faded row's lock does nothing.
         w.selectCamera(Webcam);
-        auto* hueLock = w.form->findChild<ClickableLabel*>("Hue_Lock");
+        auto* hueLock = w.form->findChild<ClickableLabel*>("HueLock");
         emit hueLock->clicked();
         QCOMPARE(tagOf(hueLock), 0);
         // Unlocked for the other camera.
         QVERIFY(w.slider("Brightness")->isEnabled());
         // Kept in the camera's section of the settings file.
-        const std::string settings = readFile(SettingsPath());
+        const std::string settings = readFile(settingsPath());
         const auto section = settings.find("[Tavelo Demo PTZ Pro]");
         QVERIFY(section != std::string::npos);
         const auto key = settings.find("Brightness_Lock=1", section);
@@ -144,7 +144,7 @@ private slots:
         // After a restart the row comes up locked, for that camera only.
         w.start();
         w.selectCamera(PtzCamera);
-        QCOMPARE(tagOf(w.form->findChild<ClickableLabel*>("Brightness_Lock")), 1);
+        QCOMPARE(tagOf(w.form->findChild<ClickableLabel*>("BrightnessLock")), 1);
         QVERIFY(!w.slider("Brightness")->isEnabled());
         QVERIFY(w.slider("Contrast")->isEnabled());
         w.selectCamera(Webcam);
@@ -154,13 +154,13 @@ private slots:
     void closeWritesTheSettingsAndStartReadsThem() {
         WindowFixture w;
         w.selectCamera(Webcam);
-        w.form->ui.SmoothPTZCheckBox->setChecked(true);
-        w.form->ui.SmoothingTrackBar->setValue(12);
+        w.form->ui.smoothMotionCheckBox->setChecked(true);
+        w.form->ui.smoothingSlider->setValue(12);
         QVERIFY(w.form->close());
         w.start();
-        QVERIFY(w.form->ui.SmoothPTZCheckBox->isChecked());
-        QCOMPARE(w.form->ui.SmoothingTrackBar->value(), 12);
-        QCOMPARE(w.form->Global_LastCamUsed, 1);
+        QVERIFY(w.form->ui.smoothMotionCheckBox->isChecked());
+        QCOMPARE(w.form->ui.smoothingSlider->value(), 12);
+        QCOMPARE(w.form->state().lastCameraUsed, 1);
     }
 
     void factoryDefaultsAnsweredNoChangesNothing() {
@@ -170,7 +170,7 @@ private slots:
         const long sets = w.calls(PtzCamera, "set");
         w.answer = false;
         w.messages.clear();
-        w.form->ui.Button4->click();
+        w.form->ui.factoryDefaultsButton->click();
         QCOMPARE(w.messages.size(), 1);
         QCOMPARE(w.messages[0], QStringLiteral("Warning! There will be no 'undo' from this other than completely "
                                                "reloading a previously saved profile\r\n\r\nReset camera to factory "
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(w.calls(PtzCamera, "set"), sets);
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 30L);
         w.answer = true;
-        w.form->ui.Button4->click();
+        w.form->ui.factoryDefaultsButton->click();
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 0L);
         QCOMPARE(w.cameraValue(PtzCamera, "Exposure", "flags"), 2L); // AUTO switched off first
         QCOMPARE(w.slider("Brightness")->value(), 0);
@@ -191,10 +191,10 @@ private slots:
         w.sim.camera(PtzCamera)["present"] = false;
         w.sim.save();
         w.slider("Brightness")->setValue(5);
-        QVERIFY(w.form->ui.DisablePanel->isVisible());
-        w.form->ui.Button13->click();
-        QVERIFY(!w.form->ui.DisablePanel->isVisible());
-        QCOMPARE(w.form->ui.ComboBoxCameras->count(), 2);
+        QVERIFY(w.form->ui.disablePanel->isVisible());
+        w.form->ui.refreshButton->click();
+        QVERIFY(!w.form->ui.disablePanel->isVisible());
+        QCOMPARE(w.form->ui.cameraCombo->count(), 2);
     }
 
     void cameraSettingsDialogChangesTheCameraAndRefusesTheClose() {
@@ -215,21 +215,22 @@ private slots:
             closedWhileOpen = w.form->close();
             return 0;
         });
-        w.form->ui.SystemDialogBtn->click();
+        w.form->ui.cameraDialogButton->click();
         QVERIFY(!closedWhileOpen);
-        QCOMPARE(w.messages, QStringList{QStringLiteral("Please end the active simulated camera settings dialog first")});
+        QCOMPARE(w.messages,
+                 QStringList{QStringLiteral("Please end the active simulated camera settings dialog first")});
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 42L);
         QCOMPARE(w.slider("Brightness")->value(), 42); // rebuilt after the dialog
-        QVERIFY(!w.form->Global_Sysdialog_in_Progess);
+        QVERIFY(!w.form->state().cameraDialogOpen);
     }
 
     void slowdownControls() {
         WindowFixture w;
-        QVERIFY(!w.form->ui.SmoothingTrackBar->isEnabled());
-        w.form->ui.SmoothPTZCheckBox->setChecked(true);
-        QVERIFY(w.form->ui.SmoothingTrackBar->isEnabled());
-        w.form->ui.SmoothingTrackBar->setValue(40);
-        QCOMPARE(w.form->ui.SmoothingLabelValue->text(), QStringLiteral("40 ms"));
+        QVERIFY(!w.form->ui.smoothingSlider->isEnabled());
+        w.form->ui.smoothMotionCheckBox->setChecked(true);
+        QVERIFY(w.form->ui.smoothingSlider->isEnabled());
+        w.form->ui.smoothingSlider->setValue(40);
+        QCOMPARE(w.form->ui.smoothingValueLabel->text(), QStringLiteral("40 ms"));
     }
 };
 

@@ -48,8 +48,8 @@ private slots:
             sim.camera(Webcam)["problem"] = "No permission to open /dev/video2: add your user to the 'video' group";
         });
         QVERIFY(w.form->ui.logPanel->isVisible());
-        QVERIFY(w.form->ui.logPanel->LogMemo()->toPlainText().contains(
-            QStringLiteral("Tavelo Demo Webcam: No permission to open /dev/video2: add your user to the 'video' group")));
+        QVERIFY(w.form->ui.logPanel->memo()->toPlainText().contains(QStringLiteral(
+            "Tavelo Demo Webcam: No permission to open /dev/video2: add your user to the 'video' group")));
     }
 
     void layoutHasTheDesignedControlsAndSize() {
@@ -58,59 +58,128 @@ private slots:
         QCOMPARE(w.form->minimumSize(), w.form->maximumSize());
         QVERIFY(!(w.form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(w.form->windowTitle(), QStringLiteral("Tavelo 7.4.3"));
-        for (const char* name :
-             {"ComboBoxCameras", "Button15", "Button13", "UndoButton", "RedoButton", "SortTrackbarsButton", "ProdRectangle",
-              "LayoutVideo", "Layout39", "FocusRectangle", "hand", "Layout5", "FrequencyMasterLayout", "ComboBox3",
-              "LowLightMasterLayout", "LowLightCompensation_Classic", "LayoutClassicButtons", "ComboBoxProfiles",
-              "SaveProfileButton_classic", "Button18", "ForceButton", "DeleteProfileButton_classic", "Edit3", "New",
-              "Layout9", "Image2", "HotkeyButton", "ExplorerButton", "LogButton", "Button5", "Button4", "SystemDialogBtn",
-              "TrayButton", "Layout10", "Panel1", "StreamDeckMessage", "MovecontrolPanel", "LogPanel", "LogMemo",
-              "CornerButton4", "HotkeyPanel", "InfoPanel", "Infolabel", "NameShiftURL", "NoInitMessageCheckBox",
-              "Button16", "DisablePanel", "KeyListBox", "StartIntoTrayCheckBox", "StartWithWindowsCheckBox",
-              "MonitorUSBCheckBox", "SendToTrayOnExitCheckBox", "TrackingCheckBox", "SmoothnessLayout",
-              "SmoothPTZCheckBox", "SmoothingTrackBar", "SmoothingLabelValue", "AutoloadingCheckbox",
-              "ShowLogAfterAutoloadCheckBox", "DeleteHotKeyButton", "KeyHotKeyEdit", "Hotkey_Selector", "CheckBoxCtrl",
-              "CheckBoxAlt", "KeyComboBox", "Button19", "Button14", "PopupMenu1", "PopupMenu2", "PopupMenu3", "ListBox1",
-              "ListBoxTemp", "MemoLayout", "Helpmemo", "LockedImage", "UnlockedImage", "BootTimer", "CommandTimer",
-              "USBRefreshTimer", "MonitorTimer", "Forcetimer", "ForcetimerFlicker", "NocamsLabel", "ClassicPanel"})
+        for (const char* name : {"cameraCombo",
+                                 "monitorButton",
+                                 "refreshButton",
+                                 "undoButton",
+                                 "redoButton",
+                                 "sortButton",
+                                 "rowsFrame",
+                                 "rowsArea",
+                                 "rowsHeader",
+                                 "selectionOutline",
+                                 "handIcon",
+                                 "specialRows",
+                                 "powerLineRow",
+                                 "powerLineCombo",
+                                 "lowLightRow",
+                                 "LowLightCompensationCheckBox",
+                                 "profileBar",
+                                 "profileCombo",
+                                 "saveProfileButton",
+                                 "reloadProfileButton",
+                                 "forceButton",
+                                 "deleteProfileButton",
+                                 "newProfileName",
+                                 "saveAsNewButton",
+                                 "toolBar",
+                                 "pluginImage",
+                                 "optionsButton",
+                                 "profileFolderButton",
+                                 "logButton",
+                                 "supportButton",
+                                 "factoryDefaultsButton",
+                                 "cameraDialogButton",
+                                 "trayButton",
+                                 "activityBar",
+                                 "activityFrame",
+                                 "activityLabel",
+                                 "movePanel",
+                                 "logPanel",
+                                 "logMemo",
+                                 "logCloseButton",
+                                 "optionsPanel",
+                                 "infoPanel",
+                                 "infoLabel",
+                                 "renamingToolLink",
+                                 "noInfoAgainCheckBox",
+                                 "infoOkButton",
+                                 "disablePanel",
+                                 "hotkeyProfileList",
+                                 "startInTrayCheckBox",
+                                 "startAtLoginCheckBox",
+                                 "watchUsbCheckBox",
+                                 "trayOnCloseCheckBox",
+                                 "trackingCheckBox",
+                                 "smoothingRow",
+                                 "smoothMotionCheckBox",
+                                 "smoothingSlider",
+                                 "smoothingValueLabel",
+                                 "autoloadCheckBox",
+                                 "showLogAfterAutoloadCheckBox",
+                                 "removeHotkeyButton",
+                                 "hotkeyEdit",
+                                 "hotkeySelector",
+                                 "ctrlCheckBox",
+                                 "altCheckBox",
+                                 "keyCombo",
+                                 "cancelHotkeyButton",
+                                 "assignHotkeyButton",
+                                 "labelMenu",
+                                 "trayMenu",
+                                 "hotkeyMenu",
+                                 "keyTable",
+                                 "scratchList",
+                                 "helpPanel",
+                                 "helpText",
+                                 "lockedImage",
+                                 "unlockedImage",
+                                 "bootTimer",
+                                 "commandTimer",
+                                 "usbRefreshTimer",
+                                 "monitorTimer",
+                                 "forceTimer",
+                                 "forceBlinkTimer",
+                                 "noCamerasLabel",
+                                 "mainPanel"})
             QVERIFY2(findControl(w.form.get(), QString::fromLatin1(name)), name);
-        for (const QString& suffix : {QStringLiteral("Layout_Classic"), QStringLiteral("Label_classic"),
-                                      QStringLiteral("TrackBar_Classic"), QStringLiteral("_Value_classic"),
-                                      QStringLiteral("_Auto_classic"), QStringLiteral("_Lock")})
+        for (const QString& suffix : {QStringLiteral("Row"), QStringLiteral("Label"), QStringLiteral("Slider"),
+                                      QStringLiteral("Value"), QStringLiteral("AutoBox"), QStringLiteral("Lock")})
             for (const auto& entry : catalogue())
                 if (isOrdinaryProperty(entry.number))
-                    QVERIFY(findControl(w.form.get(), QString::fromLatin1(entry.name.data(), entry.name.size()) + suffix));
+                    QVERIFY(
+                        findControl(w.form.get(), QString::fromLatin1(entry.name.data(), entry.name.size()) + suffix));
         // Found without regard to case.
-        QCOMPARE(findControl(w.form.get(), QStringLiteral("brightnesstrackbar_classic")),
+        QCOMPARE(findControl(w.form.get(), QStringLiteral("brightnessslider")),
                  static_cast<QObject*>(w.slider("Brightness")));
-        QCOMPARE(w.form->findChild<QToolButton*>("Button13")->toolTip(),
+        QCOMPARE(w.form->findChild<QToolButton*>("refreshButton")->toolTip(),
                  QStringLiteral("Refresh camera list and all camera's current settings"));
-        QCOMPARE(w.form->findChild<QLabel*>("BrightnessLabel_classic")->text(), QStringLiteral("Brightness"));
-        QCOMPARE(w.form->findChild<QLabel*>("WhiteBalanceLabel_classic")->text(), QStringLiteral("White Balance"));
-        QCOMPARE(w.form->findChild<QLabel*>("BacklightCompensationLabel_classic")->text(), QStringLiteral("Backlight"));
+        QCOMPARE(w.form->findChild<QLabel*>("BrightnessLabel")->text(), QStringLiteral("Brightness"));
+        QCOMPARE(w.form->findChild<QLabel*>("WhiteBalanceLabel")->text(), QStringLiteral("White Balance"));
+        QCOMPARE(w.form->findChild<QLabel*>("BacklightCompensationLabel")->text(), QStringLiteral("Backlight"));
         // Hidden panels exist from the start with their texts.
-        QVERIFY(!w.form->ui.DisablePanel->isVisible());
-        QVERIFY(w.form->ui.HotkeyPanel->y() < 0);
-        QVERIFY(w.form->ui.MovecontrolPanel->y() < 0);
+        QVERIFY(!w.form->ui.disablePanel->isVisible());
+        QVERIFY(w.form->ui.optionsPanel->y() < 0);
+        QVERIFY(w.form->ui.movePanel->y() < 0);
         QVERIFY(!w.form->ui.logPanel->isVisible());
     }
 
     void startupEndsWithTheLastCameraAndItsFadedRows() {
         WindowFixture w;
-        QCOMPARE(w.form->ui.ComboBoxCameras->count(), 3); // the virtual camera is not listed
-        QCOMPARE(w.form->ui.ComboBoxCameras->currentText(), QString::fromLatin1(CaptureStick));
-        QCOMPARE(w.form->ui.ComboBoxCameras->itemData(2, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
-        QCOMPARE(w.form->ui.ComboBoxCameras->itemData(0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+        QCOMPARE(w.form->ui.cameraCombo->count(), 3); // the virtual camera is not listed
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(CaptureStick));
+        QCOMPARE(w.form->ui.cameraCombo->itemData(2, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QCOMPARE(w.form->ui.cameraCombo->itemData(0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
             const ControlRow& row = w.form->ui.row(no);
-            QCOMPARE(opacityOf(row.layout), 0.2);
-            QVERIFY(!row.trackBar->isVisible());
+            QCOMPARE(opacityOf(row.container), 0.2);
+            QVERIFY(!row.slider->isVisible());
             QVERIFY(!row.autoBox->isVisible());
             QVERIFY(row.value->text().isEmpty());
         }
-        QVERIFY(w.form->ui.ClassicPanel->isVisible());
-        QVERIFY(w.form->ui.InfoPanel->isVisible());
-        QVERIFY(w.form->ui.TrackingCheckBox->isChecked());
+        QVERIFY(w.form->ui.mainPanel->isVisible());
+        QVERIFY(w.form->ui.infoPanel->isVisible());
+        QVERIFY(w.form->ui.trackingCheckBox->isChecked());
     }
 
     void startupFillsRowsFromTheCamera() {
@@ -128,13 +197,13 @@ private slots:
         QCOMPARE(w.slider("Focus")->singleStep(), 5);
         QCOMPARE(w.valueLabel("Exposure")->text(), QStringLiteral("-6 (1/64 s)"));
         // AUTO shown and checked; the unlocked row's slider stays usable.
-        auto* hueAuto = w.form->findChild<QCheckBox*>("Hue_Auto_classic");
+        auto* hueAuto = w.form->findChild<QCheckBox*>("HueAutoBox");
         QVERIFY(hueAuto->isVisible());
         QVERIFY(hueAuto->isChecked());
         QVERIFY(w.slider("Hue")->isEnabled());
         // Manual-only properties have no AUTO checkbox.
-        QVERIFY(!w.form->findChild<QCheckBox*>("Brightness_Auto_classic")->isVisible());
-        QCOMPARE(w.form->ui.ComboBox3->currentText(), QStringLiteral("50 Hz"));
+        QVERIFY(!w.form->findChild<QCheckBox*>("BrightnessAutoBox")->isVisible());
+        QCOMPARE(w.form->ui.powerLineCombo->currentText(), QStringLiteral("50 Hz"));
         QCOMPARE(opacityOf(w.row("Brightness")), 1.0);
 
         w.selectCamera(Webcam);
@@ -142,8 +211,8 @@ private slots:
         QVERIFY(!w.slider("Hue")->isVisible());
         QVERIFY(w.valueLabel("Hue")->text().isEmpty());
         QCOMPARE(w.slider("Brightness")->value(), 128);
-        QCOMPARE(w.form->ui.ComboBox3->currentText(), QStringLiteral("60 Hz"));
-        QVERIFY(!w.form->ui.LowLightMasterLayout->isEnabled()); // no low-light compensation
+        QCOMPARE(w.form->ui.powerLineCombo->currentText(), QStringLiteral("60 Hz"));
+        QVERIFY(!w.form->ui.lowLightRow->isEnabled()); // no low-light compensation
     }
 
     void exposureTexts_data() {
@@ -173,41 +242,41 @@ private slots:
 
     void noCameraShowsOnlyTheNotice() {
         WindowFixture w([](SimFile& sim) { sim.doc()["cameras"] = nlohmann::ordered_json::array(); });
-        QVERIFY(w.form->ui.NocamsLabel->isVisible());
-        QVERIFY(!w.form->ui.ClassicPanel->isVisible());
-        QVERIFY(w.form->Global_FormCreate_NotFinished);
+        QVERIFY(w.form->ui.noCamerasLabel->isVisible());
+        QVERIFY(!w.form->ui.mainPanel->isVisible());
+        QVERIFY(w.form->state().startupRunning);
     }
 
     void choosing60HzSetsTheCamera() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        w.form->ui.ComboBox3->setCurrentIndex(1);
+        w.form->ui.powerLineCombo->setCurrentIndex(1);
         QCOMPARE(w.cameraValue(PtzCamera, "Frequency"), 2L);
-        QCOMPARE(w.form->ui.ComboBox3->currentText(), QStringLiteral("60 Hz"));
+        QCOMPARE(w.form->ui.powerLineCombo->currentText(), QStringLiteral("60 Hz"));
     }
 
     void refreshRebuildsWithoutLeaking() {
         WindowFixture w;
-        QToolButton* refresh = w.form->ui.Button13;
+        QToolButton* refresh = w.form->ui.refreshButton;
         refresh->click();
         const int objects = w.form->findChildren<QObject*>().size();
         const int topLevels = QApplication::topLevelWidgets().size();
-        const int entries = w.form->ui.ComboBoxCameras->count();
+        const int entries = w.form->ui.cameraCombo->count();
         for (int i = 0; i < 10; ++i)
             refresh->click();
         // The log keeps every line by design; it is left out of the count.
-        w.form->ui.logPanel->LogMemo()->clear();
+        w.form->ui.logPanel->memo()->clear();
         QCoreApplication::processEvents();
         const long before = liveHeapKiB();
         for (int i = 0; i < 50; ++i)
             refresh->click();
-        w.form->ui.logPanel->LogMemo()->clear();
+        w.form->ui.logPanel->memo()->clear();
         QCoreApplication::processEvents();
         const long after = liveHeapKiB();
         QCOMPARE(w.form->findChildren<QObject*>().size(), objects);
         QCOMPARE(QApplication::topLevelWidgets().size(), topLevels);
-        QCOMPARE(w.form->ui.ComboBoxCameras->count(), entries);
-        QCOMPARE(w.form->ui.KeyComboBox->count(), w.form->ui.ListBox1->count());
+        QCOMPARE(w.form->ui.cameraCombo->count(), entries);
+        QCOMPARE(w.form->ui.keyCombo->count(), w.form->ui.keyTable->count());
         // A pass leaves about 5 KiB in the toolkit's and the sanitizer's
         // bookkeeping (measured); the object counts above catch a rebuilt part
         // that was not freed, this bound catches unowned memory.
@@ -228,13 +297,13 @@ private slots:
     void closeQuestionTexts() {
         QFETCH(QStringList, cameras);
         QFETCH(QString, question);
-        QCOMPARE(TForm1::closeQuestion(std::vector<QString>(cameras.begin(), cameras.end())), question);
+        QCOMPARE(MainWindow::closeQuestion(std::vector<QString>(cameras.begin(), cameras.end())), question);
     }
 
     void closeAsksAboutUnsavedCamerasAndNoKeepsTheWindow() {
         WindowFixture w;
-        w.form->CameraData[0].CamHasUnsavedItems = true;
-        w.form->CameraData[2].CamHasUnsavedItems = true;
+        w.form->state().cameras[0].hasUnsavedChanges = true;
+        w.form->state().cameras[2].hasUnsavedChanges = true;
         w.answer = false;
         w.messages.clear();
         QVERIFY(!w.form->close());
@@ -246,8 +315,9 @@ private slots:
     }
 
     void logLineFormat() {
-        const QString line = LogPanel::logLine(QTime(14, 3, 7, 45), QStringLiteral("Refreshed camera list due to detected "
-                                                                               "USB event"),
+        const QString line = LogPanel::logLine(QTime(14, 3, 7, 45),
+                                               QStringLiteral("Refreshed camera list due to detected "
+                                                              "USB event"),
                                                QLocale(QLocale::English, QLocale::UnitedKingdom));
         QCOMPARE(line, QStringLiteral("14:03:07.045 Refreshed camera list due to detected USB event"));
     }
@@ -273,7 +343,7 @@ private slots:
         }
         QCOMPARE(panel->y(), w.form->height() - 25);
         QTest::mouseRelease(panel, Qt::LeftButton, {}, grip);
-        QVERIFY(!panel->LogPanelMoving);
+        QVERIFY(!panel->dragging);
     }
 
     void f1AppendsTheHelpTextEachTime() {
@@ -281,7 +351,7 @@ private slots:
         QTest::keyClick(w.form.get(), Qt::Key_F1);
         QVERIFY(w.form->ui.logPanel->isVisible());
         QTest::keyClick(w.form.get(), Qt::Key_F1);
-        const QString log = w.form->ui.logPanel->LogMemo()->toPlainText();
+        const QString log = w.form->ui.logPanel->memo()->toPlainText();
         QCOMPARE(log.count(QStringLiteral("Supported command line parameters:")), 2);
         QVERIFY(log.contains(QStringLiteral("such a  driver")));
         QTest::keyClick(w.form.get(), Qt::Key_Escape);

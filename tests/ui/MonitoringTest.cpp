@@ -37,9 +37,9 @@ void changeFromOutside(WindowFixture& w, const char* camera, const char* propert
 // Saves the camera's present settings as a new profile of the shown camera;
 // the profile is then loaded and selected.
 void saveNewProfile(WindowFixture& w, const QString& name) {
-    w.form->ui.Edit3->setText(name);
-    w.form->ui.New->click();
-    QCOMPARE(w.form->ui.ComboBoxProfiles->currentText(), name);
+    w.form->ui.newProfileName->setText(name);
+    w.form->ui.saveAsNewButton->click();
+    QCOMPARE(w.form->ui.profileCombo->currentText(), name);
 }
 
 const QString kForceSuffix = QStringLiteral(" *** force mode ***");
@@ -54,10 +54,10 @@ private slots:
     void aChangeEventShowsAnotherProgramsChangeWithoutWaitingForATick() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        w.form->ui.Button15->click();
-        QVERIFY(w.form->ui.Button15->isChecked());
+        w.form->ui.monitorButton->click();
+        QVERIFY(w.form->ui.monitorButton->isChecked());
         // With the ticks stopped only the camera's change event can bring the value.
-        w.form->ui.MonitorTimer->stop();
+        w.form->ui.monitorTimer->stop();
         changeFromOutside(w, PtzCamera, "Brightness", "value", 21);
         QTRY_COMPARE_WITH_TIMEOUT(w.slider("Brightness")->value(), 21, 3000);
         QCOMPARE(w.valueLabel("Brightness")->text(), QStringLiteral("21"));
@@ -68,21 +68,21 @@ private slots:
         WindowFixture w;
         w.selectCamera(PtzCamera);
         w.messages.clear();
-        w.form->ui.Button15->click();
-        QVERIFY(w.form->ui.Button15->isChecked());
+        w.form->ui.monitorButton->click();
+        QVERIFY(w.form->ui.monitorButton->isChecked());
         QCOMPARE(w.messages, QStringList{kMonitoringOn});
-        QVERIFY(w.form->ui.MonitorTimer->isActive());
-        QCOMPARE(w.form->ui.MonitorTimer->interval(), 100);
+        QVERIFY(w.form->ui.monitorTimer->isActive());
+        QCOMPARE(w.form->ui.monitorTimer->interval(), 100);
 
         changeFromOutside(w, PtzCamera, "Brightness", "value", 33);
         changeFromOutside(w, PtzCamera, "WhiteBalance", "flags", 2); // AUTO switched off elsewhere
         changeFromOutside(w, PtzCamera, "Hue", "flags", 1);          // and switched on
-        waitForTicks(w.form->ui.MonitorTimer, 2);
+        waitForTicks(w.form->ui.monitorTimer, 2);
 
         QCOMPARE(w.valueLabel("Brightness")->text(), QStringLiteral("33"));
         QCOMPARE(w.slider("Brightness")->value(), 33);
-        auto* whiteBalanceAuto = w.form->findChild<QCheckBox*>(QStringLiteral("WhiteBalance_Auto_classic"));
-        auto* hueAuto = w.form->findChild<QCheckBox*>(QStringLiteral("Hue_Auto_classic"));
+        auto* whiteBalanceAuto = w.form->findChild<QCheckBox*>(QStringLiteral("WhiteBalanceAutoBox"));
+        auto* hueAuto = w.form->findChild<QCheckBox*>(QStringLiteral("HueAutoBox"));
         QVERIFY(!whiteBalanceAuto->isChecked());
         QVERIFY(hueAuto->isChecked());
         QVERIFY(!whiteBalanceAuto->isHidden());
@@ -90,13 +90,13 @@ private slots:
         // A read-only view: the rows, the tool bars and the camera list are disabled ...
         for (const char* property : {"Brightness", "Contrast", "Zoom"})
             QVERIFY(!w.slider(property)->isEnabled());
-        QVERIFY(!w.form->ui.ProdRectangle->isEnabled());
-        QVERIFY(!w.form->ui.Layout9->isEnabled());
-        QVERIFY(!w.form->ui.LayoutClassicButtons->isEnabled());
-        QVERIFY(!w.form->ui.ComboBoxCameras->isEnabled());
+        QVERIFY(!w.form->ui.rowsFrame->isEnabled());
+        QVERIFY(!w.form->ui.toolBar->isEnabled());
+        QVERIFY(!w.form->ui.profileBar->isEnabled());
+        QVERIFY(!w.form->ui.cameraCombo->isEnabled());
         // ... and monitoring, refresh, undo and redo stay usable.
         for (QToolButton* button :
-             {w.form->ui.Button15, w.form->ui.Button13, w.form->ui.UndoButton, w.form->ui.RedoButton})
+             {w.form->ui.monitorButton, w.form->ui.refreshButton, w.form->ui.undoButton, w.form->ui.redoButton})
             QVERIFY(button->isEnabled());
         // Showing is all it does: nothing is written to the camera.
         QCOMPARE(w.calls(PtzCamera, "set"), 0L);
@@ -105,12 +105,12 @@ private slots:
     void aMonitoringTickReadsEachPropertyOnceAndAsksNoRange() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        w.form->ui.Button15->click();
-        w.form->ui.MonitorTimer->stop(); // the test runs the ticks
-        w.form->MonitorTimerTimer();     // the ranges are known from here on
+        w.form->ui.monitorButton->click();
+        w.form->ui.monitorTimer->stop(); // the test runs the ticks
+        w.form->onMonitorTimeout();      // the ranges are known from here on
         const long gets = w.calls(PtzCamera, "get");
         const long ranges = w.calls(PtzCamera, "range");
-        w.form->MonitorTimerTimer();
+        w.form->onMonitorTimeout();
         // 17 properties with value and AUTO state in one read, low light, power line.
         QCOMPARE(w.calls(PtzCamera, "get") - gets, 19L);
         QCOMPARE(w.calls(PtzCamera, "range") - ranges, 0L);
@@ -120,42 +120,42 @@ private slots:
         WindowFixture w;
         w.selectCamera(PtzCamera);
         w.form->ui.row(prop::Brightness).lock->clicked();
-        w.form->ui.Frequency_Lock->clicked();
+        w.form->ui.powerLineLock->clicked();
         QVERIFY(!w.slider("Brightness")->isEnabled());
 
-        w.form->ui.Button15->click();
-        waitForTicks(w.form->ui.MonitorTimer, 1);
-        w.form->ui.Button15->click();
-        QVERIFY(!w.form->ui.Button15->isChecked());
-        QVERIFY(!w.form->ui.MonitorTimer->isActive());
+        w.form->ui.monitorButton->click();
+        waitForTicks(w.form->ui.monitorTimer, 1);
+        w.form->ui.monitorButton->click();
+        QVERIFY(!w.form->ui.monitorButton->isChecked());
+        QVERIFY(!w.form->ui.monitorTimer->isActive());
 
-        QVERIFY(w.form->ui.ProdRectangle->isEnabled());
-        QVERIFY(w.form->ui.Layout9->isEnabled());
-        QVERIFY(w.form->ui.LayoutClassicButtons->isEnabled());
-        QVERIFY(w.form->ui.ComboBoxCameras->isEnabled());
+        QVERIFY(w.form->ui.rowsFrame->isEnabled());
+        QVERIFY(w.form->ui.toolBar->isEnabled());
+        QVERIFY(w.form->ui.profileBar->isEnabled());
+        QVERIFY(w.form->ui.cameraCombo->isEnabled());
         QVERIFY(w.slider("Contrast")->isEnabled());
-        QVERIFY(w.form->findChild<QCheckBox*>(QStringLiteral("Exposure_Auto_classic"))->isEnabled());
+        QVERIFY(w.form->findChild<QCheckBox*>(QStringLiteral("ExposureAutoBox"))->isEnabled());
         // Locked rows stay locked.
         QVERIFY(!w.slider("Brightness")->isEnabled());
-        QVERIFY(!w.form->ui.ComboBox3->isEnabled());
+        QVERIFY(!w.form->ui.powerLineCombo->isEnabled());
     }
 
     void anUnpluggedCameraEndsMonitoringAndTheProgramKeepsRunning() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        w.form->ui.Button15->click();
-        waitForTicks(w.form->ui.MonitorTimer, 1);
+        w.form->ui.monitorButton->click();
+        waitForTicks(w.form->ui.monitorTimer, 1);
         w.messages.clear();
 
         w.sim.load();
         w.sim.camera(PtzCamera)["present"] = false;
         w.sim.save();
         // The next tick or the camera's "device gone" event, whichever comes first.
-        QTRY_VERIFY_WITH_TIMEOUT(w.form->ui.DisablePanel->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.form->ui.disablePanel->isVisible(), 5000);
 
-        QVERIFY(!w.form->ui.Button15->isChecked());
-        QVERIFY(!w.form->ui.MonitorTimer->isActive());
-        QVERIFY(w.form->ui.ProdRectangle->isEnabled());
+        QVERIFY(!w.form->ui.monitorButton->isChecked());
+        QVERIFY(!w.form->ui.monitorTimer->isActive());
+        QVERIFY(w.form->ui.rowsFrame->isEnabled());
         QVERIFY(!w.messages.isEmpty());
         if (w.messages.size() == 2) // the tick's row rebuild also reports the failing read
             QVERIFY(w.messages[0].startsWith(QStringLiteral("Tavelo has encountered an issue with Tavelo Demo PTZ "
@@ -171,20 +171,20 @@ private slots:
         QTest::qWait(250);
         QCOMPARE(w.messages.size(), shown);
         QVERIFY(w.form->isVisible());
-        w.form->ui.Button13->click();
-        QVERIFY(!w.form->ui.DisablePanel->isVisible());
-        QCOMPARE(w.form->ui.ComboBoxCameras->count(), 2);
+        w.form->ui.refreshButton->click();
+        QVERIFY(!w.form->ui.disablePanel->isVisible());
+        QCOMPARE(w.form->ui.cameraCombo->count(), 2);
     }
 
     void monitoringGoesOnAfterARefresh() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        w.form->ui.Button15->click();
-        w.form->ui.Button13->click(); // start-up ends on the last camera, and the camera list is usable again
-        QVERIFY(w.form->ui.Button15->isChecked());
+        w.form->ui.monitorButton->click();
+        w.form->ui.refreshButton->click(); // start-up ends on the last camera, and the camera list is usable again
+        QVERIFY(w.form->ui.monitorButton->isChecked());
         w.selectCamera(PtzCamera);
         changeFromOutside(w, PtzCamera, "Zoom", "value", 321);
-        waitForTicks(w.form->ui.MonitorTimer, 2);
+        waitForTicks(w.form->ui.monitorTimer, 2);
         QCOMPARE(w.slider("Zoom")->value(), 321);
         QVERIFY(!w.slider("Zoom")->isEnabled());
     }
@@ -192,14 +192,14 @@ private slots:
     void forceModeWithoutAProfileIsRefused() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        QCOMPARE(w.form->ui.ComboBoxProfiles->currentIndex(), -1);
+        QCOMPARE(w.form->ui.profileCombo->currentIndex(), -1);
         const QString caption = w.form->windowTitle();
         w.messages.clear();
-        w.form->ui.ForceButton->click();
+        w.form->ui.forceButton->click();
         QCOMPARE(w.messages, QStringList{QStringLiteral("No profile selected to be forced repeatedly")});
-        QVERIFY(!w.form->ui.ForceButton->isChecked());
-        QVERIFY(!w.form->ui.Forcetimer->isActive());
-        QVERIFY(!w.form->ui.ForcetimerFlicker->isActive());
+        QVERIFY(!w.form->ui.forceButton->isChecked());
+        QVERIFY(!w.form->ui.forceTimer->isActive());
+        QVERIFY(!w.form->ui.forceBlinkTimer->isActive());
         QCOMPARE(w.form->windowTitle(), caption);
     }
 
@@ -209,26 +209,26 @@ private slots:
         w.slider("Brightness")->setValue(20);
         saveNewProfile(w, QStringLiteral("Desk"));
         w.messages.clear();
-        w.form->ui.ForceButton->click();
-        QVERIFY(w.form->ui.ForceButton->isChecked());
+        w.form->ui.forceButton->click();
+        QVERIFY(w.form->ui.forceButton->isChecked());
         QCOMPARE(w.messages, QStringList{QStringLiteral("Be advised: the experimental \"force mode\" is now active. "
                                                         "Tavelo will set the active camera to the selected profile "
                                                         "every 400 msec")});
-        QVERIFY(w.form->ui.Forcetimer->isActive());
-        QVERIFY(w.form->ui.ForcetimerFlicker->isActive());
-        QCOMPARE(w.form->ui.Forcetimer->interval(), 400);
+        QVERIFY(w.form->ui.forceTimer->isActive());
+        QVERIFY(w.form->ui.forceBlinkTimer->isActive());
+        QCOMPARE(w.form->ui.forceTimer->interval(), 400);
 
         changeFromOutside(w, PtzCamera, "Brightness", "value", -30);
         const qsizetype loadedBefore = w.log().count(QStringLiteral("Desk loaded"));
-        waitForTicks(w.form->ui.Forcetimer, 1);
+        waitForTicks(w.form->ui.forceTimer, 1);
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
         QCOMPARE(w.slider("Brightness")->value(), 20);
-        waitForTicks(w.form->ui.Forcetimer, 2);
+        waitForTicks(w.form->ui.forceTimer, 2);
         QCOMPARE(w.log().count(QStringLiteral("Desk loaded")), loadedBefore + 3);
 
-        w.form->ui.ForceButton->click();
-        QVERIFY(!w.form->ui.Forcetimer->isActive());
-        QVERIFY(!w.form->ui.ForcetimerFlicker->isActive());
+        w.form->ui.forceButton->click();
+        QVERIFY(!w.form->ui.forceTimer->isActive());
+        QVERIFY(!w.form->ui.forceBlinkTimer->isActive());
     }
 
     void theCaptionComesBackWhenForceModeEndsMidBlink() {
@@ -237,14 +237,14 @@ private slots:
         saveNewProfile(w, QStringLiteral("Desk"));
         const QString caption = w.form->windowTitle();
         QCOMPARE(caption, QStringLiteral("Desk - ") + programTitle());
-        w.form->ui.ForceButton->click();
-        w.form->ForcetimerFlickerTimer();
+        w.form->ui.forceButton->click();
+        w.form->onForceBlinkTimeout();
         QCOMPARE(w.form->windowTitle(), caption + kForceSuffix);
-        w.form->ForcetimerFlickerTimer();
+        w.form->onForceBlinkTimeout();
         QCOMPARE(w.form->windowTitle(), caption);
-        w.form->ForcetimerFlickerTimer();
+        w.form->onForceBlinkTimeout();
         QCOMPARE(w.form->windowTitle(), caption + kForceSuffix);
-        w.form->ui.ForceButton->click();
+        w.form->ui.forceButton->click();
         QCOMPARE(w.form->windowTitle(), caption);
     }
 
@@ -253,22 +253,22 @@ private slots:
         w.selectCamera(PtzCamera);
         saveNewProfile(w, QStringLiteral("Desk"));
         const QString caption = w.form->windowTitle();
-        w.form->ui.ForceButton->click();
+        w.form->ui.forceButton->click();
         w.sim.load();
         w.sim.camera(PtzCamera)["present"] = false;
         w.sim.save();
         w.messages.clear();
-        waitForTicks(w.form->ui.Forcetimer, 1);
-        QVERIFY(!w.form->ui.ForceButton->isChecked());
-        QVERIFY(!w.form->ui.Forcetimer->isActive());
-        QVERIFY(!w.form->ui.ForcetimerFlicker->isActive());
+        waitForTicks(w.form->ui.forceTimer, 1);
+        QVERIFY(!w.form->ui.forceButton->isChecked());
+        QVERIFY(!w.form->ui.forceTimer->isActive());
+        QVERIFY(!w.form->ui.forceBlinkTimer->isActive());
         QCOMPARE(w.form->windowTitle(), caption);
-        QVERIFY(w.form->ui.DisablePanel->isVisible());
+        QVERIFY(w.form->ui.disablePanel->isVisible());
         QVERIFY(w.messages.isEmpty());
         QVERIFY(w.log().contains(QStringLiteral("Force mode stopped: Tavelo Demo PTZ Pro is not reachable")));
-        w.form->ui.Button13->click();
-        QVERIFY(!w.form->ui.DisablePanel->isVisible());
-        QCOMPARE(w.form->ui.ComboBoxCameras->count(), 2);
+        w.form->ui.refreshButton->click();
+        QVERIFY(!w.form->ui.disablePanel->isVisible());
+        QCOMPARE(w.form->ui.cameraCombo->count(), 2);
     }
 
     void monitoringAndForceModeRunTogether() {
@@ -276,16 +276,16 @@ private slots:
         w.selectCamera(PtzCamera);
         w.slider("Contrast")->setValue(70);
         saveNewProfile(w, QStringLiteral("Desk"));
-        w.form->ui.ForceButton->click();
-        w.form->ui.Button15->click();
+        w.form->ui.forceButton->click();
+        w.form->ui.monitorButton->click();
         changeFromOutside(w, PtzCamera, "Contrast", "value", 10);
-        waitForTicks(w.form->ui.Forcetimer, 1);
-        waitForTicks(w.form->ui.MonitorTimer, 1);
+        waitForTicks(w.form->ui.forceTimer, 1);
+        waitForTicks(w.form->ui.monitorTimer, 1);
         QCOMPARE(w.valueLabel("Contrast")->text(), QStringLiteral("70"));
         // The profile load rebuilds the rows, and the rows stay read-only.
         QVERIFY(!w.slider("Contrast")->isEnabled());
-        w.form->ui.Button15->click();
-        w.form->ui.ForceButton->click();
+        w.form->ui.monitorButton->click();
+        w.form->ui.forceButton->click();
         QVERIFY(w.slider("Contrast")->isEnabled());
     }
 };

@@ -24,20 +24,20 @@ std::filesystem::path ptzFolder(const WindowFixture& w) {
 
 // Saves the camera's current settings as a new profile through the bar.
 void saveAs(WindowFixture& w, const QString& name) {
-    w.form->ui.Edit3->setText(name);
-    w.form->ui.New->click();
+    w.form->ui.newProfileName->setText(name);
+    w.form->ui.saveAsNewButton->click();
     QCoreApplication::processEvents();
 }
 
 QColor labelColour(const WindowFixture& w, const char* property) {
-    auto* label = w.form->findChild<QLabel*>(QString::fromLatin1(property) + QStringLiteral("Label_classic"));
+    auto* label = w.form->findChild<QLabel*>(QString::fromLatin1(property) + QStringLiteral("Label"));
     return label->palette().color(QPalette::WindowText);
 }
 
 QStringList profileEntries(const WindowFixture& w) {
     QStringList entries;
-    for (int i = 0; i < w.form->ui.ComboBoxProfiles->count(); ++i)
-        entries << w.form->ui.ComboBoxProfiles->itemText(i);
+    for (int i = 0; i < w.form->ui.profileCombo->count(); ++i)
+        entries << w.form->ui.profileCombo->itemText(i);
     return entries;
 }
 
@@ -57,12 +57,12 @@ private slots:
         w.slider("Brightness")->setValue(12);
         saveAs(w, QStringLiteral("My Desk +"));
         QVERIFY(std::filesystem::is_regular_file(ptzFolder(w) / "My_Desk__.ccs"));
-        QCOMPARE(w.form->ui.ComboBoxProfiles->currentText(), QStringLiteral("My_Desk__"));
+        QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("My_Desk__"));
         QVERIFY(w.messages.contains(QStringLiteral("My_Desk__ saved. To make it load automatically at startup, press "
                                                    "the \"Options & Hotkeys\" button")));
         QVERIFY(w.form->windowTitle().startsWith(QStringLiteral("My_Desk__ - Tavelo")));
-        QVERIFY(w.form->ui.Edit3->text().isEmpty());
-        QVERIFY(!w.form->ui.SaveProfileButton_classic->isEnabled());
+        QVERIFY(w.form->ui.newProfileName->text().isEmpty());
+        QVERIFY(!w.form->ui.saveProfileButton->isEnabled());
     }
 
     void aNameThatCleansToNothingIsRefused() {
@@ -71,7 +71,7 @@ private slots:
         saveAs(w, QStringLiteral("Привет"));
         QCOMPARE(w.messages.last(), QStringLiteral("Profile name cannot be blank"));
         QVERIFY(!std::filesystem::exists(ptzFolder(w) / ".ccs"));
-        QCOMPARE(w.form->ui.ComboBoxProfiles->count(), 0);
+        QCOMPARE(w.form->ui.profileCombo->count(), 0);
     }
 
     void savingOverAnExistingNameAsksAndNoKeepsTheFile() {
@@ -84,31 +84,31 @@ private slots:
         saveAs(w, QStringLiteral("desk"));
         QCOMPARE(w.messages.last(), QStringLiteral("Overwrite existing profile\r\ndesk ?"));
         QCOMPARE(readFile(ptzFolder(w) / "desk.ccs"), before);
-        QCOMPARE(w.form->ui.Edit3->text(), QStringLiteral("desk"));
+        QCOMPARE(w.form->ui.newProfileName->text(), QStringLiteral("desk"));
     }
 
     void saveToActiveAnsweredNoSavesNothingButStartsAFreshHistory() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        w.form->ui.SaveProfileButton_classic->setEnabled(true);
-        w.form->ui.SaveProfileButton_classic->click();
+        w.form->ui.saveProfileButton->setEnabled(true);
+        w.form->ui.saveProfileButton->click();
         QCOMPARE(w.messages.last(), QStringLiteral("No active profile loaded, cannot update - load an existing or save "
                                                    "a new profile first!"));
         saveAs(w, QStringLiteral("desk"));
         const std::string before = readFile(ptzFolder(w) / "desk.ccs");
         w.slider("Brightness")->setValue(20);
         QCOMPARE(labelColour(w, "Brightness"), kRed);
-        QVERIFY(w.form->ui.SaveProfileButton_classic->isEnabled());
+        QVERIFY(w.form->ui.saveProfileButton->isEnabled());
         w.answer = false;
-        w.form->ui.SaveProfileButton_classic->click();
+        w.form->ui.saveProfileButton->click();
         QCOMPARE(w.messages.last(), QStringLiteral("Confirm overwrite profile\r\ndesk ?"));
         QCOMPARE(readFile(ptzFolder(w) / "desk.ccs"), before);
-        QCOMPARE(w.form->activeCameraData().CamHistory.CamUndoIndex(), 1);
+        QCOMPARE(w.form->activeCameraRecord().history.currentStep(), 1);
         QCOMPARE(labelColour(w, "Brightness"), kBlack);
 
         w.answer = true;
         w.slider("Brightness")->setValue(25);
-        w.form->ui.SaveProfileButton_classic->click();
+        w.form->ui.saveProfileButton->click();
         QVERIFY(readFile(ptzFolder(w) / "desk.ccs").find("Brightness=25") != std::string::npos);
     }
 
@@ -122,13 +122,13 @@ private slots:
         const QStringList entries = profileEntries(w);
         QCOMPARE(entries.size(), 3);
         const QString third = entries[2];
-        w.form->ui.ComboBoxProfiles->setCurrentIndex(2);
-        w.form->ui.DeleteProfileButton_classic->click();
+        w.form->ui.profileCombo->setCurrentIndex(2);
+        w.form->ui.deleteProfileButton->click();
         QCOMPARE(w.messages.last(), QStringLiteral("Confirm delete profile\r\n") + third + QStringLiteral(" ?"));
         QVERIFY(!std::filesystem::exists(ptzFolder(w) / (third.toStdString() + ".ccs")));
         QVERIFY(!profileEntries(w).contains(third));
-        QCOMPARE(w.form->ui.ComboBoxProfiles->currentIndex(), -1);
-        QVERIFY(w.form->ActiveProfile.isEmpty());
+        QCOMPARE(w.form->ui.profileCombo->currentIndex(), -1);
+        QVERIFY(w.form->state().activeProfile.isEmpty());
         // The first entry's profile went to the camera on the way.
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), long(entries[0].mid(1).toInt() * 10));
     }
@@ -142,10 +142,10 @@ private slots:
         w.sim.property(PtzCamera, "Brightness")["value"] = 5; // another program
         w.sim.save();
         w.answer = false;
-        w.form->ui.DeleteProfileButton_classic->click();
+        w.form->ui.deleteProfileButton->click();
         QVERIFY(std::filesystem::exists(ptzFolder(w) / "keep.ccs"));
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 40L);
-        QCOMPARE(w.form->ui.ComboBoxProfiles->currentText(), QStringLiteral("keep"));
+        QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("keep"));
     }
 
     void slowdownWalksPanOneUnitAtATime() {
@@ -154,17 +154,17 @@ private slots:
         w.slider("Pan")->setValue(-5);
         saveAs(w, QStringLiteral("left"));
         w.slider("Pan")->setValue(0);
-        w.form->ui.SmoothPTZCheckBox->setChecked(true);
-        w.form->ui.SmoothingTrackBar->setValue(1);
+        w.form->ui.smoothMotionCheckBox->setChecked(true);
+        w.form->ui.smoothingSlider->setValue(1);
         const long before = w.calls(PtzCamera, "set");
-        w.form->ui.Button18->click();
+        w.form->ui.reloadProfileButton->click();
         const long firstLoad = w.calls(PtzCamera, "set") - before;
         QCOMPARE(w.cameraValue(PtzCamera, "Pan"), -5L);
-        w.form->ui.Button18->click(); // pan already there: no walk
+        w.form->ui.reloadProfileButton->click(); // pan already there: no walk
         const long secondLoad = w.calls(PtzCamera, "set") - before - firstLoad;
         QCOMPARE(firstLoad - secondLoad, 6L); // 0, -1, -2, -3, -4, -5
         QVERIFY(!w.form->findChild<QWidget*>(QStringLiteral("MoveProgressBar"))->isVisible());
-        QVERIFY(w.form->ui.ClassicPanel->isEnabled());
+        QVERIFY(w.form->ui.mainPanel->isEnabled());
     }
 
     void aProfileFileDeletedByHandLoadsNothing() {
@@ -175,11 +175,11 @@ private slots:
         w.slider("Brightness")->setValue(44);
         std::filesystem::remove(ptzFolder(w) / "gone.ccs");
         const long sets = w.calls(PtzCamera, "set");
-        w.form->ui.Button18->click();
+        w.form->ui.reloadProfileButton->click();
         QCOMPARE(w.calls(PtzCamera, "set"), sets);
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 44L);
-        QVERIFY(w.form->ui.logPanel->LogMemo()->toPlainText().contains(QStringLiteral("Profile file not found")));
-        QCOMPARE(w.form->ActiveProfile, QStringLiteral("gone"));
+        QVERIFY(w.form->ui.logPanel->memo()->toPlainText().contains(QStringLiteral("Profile file not found")));
+        QCOMPARE(w.form->state().activeProfile, QStringLiteral("gone"));
     }
 
     void threeChangesAndThreeUndosReturnToTheBaseline() {
@@ -188,19 +188,19 @@ private slots:
         for (int v : {10, 20, 30})
             w.slider("Brightness")->setValue(v);
         QCOMPARE(labelColour(w, "Brightness"), kRed);
-        QVERIFY(w.form->activeCameraData().CamHasUnsavedItems);
+        QVERIFY(w.form->activeCameraRecord().hasUnsavedChanges);
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 0L);
         QCOMPARE(w.slider("Brightness")->value(), 0);
         QCOMPARE(labelColour(w, "Brightness"), kBlack);
-        QVERIFY(!w.form->ui.SaveProfileButton_classic->isEnabled());
-        QVERIFY(!w.form->activeCameraData().CamHasUnsavedItems);
+        QVERIFY(!w.form->ui.saveProfileButton->isEnabled());
+        QVERIFY(!w.form->activeCameraRecord().hasUnsavedChanges);
         // One more undo at the baseline changes nothing.
         const long sets = w.calls(PtzCamera, "set");
-        w.form->ui.UndoButton->click();
+        w.form->ui.undoButton->click();
         QCOMPARE(w.calls(PtzCamera, "set"), sets);
-        // Redo walks forward again.
+        // redo walks forward again.
         QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 10L);
     }
@@ -210,24 +210,23 @@ private slots:
         w.selectCamera(PtzCamera);
         w.slider("Brightness")->setValue(10);
         w.slider("Brightness")->setValue(20);
-        w.form->ui.UndoButton->click();
+        w.form->ui.undoButton->click();
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 10L);
         w.slider("Brightness")->setValue(15);
-        w.form->ui.RedoButton->click();
+        w.form->ui.redoButton->click();
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 15L);
-        QCOMPARE(w.form->activeCameraData().CamHistory.CamUndoMax(),
-                 w.form->activeCameraData().CamHistory.CamUndoIndex());
+        QCOMPARE(w.form->activeCameraRecord().history.lastStep(), w.form->activeCameraRecord().history.currentStep());
     }
 
     void undoingAnAutoSwitchTurnsAutoBackOn() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
         QCOMPARE(w.cameraValue(PtzCamera, "Exposure", "flags"), 1L);
-        auto* autoBox = w.form->findChild<QCheckBox*>(QStringLiteral("Exposure_Auto_classic"));
+        auto* autoBox = w.form->findChild<QCheckBox*>(QStringLiteral("ExposureAutoBox"));
         autoBox->setChecked(false);
         QCOMPARE(w.cameraValue(PtzCamera, "Exposure", "flags"), 2L);
         QCOMPARE(labelColour(w, "Exposure"), kRed);
-        w.form->ui.UndoButton->click();
+        w.form->ui.undoButton->click();
         QCOMPARE(w.cameraValue(PtzCamera, "Exposure", "flags"), 1L);
         QCOMPARE(w.cameraValue(PtzCamera, "Exposure"), -6L);
         QVERIFY(autoBox->isChecked());

@@ -22,8 +22,8 @@ namespace {
 QStringList rowsTopDown(const WindowFixture& w) {
     std::vector<std::pair<int, QString>> rows;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const QWidget* layout = w.form->ui.row(no).layout;
-        rows.emplace_back(layout->y(), layout->objectName().chopped(int(std::strlen("Layout_Classic"))));
+        const QWidget* layout = w.form->ui.row(no).container;
+        rows.emplace_back(layout->y(), layout->objectName().chopped(int(std::strlen("Row"))));
     }
     std::sort(rows.begin(), rows.end());
     QStringList names;
@@ -45,11 +45,11 @@ QStringList moved(QStringList order, const QString& name, int places) {
 
 // The order stored in the camera's section, top to bottom; empty when not all 17 numbers are there.
 QStringList storedOrder(const char* camera) {
-    IniFile file(SettingsPath());
+    IniFile file(settingsPath());
     std::vector<std::pair<int, QString>> rows;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const std::string name(catalogueEntry(no)->name);
-        const int position = file.ReadInteger(camera, name + "SortOrder", kNoSortOrder);
+        const int position = file.readInteger(camera, name + "SortOrder", kNoSortOrder);
         if (position == kNoSortOrder)
             return {};
         rows.emplace_back(position, QString::fromStdString(name));
@@ -84,33 +84,33 @@ private slots:
         WindowFixture w;
         w.selectCamera(PtzCamera);
         auto& ui = w.form->ui;
-        ui.SortTrackbarsButton->click();
-        QVERIFY(ui.FocusRectangle->isVisible());
-        QTRY_COMPARE(ui.MovecontrolPanel->y(), 2);
-        QVERIFY(!ui.LayoutClassicButtons->isEnabled());
-        QVERIFY(!ui.Layout5->isEnabled());
+        ui.sortButton->click();
+        QVERIFY(ui.selectionOutline->isVisible());
+        QTRY_COMPARE(ui.movePanel->y(), 2);
+        QVERIFY(!ui.profileBar->isEnabled());
+        QVERIFY(!ui.specialRows->isEnabled());
         QVERIFY(!w.slider("Brightness")->isEnabled());
 
-        ui.Button12->click(); // "End sorting"
-        QVERIFY(!ui.FocusRectangle->isVisible());
-        QTRY_COMPARE(ui.MovecontrolPanel->y(), -ui.MovecontrolPanel->height());
-        QVERIFY(ui.LayoutClassicButtons->isEnabled());
-        QVERIFY(ui.Layout5->isEnabled());
+        ui.endSortingButton->click(); // "End sorting"
+        QVERIFY(!ui.selectionOutline->isVisible());
+        QTRY_COMPARE(ui.movePanel->y(), -ui.movePanel->height());
+        QVERIFY(ui.profileBar->isEnabled());
+        QVERIFY(ui.specialRows->isEnabled());
         QVERIFY(w.slider("Brightness")->isEnabled());
     }
 
     void aMoveWritesAllSeventeenNumbersAndSurvivesARestart() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        w.form->ui.SortTrackbarsButton->click();
+        w.form->ui.sortButton->click();
         clickRow(w, "Zoom");
-        QCOMPARE(w.form->ui.FocusRectangle->parentWidget(), w.row("Zoom"));
-        w.form->ui.MoveUpButton->click();
+        QCOMPARE(w.form->ui.selectionOutline->parentWidget(), w.row("Zoom"));
+        w.form->ui.moveUpButton->click();
         const QStringList expected = moved(kDefaultOrder, "Zoom", -1);
         QCOMPARE(rowsTopDown(w), expected);
         QCOMPARE(storedOrder(PtzCamera), expected);
         // The outline went along with the row.
-        QCOMPARE(w.form->ui.FocusRectangle->parentWidget(), w.row("Zoom"));
+        QCOMPARE(w.form->ui.selectionOutline->parentWidget(), w.row("Zoom"));
 
         w.start();
         w.selectCamera(PtzCamera);
@@ -123,14 +123,14 @@ private slots:
     void theTopRowMovedUpStaysButTheOrderIsWritten() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        w.form->ui.SortTrackbarsButton->click();
+        w.form->ui.sortButton->click();
         clickRow(w, "Brightness");
         QVERIFY(storedOrder(PtzCamera).isEmpty());
-        w.form->ui.MoveUpButton->click();
+        w.form->ui.moveUpButton->click();
         QCOMPARE(rowsTopDown(w), kDefaultOrder);
         QCOMPARE(storedOrder(PtzCamera), kDefaultOrder);
         clickRow(w, "Roll");
-        w.form->ui.MoveDownButton->click();
+        w.form->ui.moveDownButton->click();
         QCOMPARE(rowsTopDown(w), kDefaultOrder);
     }
 
@@ -140,8 +140,8 @@ private slots:
         clickRow(w, "Hue");
         QTest::keyClick(w.form.get(), Qt::Key_Up); // not in sort mode
         QCOMPARE(rowsTopDown(w), kDefaultOrder);
-        w.form->ui.SortTrackbarsButton->click();
-        QCOMPARE(w.form->ui.FocusRectangle->parentWidget(), w.row("Hue")); // the click outside sort mode selected it
+        w.form->ui.sortButton->click();
+        QCOMPARE(w.form->ui.selectionOutline->parentWidget(), w.row("Hue")); // the click outside sort mode selected it
         QTest::keyClick(w.form.get(), Qt::Key_Up);
         QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Hue", -1));
         QTest::keyClick(w.form.get(), Qt::Key_Down);
@@ -156,14 +156,14 @@ private slots:
         QCOMPARE(w.slider("Zoom")->value(), zoom);
         // Escape ends sorting.
         QTest::keyClick(w.form.get(), Qt::Key_Escape);
-        QVERIFY(!w.form->ui.FocusRectangle->isVisible());
+        QVERIFY(!w.form->ui.selectionOutline->isVisible());
         QCOMPARE(storedOrder(PtzCamera), moved(kDefaultOrder, "Hue", 2));
     }
 
     void dragging24UnitsMovesOnePlaceAnd20DoNothing() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        w.form->ui.SortTrackbarsButton->click();
+        w.form->ui.sortButton->click();
         clickRow(w, "Gamma");
         QWidget* gamma = w.row("Gamma");
         mouse(gamma, QEvent::MouseButtonPress, 5);
@@ -181,9 +181,9 @@ private slots:
     void aPartialStoredOrderGivesTheDefaultOrder() {
         WindowFixture w;
         {
-            IniFile file(SettingsPath());
-            file.WriteInteger(PtzCamera, "ZoomSortOrder", 1);
-            file.WriteInteger(PtzCamera, "BrightnessSortOrder", 11);
+            IniFile file(settingsPath());
+            file.writeInteger(PtzCamera, "ZoomSortOrder", 1);
+            file.writeInteger(PtzCamera, "BrightnessSortOrder", 11);
             QVERIFY(file.commit());
         }
         w.start();
@@ -195,39 +195,39 @@ private slots:
         WindowFixture w;
         w.selectCamera(PtzCamera);
         auto& ui = w.form->ui;
-        ui.SortTrackbarsButton->click();
+        ui.sortButton->click();
         clickRow(w, "Zoom");
-        ui.MoveUpButton->click();
+        ui.moveUpButton->click();
         const QStringList stored = moved(kDefaultOrder, "Zoom", -1);
 
         QStringList catalogue;
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
             catalogue << QString::fromLatin1(catalogueEntry(no)->name.data(), int(catalogueEntry(no)->name.size()));
-        ui.Button7->click();
+        ui.catalogueOrderButton->click();
         QCOMPARE(rowsTopDown(w), catalogue);
         QCOMPARE(storedOrder(PtzCamera), stored); // nothing written
-        ui.Button12->click();
+        ui.endSortingButton->click();
         QCOMPARE(rowsTopDown(w), stored);
 
         // The stored order button, then catalogue order and one move: stored with that move.
-        ui.SortTrackbarsButton->click();
-        ui.Button7->click();
-        ui.Button10->click();
+        ui.sortButton->click();
+        ui.catalogueOrderButton->click();
+        ui.storedOrderButton->click();
         QCOMPARE(rowsTopDown(w), stored);
-        ui.Button7->click();
-        ui.MoveUpButton->click(); // Zoom is still selected
+        ui.catalogueOrderButton->click();
+        ui.moveUpButton->click(); // Zoom is still selected
         QCOMPARE(storedOrder(PtzCamera), moved(catalogue, "Zoom", -1));
     }
 
     void twoCamerasOfOneNameShareTheirOrder() {
         WindowFixture w([](SimFile& sim) { sim.camera(Webcam)["name"] = PtzCamera; });
-        QCOMPARE(w.form->ui.ComboBoxCameras->itemText(1), QString::fromLatin1(PtzCamera));
-        w.form->ui.ComboBoxCameras->setCurrentIndex(0);
-        w.form->ui.SortTrackbarsButton->click();
+        QCOMPARE(w.form->ui.cameraCombo->itemText(1), QString::fromLatin1(PtzCamera));
+        w.form->ui.cameraCombo->setCurrentIndex(0);
+        w.form->ui.sortButton->click();
         clickRow(w, "Pan");
-        w.form->ui.MoveUpButton->click();
-        w.form->ui.Button12->click();
-        w.form->ui.ComboBoxCameras->setCurrentIndex(1);
+        w.form->ui.moveUpButton->click();
+        w.form->ui.endSortingButton->click();
+        w.form->ui.cameraCombo->setCurrentIndex(1);
         QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Pan", -1));
     }
 
@@ -243,30 +243,30 @@ private slots:
                 return QString(); // the field emptied
             return std::nullopt;  // Cancel
         };
-        w.form->Global_Rename_Candidate = QStringLiteral("WhiteBalanceLabel_classic");
-        w.form->RelabelClick();
+        w.form->state().relabelCandidate = QStringLiteral("WhiteBalanceLabel");
+        w.form->relabelRow();
         QCOMPARE(asked, (QStringList{"Change label for WhiteBalance", "Please Enter your label", "White Balance"}));
         QCOMPARE(ui.row(prop::WhiteBalance).label->text(), QStringLiteral("WB"));
-        w.form->Global_Rename_Candidate = QStringLiteral("GainLabel_classic");
-        w.form->RelabelClick();
+        w.form->state().relabelCandidate = QStringLiteral("GainLabel");
+        w.form->relabelRow();
         QCOMPARE(ui.row(prop::Gain).label->text(), QString());
-        w.form->Global_Rename_Candidate = QStringLiteral("ZoomLabel_classic");
-        w.form->RelabelClick(); // cancelled
+        w.form->state().relabelCandidate = QStringLiteral("ZoomLabel");
+        w.form->relabelRow(); // cancelled
         QCOMPARE(ui.row(prop::Zoom).label->text(), QStringLiteral("Zoom"));
-        w.form->Global_Rename_Candidate = QStringLiteral("LowLightCompensationLabel_classic");
-        w.form->MenuItem2Click(); // "Original": the name without spaces
-        QCOMPARE(ui.LowLightCompensationLabel_classic->text(), QStringLiteral("LowLightCompensation"));
+        w.form->state().relabelCandidate = QStringLiteral("LowLightCompensationLabel");
+        w.form->restoreOriginalLabel(); // "Original": the name without spaces
+        QCOMPARE(ui.lowLightLabel->text(), QStringLiteral("LowLightCompensation"));
 
         QVERIFY(w.form->close());
-        IniFile file(SettingsPath());
-        QCOMPARE(file.ReadString("language", "WhiteBalance", "?"), std::string("WB"));
-        QCOMPARE(file.ReadString("language", "Gain", "?"), std::string());
-        QCOMPARE(file.ReadString("language", "Zoom", "?"), std::string("Zoom"));
+        IniFile file(settingsPath());
+        QCOMPARE(file.readString("language", "WhiteBalance", "?"), std::string("WB"));
+        QCOMPARE(file.readString("language", "Gain", "?"), std::string());
+        QCOMPARE(file.readString("language", "Zoom", "?"), std::string("Zoom"));
 
         w.start();
         QCOMPARE(w.form->ui.row(prop::WhiteBalance).label->text(), QStringLiteral("WB"));
         QCOMPARE(w.form->ui.row(prop::Gain).label->text(), QStringLiteral("Gain")); // the designed caption
-        QCOMPARE(w.form->ui.LowLightCompensationLabel_classic->text(), QStringLiteral("LowLightCompensation"));
+        QCOMPARE(w.form->ui.lowLightLabel->text(), QStringLiteral("LowLightCompensation"));
     }
 
     void aRowsLockAndAutoBoxStillTakeTheirOwnClicks() {
@@ -287,8 +287,8 @@ private slots:
         QLabel* backlight = w.form->ui.row(prop::BacklightCompensation).label;
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(backlight, &enter);
-        QCOMPARE(w.form->Global_Rename_Candidate, QStringLiteral("BacklightCompensationLabel_classic"));
-        w.form->MenuItem2Click();
+        QCOMPARE(w.form->state().relabelCandidate, QStringLiteral("BacklightCompensationLabel"));
+        w.form->restoreOriginalLabel();
         QCOMPARE(backlight->text(), QStringLiteral("BacklightCompensation"));
     }
 };

@@ -45,31 +45,33 @@ WindowFixture::~WindowFixture() {
 
 void WindowFixture::start() {
     form.reset();
-    form = std::make_unique<TForm1>();
+    form = std::make_unique<MainWindow>();
     form->show();
     QCoreApplication::processEvents();
 }
 
 void WindowFixture::selectCamera(const QString& name) {
-    const int index = form->ui.ComboBoxCameras->findText(name);
+    const int index = form->ui.cameraCombo->findText(name);
     QVERIFY2(index >= 0, qPrintable(name));
-    form->ui.ComboBoxCameras->setCurrentIndex(index);
+    form->ui.cameraCombo->setCurrentIndex(index);
     QCoreApplication::processEvents();
 }
 
 QSlider* WindowFixture::slider(const char* property) const {
-    return form->findChild<QSlider*>(QString::fromLatin1(property) + QStringLiteral("TrackBar_Classic"));
+    return form->findChild<QSlider*>(QString::fromLatin1(property) + QStringLiteral("Slider"));
 }
 
 QLabel* WindowFixture::valueLabel(const char* property) const {
-    return form->findChild<QLabel*>(QString::fromLatin1(property) + QStringLiteral("_Value_classic"));
+    return form->findChild<QLabel*>(QString::fromLatin1(property) + QStringLiteral("Value"));
 }
 
 QWidget* WindowFixture::row(const char* property) const {
-    return form->findChild<QWidget*>(QString::fromLatin1(property) + QStringLiteral("Layout_Classic"));
+    return form->findChild<QWidget*>(QString::fromLatin1(property) + QStringLiteral("Row"));
 }
 
-QString WindowFixture::log() const { return form->ui.logPanel->LogMemo()->toPlainText(); }
+QString WindowFixture::log() const {
+    return form->ui.logPanel->memo()->toPlainText();
+}
 
 long WindowFixture::cameraValue(const char* camera, const char* property, const char* field) {
     sim.load();

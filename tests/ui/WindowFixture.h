@@ -6,7 +6,7 @@
 #include "SimFile.h"
 #include "TempDir.h"
 #include "ui/Dialogs.h"
-#include "ui/TForm1.h"
+#include "ui/MainWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,12 +30,12 @@ public:
 
     TempDir home; // HOME and the XDG folders of this window: its own settings file
     SimFile sim;
-    QStringList messages;      // every message and question shown
-    bool answer = true;        // the answer to questions
+    QStringList messages; // every message and question shown
+    bool answer = true;   // the answer to questions
     // The answer to input boxes (caption, prompt, starting text); nullopt is Cancel.
     // Unset: the starting text is confirmed.
     std::function<std::optional<QString>(const QString&, const QString&, const QString&)> input;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     // Starts the window (again, after a previous one was closed).
     void start();

@@ -13,58 +13,57 @@ using test::readFile;
 class AutoLoad : public test::PrivateHome {};
 
 TEST_F(AutoLoad, NoneUntilChosen) {
-    EXPECT_EQ(ReadIniAutoLoad("Logi C920 (Pro)", "desk"), "");
-    EXPECT_EQ(GetCurrentAutoLoadFullProfileName("Logi C920 (Pro)"), "");
-    EXPECT_FALSE(IsDefaultProfileForCam("Logi C920 (Pro) - desk"));
+    EXPECT_EQ(readAutoloadEntry("Logi C920 (Pro)", "desk"), "");
+    EXPECT_EQ(autoloadEntryText("Logi C920 (Pro)"), "");
+    EXPECT_FALSE(isAutoloadEntry("Logi C920 (Pro) - desk"));
 }
 
 TEST_F(AutoLoad, ChoosingReplacingAndRemoving) {
-    ASSERT_TRUE(WriteIniAutoLoad("Logi C920 (Pro)", "desk"));
-    EXPECT_EQ(GetCurrentAutoLoadProfileName("Logi C920 (Pro)"), "desk");
-    EXPECT_EQ(GetCurrentAutoLoadFullProfileName("Logi C920 (Pro)"),
-              (documents() / "Tavelo6" / "Logi_C920_Pro" / "desk.ccs").string());
-    EXPECT_TRUE(IsDefaultProfileForCam("Logi C920 (Pro) - desk"));
-    EXPECT_FALSE(IsDefaultProfileForCam("Logi C920 (Pro) - couch"));
-    EXPECT_FALSE(IsDefaultProfileForCam("Logi C920 - desk")) << "another camera";
+    ASSERT_TRUE(writeAutoloadEntry("Logi C920 (Pro)", "desk"));
+    EXPECT_EQ(autoloadProfileName("Logi C920 (Pro)"), "desk");
+    EXPECT_EQ(autoloadEntryText("Logi C920 (Pro)"), (documents() / "Tavelo6" / "Logi_C920_Pro" / "desk.ccs").string());
+    EXPECT_TRUE(isAutoloadEntry("Logi C920 (Pro) - desk"));
+    EXPECT_FALSE(isAutoloadEntry("Logi C920 (Pro) - couch"));
+    EXPECT_FALSE(isAutoloadEntry("Logi C920 - desk")) << "another camera";
 
-    ASSERT_TRUE(WriteIniAutoLoad("Logi C920 (Pro)", "couch"));
-    EXPECT_FALSE(IsDefaultProfileForCam("Logi C920 (Pro) - desk"));
-    EXPECT_TRUE(IsDefaultProfileForCam("Logi C920 (Pro) - couch"));
+    ASSERT_TRUE(writeAutoloadEntry("Logi C920 (Pro)", "couch"));
+    EXPECT_FALSE(isAutoloadEntry("Logi C920 (Pro) - desk"));
+    EXPECT_TRUE(isAutoloadEntry("Logi C920 (Pro) - couch"));
 
-    ASSERT_TRUE(WriteIniAutoLoad("Logi C920 (Pro)", ""));
-    EXPECT_EQ(readFile(SettingsPath()), "[Logi C920 (Pro)]\r\nAutoLoadProfile=\r\n");
-    EXPECT_EQ(GetCurrentAutoLoadFullProfileName("Logi C920 (Pro)"), "");
-    EXPECT_FALSE(IsDefaultProfileForCam("Logi C920 (Pro) - couch"));
+    ASSERT_TRUE(writeAutoloadEntry("Logi C920 (Pro)", ""));
+    EXPECT_EQ(readFile(settingsPath()), "[Logi C920 (Pro)]\r\nAutoLoadProfile=\r\n");
+    EXPECT_EQ(autoloadEntryText("Logi C920 (Pro)"), "");
+    EXPECT_FALSE(isAutoloadEntry("Logi C920 (Pro) - couch"));
 }
 
 TEST_F(AutoLoad, ComparisonIsExact) {
-    ASSERT_TRUE(WriteIniAutoLoad("Cam", "Desk"));
-    EXPECT_FALSE(IsDefaultProfileForCam("Cam - desk"));
-    EXPECT_TRUE(IsDefaultProfileForCam("cam - Desk")) << "the section is found case-insensitively";
+    ASSERT_TRUE(writeAutoloadEntry("Cam", "Desk"));
+    EXPECT_FALSE(isAutoloadEntry("Cam - desk"));
+    EXPECT_TRUE(isAutoloadEntry("cam - Desk")) << "the section is found case-insensitively";
 }
 
 TEST_F(AutoLoad, EntryWithoutAProfileIsNotMarked) {
-    ASSERT_TRUE(WriteIniAutoLoad("Cam", ""));
-    EXPECT_FALSE(IsDefaultProfileForCam("Cam"));
-    EXPECT_FALSE(IsDefaultProfileForCam("Cam - "));
+    ASSERT_TRUE(writeAutoloadEntry("Cam", ""));
+    EXPECT_FALSE(isAutoloadEntry("Cam"));
+    EXPECT_FALSE(isAutoloadEntry("Cam - "));
 }
 
 TEST_F(AutoLoad, CameraWithoutACleanNameUsesTheDataFolder) {
-    ASSERT_TRUE(WriteIniAutoLoad("Камера", "desk"));
-    EXPECT_EQ(GetCurrentAutoLoadFullProfileName("Камера"), (documents() / "Tavelo6" / "desk.ccs").string());
+    ASSERT_TRUE(writeAutoloadEntry("Камера", "desk"));
+    EXPECT_EQ(autoloadEntryText("Камера"), (documents() / "Tavelo6" / "desk.ccs").string());
 }
 
 TEST_F(AutoLoad, AppDataSwitchMovesTheSettings) {
     setProgramArgs(std::vector<std::string>{"-silent", "-appdata"});
-    ASSERT_TRUE(WriteIniAutoLoad("Cam", "desk"));
+    ASSERT_TRUE(writeAutoloadEntry("Cam", "desk"));
     EXPECT_TRUE(std::filesystem::exists(home() / ".local" / "share" / "Tavelo6" / "Tavelo.ini"));
     EXPECT_FALSE(std::filesystem::exists(documents()));
 }
 
 TEST_F(AutoLoad, ProfileNameWithALineBreakCannotAddKeys) {
-    ASSERT_TRUE(WriteIniAutoLoad("Cam", "desk\r\n[Other]\r\nAutoLoadProfile=evil"));
-    EXPECT_EQ(ReadIniAutoLoad("Other", ""), "");
-    EXPECT_EQ(ReadIniAutoLoad("Cam", ""), "desk  [Other]  AutoLoadProfile=evil");
+    ASSERT_TRUE(writeAutoloadEntry("Cam", "desk\r\n[Other]\r\nAutoLoadProfile=evil"));
+    EXPECT_EQ(readAutoloadEntry("Other", ""), "");
+    EXPECT_EQ(readAutoloadEntry("Cam", ""), "desk  [Other]  AutoLoadProfile=evil");
 }
 
 } // namespace

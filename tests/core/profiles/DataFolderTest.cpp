@@ -21,9 +21,9 @@ using testing::UnorderedElementsAre;
 class DataRoot : public PrivateHome {};
 
 TEST_F(DataRoot, DocumentsFolderByDefault) {
-    EXPECT_EQ(GimmeDocOrAppData(), home() / "Documents");
-    EXPECT_EQ(DataFolder(), home() / "Documents" / "Tavelo6");
-    EXPECT_EQ(SettingsPath(), home() / "Documents" / "Tavelo6" / "Tavelo.ini");
+    EXPECT_EQ(dataRoot(), home() / "Documents");
+    EXPECT_EQ(dataFolder(), home() / "Documents" / "Tavelo6");
+    EXPECT_EQ(settingsPath(), home() / "Documents" / "Tavelo6" / "Tavelo.ini");
 }
 
 TEST_F(DataRoot, DocumentsFolderFromUserDirs) {
@@ -31,15 +31,15 @@ TEST_F(DataRoot, DocumentsFolderFromUserDirs) {
     writeFile(home() / ".config" / "user-dirs.dirs", "# written by xdg-user-dirs-update\n"
                                                      "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
                                                      "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
-    EXPECT_EQ(GimmeDocOrAppData(), home() / "Dokumente");
+    EXPECT_EQ(dataRoot(), home() / "Dokumente");
 
     env.set("XDG_CONFIG_HOME", (home() / "cfg").string());
     std::filesystem::create_directories(home() / "cfg");
     writeFile(home() / "cfg" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/docs/\"\n");
-    EXPECT_EQ(GimmeDocOrAppData(), "/srv/docs") << "no trailing separator";
+    EXPECT_EQ(dataRoot(), "/srv/docs") << "no trailing separator";
 
     env.set("XDG_DOCUMENTS_DIR", (home() / "direct").string());
-    EXPECT_EQ(GimmeDocOrAppData(), home() / "direct");
+    EXPECT_EQ(dataRoot(), home() / "direct");
 }
 
 TEST_F(DataRoot, RelativeOrEmptyXdgValuesAreIgnored) {
@@ -64,7 +64,7 @@ class DataRootSwitch : public PrivateHome, public testing::WithParamInterface<Ar
 TEST_P(DataRootSwitch, AppDataOnlyForTheSwitchInTheFirstTwoArguments) {
     env.set("XDG_DATA_HOME", (home() / "data").string());
     setProgramArgs(GetParam().args);
-    EXPECT_EQ(GimmeDocOrAppData(), GetParam().appData ? home() / "data" : home() / "Documents");
+    EXPECT_EQ(dataRoot(), GetParam().appData ? home() / "data" : home() / "Documents");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataRootSwitch,
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataRootSwitch,
 
 TEST_F(DataRoot, AppDataDefaultsToLocalShare) {
     setProgramArgs(std::vector<std::string>{"-appdata"});
-    EXPECT_EQ(GimmeDocOrAppData(), home() / ".local" / "share");
+    EXPECT_EQ(dataRoot(), home() / ".local" / "share");
 }
 
 struct CleanCase {
@@ -92,7 +92,7 @@ void PrintTo(const CleanCase& c, std::ostream* os) {
 class CleanNameCases : public testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanNameCases, KeepsAsciiLettersDigitsAndUnderscores) {
-    EXPECT_EQ(CleanName(GetParam().name), GetParam().clean);
+    EXPECT_EQ(cleanName(GetParam().name), GetParam().clean);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,12 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
 class ProfileStore : public PrivateHome {};
 
 TEST_F(ProfileStore, ProfileFolderIsTheCleanedNameUnderTheDataFolder) {
-    EXPECT_EQ(ProfileFolderFor("Logi C920 (Pro)"), DataFolder() / "Logi_C920_Pro");
-    EXPECT_EQ(ProfileFolderFor("Камера"), DataFolder()) << "an empty cleaned name uses the data folder itself";
+    EXPECT_EQ(profileFolderFor("Logi C920 (Pro)"), dataFolder() / "Logi_C920_Pro");
+    EXPECT_EQ(profileFolderFor("Камера"), dataFolder()) << "an empty cleaned name uses the data folder itself";
 }
 
 TEST_F(ProfileStore, ProfileFileNamesCannotLeaveTheFolder) {
-    const auto folder = DataFolder() / "Cam";
+    const auto folder = dataFolder() / "Cam";
     EXPECT_EQ(profileFilePath(folder, "desk"), folder / "desk.ccs");
     EXPECT_EQ(profileFilePath(folder, "my.profile"), folder / "my.profile.ccs");
     EXPECT_EQ(profileFilePath(folder, ".."), folder / "...ccs");
@@ -121,7 +121,7 @@ TEST_F(ProfileStore, ProfileFileNamesCannotLeaveTheFolder) {
 }
 
 TEST_F(ProfileStore, ListsOrdinaryCcsFilesWithoutTheirExtension) {
-    const auto folder = ProfileFolderFor("Logi C920");
+    const auto folder = profileFolderFor("Logi C920");
     ASSERT_TRUE(ensureFolder(folder));
     writeFile(folder / "desk.ccs", "[Camera Settings]\r\n");
     writeFile(folder / "my.profile.ccs", "");
@@ -139,7 +139,7 @@ TEST_F(ProfileStore, ListsOrdinaryCcsFilesWithoutTheirExtension) {
 }
 
 TEST_F(ProfileStore, ListingAnEmptyOrMissingFolder) {
-    const auto folder = ProfileFolderFor("New Cam");
+    const auto folder = profileFolderFor("New Cam");
     const auto missing = listProfilesIn(folder);
     EXPECT_TRUE(missing.error);
     EXPECT_FALSE(missing.found());
@@ -151,14 +151,14 @@ TEST_F(ProfileStore, ListingAnEmptyOrMissingFolder) {
 }
 
 TEST_F(ProfileStore, DeletingAProfile) {
-    const auto folder = ProfileFolderFor("Cam");
+    const auto folder = profileFolderFor("Cam");
     ASSERT_TRUE(ensureFolder(folder));
     writeFile(folder / "desk.ccs", "x");
     EXPECT_TRUE(deleteProfileIn(folder, "desk"));
     EXPECT_FALSE(std::filesystem::exists(folder / "desk.ccs"));
     EXPECT_TRUE(deleteProfileIn(folder, "desk")) << "a missing file is no error";
-    EXPECT_TRUE(deleteProfileIn(ProfileFolderFor("Never Seen"), "x")) << "the folder is not needed";
-    EXPECT_FALSE(std::filesystem::exists(ProfileFolderFor("Never Seen"))) << "and not created";
+    EXPECT_TRUE(deleteProfileIn(profileFolderFor("Never Seen"), "x")) << "the folder is not needed";
+    EXPECT_FALSE(std::filesystem::exists(profileFolderFor("Never Seen"))) << "and not created";
 
     std::filesystem::create_directory(folder / "dir.ccs");
     EXPECT_FALSE(deleteProfileIn(folder, "dir")) << "a folder is not a profile";

@@ -30,11 +30,11 @@ std::size_t entriesIn(const std::filesystem::path& folder) {
 TEST(IniFile, MissingFileReadsEmptyAndIsCreatedOnCommit) {
     TempDir dir;
     IniFile ini(dir / "Tavelo.ini");
-    EXPECT_EQ(ini.ReadInteger("s", "x", 7), 7);
+    EXPECT_EQ(ini.readInteger("s", "x", 7), 7);
     ASSERT_TRUE(ini.commit()) << "nothing written, nothing to do";
     EXPECT_FALSE(std::filesystem::exists(dir / "Tavelo.ini"));
 
-    ini.WriteInteger("s", "x", 1);
+    ini.writeInteger("s", "x", 1);
     const auto result = ini.commit();
     ASSERT_TRUE(result) << result.message();
     EXPECT_EQ(readFile(dir / "Tavelo.ini"), "[s]\r\nx=1\r\n");
@@ -49,11 +49,11 @@ TEST(IniFile, AllWritesOfARoutineReachTheFileInOneRename) {
     });
     IniFile ini(dir / "p.ccs");
     for (int i = 0; i < 40; ++i)
-        ini.WriteInteger("Camera Settings", "Key" + std::to_string(i), i);
+        ini.writeInteger("Camera Settings", "Key" + std::to_string(i), i);
     ASSERT_TRUE(ini.commit());
     ASSERT_TRUE(ini.commit()) << "a second commit without changes writes nothing";
     EXPECT_EQ(renames, 1);
-    EXPECT_EQ(IniFile(dir / "p.ccs").ReadInteger("camera settings", "key39", 0), 39);
+    EXPECT_EQ(IniFile(dir / "p.ccs").readInteger("camera settings", "key39", 0), 39);
 }
 
 TEST(IniFile, InterruptedBeforeTheRenameLeavesTheOldFileByteForByte) {
@@ -70,8 +70,8 @@ TEST(IniFile, InterruptedBeforeTheRenameLeavesTheOldFileByteForByte) {
     });
 
     IniFile ini(dir / "Tavelo.ini");
-    ini.WriteBool("Tavelo-Settings", "StartWithWindows", false);
-    ini.WriteBool("Tavelo-Settings", "SmoothPTZ", true);
+    ini.writeBool("Tavelo-Settings", "StartWithWindows", false);
+    ini.writeBool("Tavelo-Settings", "SmoothPTZ", true);
     const auto result = ini.commit();
     EXPECT_FALSE(result);
     EXPECT_EQ(result.message(), "Unable to write to " + (dir / "Tavelo.ini").string());
@@ -90,7 +90,7 @@ TEST(IniFile, ReadOnlyFolderGivesUnableToWrite) {
 
     const auto message = test::asOrdinaryUser([&] {
         IniFile ini(folder / "Tavelo.ini");
-        ini.WriteInteger("s", "x", 2);
+        ini.writeInteger("s", "x", 2);
         return ini.commit().message();
     });
     ::chmod(folder.c_str(), 0755);
@@ -103,7 +103,7 @@ TEST(IniFile, ReadOnlyFolderGivesUnableToWrite) {
 TEST(IniFile, MissingFolderGivesUnableToWrite) {
     TempDir dir;
     IniFile ini(dir / "no" / "such" / "Tavelo.ini");
-    ini.WriteInteger("s", "x", 2);
+    ini.writeInteger("s", "x", 2);
     EXPECT_EQ(ini.commit().message(), "Unable to write to " + (dir / "no" / "such" / "Tavelo.ini").string());
 }
 
@@ -114,8 +114,8 @@ TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver) {
     ::chmod((dir / "Tavelo.ini").c_str(), 0200);
     const auto message = test::asOrdinaryUser([&] {
         IniFile ini(dir / "Tavelo.ini");
-        std::string out = ini.ReadString("Hotkeys", "key1", "default") + "|";
-        ini.WriteInteger("s", "x", 1);
+        std::string out = ini.readString("Hotkeys", "key1", "default") + "|";
+        ini.writeInteger("s", "x", 1);
         return out + ini.commit().message();
     });
     ::chmod((dir / "Tavelo.ini").c_str(), 0644);
@@ -133,7 +133,7 @@ TEST(IniFile, KeepsPermissionsAndFollowsSymbolicLinks) {
     std::filesystem::create_symlink(dir / "real" / "Tavelo.ini", dir / "link.ini");
 
     IniFile ini(dir / "link.ini");
-    ini.WriteInteger("s", "x", 2);
+    ini.writeInteger("s", "x", 2);
     ASSERT_TRUE(ini.commit());
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
     EXPECT_EQ(readFile(dir / "real" / "Tavelo.ini"), "[s]\r\nx=2\r\n");
@@ -146,7 +146,7 @@ TEST(IniFile, ANewFileGetsTheUsualPermissions) {
     TempDir dir;
     const mode_t old = ::umask(022);
     IniFile ini(dir / "Tavelo.ini");
-    ini.WriteInteger("s", "x", 1);
+    ini.writeInteger("s", "x", 1);
     const auto result = ini.commit();
     ::umask(old);
     ASSERT_TRUE(result);

@@ -41,10 +41,10 @@ protected:
         simEnv.unset("TAVELO_SIM_STATS");
         sim = std::make_unique<SimFile>(std::move(doc));
         sim->activate(false);
-        InitCameraList();
-        ASSERT_GE(GetCameraCount(), 1);
+        initCameraList();
+        ASSERT_GE(cameraCount(), 1);
     }
-    ~ProfileWriter() override { FreeCameraComponent(); }
+    ~ProfileWriter() override { freeDeviceLayer(); }
 
     SliderPosition sliders(std::map<PropNo, double> positions) {
         return [positions = std::move(positions)](PropNo no) {
@@ -63,11 +63,11 @@ TEST_F(ProfileWriter, NewFileHoldsIdentityThenAutoAndValuePerPropertyThenFrequen
                                          {"Exposure", range(-6, -11, -2, 3, 1)},
                                          {"Frequency", {{"value", 2}}},
                                          {"LowLightCompensation", {{"value", 1}}}}));
-    const auto result = Saveprofile(
+    const auto result = writeProfile(
         0, "desk", sliders({{prop::Brightness, 10.4}, {prop::Exposure, -6.0}, {prop::WhiteBalance, 4600.5}}));
     ASSERT_TRUE(result) << result.message();
 
-    const auto file = DataFolder() / "HD_Cam__Pro" / "desk.ccs";
+    const auto file = dataFolder() / "HD_Cam__Pro" / "desk.ccs";
     EXPECT_EQ(readFile(file), "[Camera Settings]\r\n"
                               "Camera Name=HD_Cam__Pro\r\n"
                               "Camera Path=" +
@@ -94,8 +94,8 @@ TEST_F(ProfileWriter, NewFileHoldsIdentityThenAutoAndValuePerPropertyThenFrequen
 
 TEST_F(ProfileWriter, CameraWithoutPropertiesStillGetsIdentityAndLowLight) {
     useCameras(oneCamera("Grabber", ordered_json::object()));
-    ASSERT_TRUE(Saveprofile(0, "plain", sliders({})));
-    EXPECT_EQ(readFile(DataFolder() / "Grabber" / "plain.ccs"), "[Camera Settings]\r\n"
+    ASSERT_TRUE(writeProfile(0, "plain", sliders({})));
+    EXPECT_EQ(readFile(dataFolder() / "Grabber" / "plain.ccs"), "[Camera Settings]\r\n"
                                                                 "Camera Name=Grabber\r\n"
                                                                 "Camera Path=" +
                                                                     kPath +
@@ -105,11 +105,11 @@ TEST_F(ProfileWriter, CameraWithoutPropertiesStillGetsIdentityAndLowLight) {
 
 TEST_F(ProfileWriter, SavingAgainUpdatesInPlaceAndKeepsOtherKeys) {
     useCameras(oneCamera("Cam", {{"Brightness", range(10, -64, 64, 2, 2)}}));
-    const auto folder = DataFolder() / "Cam";
+    const auto folder = dataFolder() / "Cam";
     std::filesystem::create_directories(folder);
     writeFile(folder / "desk.ccs", "[Camera Settings]\r\nCamera Name=Cam\r\nBrightness=1\r\nZoom=300\r\n");
 
-    ASSERT_TRUE(Saveprofile(0, "desk", sliders({{prop::Brightness, 20}})));
+    ASSERT_TRUE(writeProfile(0, "desk", sliders({{prop::Brightness, 20}})));
     EXPECT_EQ(readFile(folder / "desk.ccs"), "[Camera Settings]\r\n"
                                              "Camera Name=Cam\r\n"
                                              "Brightness=20\r\n"
@@ -125,8 +125,8 @@ TEST_F(ProfileWriter, CameraErrorPartWayKeepsTheKeysWrittenSoFar) {
     auto exposure = range(-6, -11, -2, 3, 1);
     exposure["get_error"] = "0x80004005";
     useCameras(oneCamera("Cam", {{"Brightness", range(10, -64, 64, 2, 2)}, {"Exposure", exposure}}));
-    EXPECT_THROW((void)Saveprofile(0, "desk", sliders({{prop::Brightness, -3}})), CameraError);
-    EXPECT_EQ(readFile(DataFolder() / "Cam" / "desk.ccs"), "[Camera Settings]\r\n"
+    EXPECT_THROW((void)writeProfile(0, "desk", sliders({{prop::Brightness, -3}})), CameraError);
+    EXPECT_EQ(readFile(dataFolder() / "Cam" / "desk.ccs"), "[Camera Settings]\r\n"
                                                            "Camera Name=Cam\r\n"
                                                            "Camera Path=" +
                                                                kPath +
@@ -136,25 +136,25 @@ TEST_F(ProfileWriter, CameraErrorPartWayKeepsTheKeysWrittenSoFar) {
 
 TEST_F(ProfileWriter, AProfileNameCannotPlaceTheFileElsewhere) {
     useCameras(oneCamera("Cam", ordered_json::object()));
-    const auto result = Saveprofile(0, "../../escape", sliders({}));
+    const auto result = writeProfile(0, "../../escape", sliders({}));
     EXPECT_FALSE(result);
     EXPECT_EQ(result.message().rfind("Unable to write to ", 0), 0u);
-    EXPECT_FALSE(std::filesystem::exists(DataFolder().parent_path() / "escape.ccs"));
+    EXPECT_FALSE(std::filesystem::exists(dataFolder().parent_path() / "escape.ccs"));
 }
 
 TEST_F(ProfileWriter, ListingACameraWithoutAFolderCreatesItEmpty) {
     useCameras(oneCamera("Logi C920 (Pro)", ordered_json::object()));
-    const auto folder = DataFolder() / "Logi_C920_Pro";
-    EXPECT_EQ(ProfileFolder(0), folder);
+    const auto folder = dataFolder() / "Logi_C920_Pro";
+    EXPECT_EQ(profileFolder(0), folder);
     const auto list = listProfiles(0);
     EXPECT_FALSE(list.found());
     EXPECT_FALSE(list.error);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 
-    ASSERT_TRUE(Saveprofile(0, "desk", sliders({})));
+    ASSERT_TRUE(writeProfile(0, "desk", sliders({})));
     EXPECT_EQ(listProfiles(0).names, std::vector<std::string>{"desk"});
-    EXPECT_TRUE(Deleteprofile(0, "desk"));
-    EXPECT_TRUE(Deleteprofile(0, "desk")) << "removed by hand meanwhile: still a success";
+    EXPECT_TRUE(deleteProfile(0, "desk"));
+    EXPECT_TRUE(deleteProfile(0, "desk")) << "removed by hand meanwhile: still a success";
     EXPECT_FALSE(listProfiles(0).found());
 }
 

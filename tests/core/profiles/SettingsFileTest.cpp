@@ -18,37 +18,37 @@ using test::writeFile;
 class Settings : public test::PrivateHome {};
 
 TEST_F(Settings, FirstStartGivesTheDefaultsAndCreatesTheDataFolderOnly) {
-    const auto s = ReadSettings();
-    EXPECT_FALSE(s.StartWithWindows);
-    EXPECT_FALSE(s.SmoothPTZ);
-    EXPECT_EQ(s.Smoothing, 0);
-    EXPECT_EQ(s.WindowPosX, 0);
-    EXPECT_EQ(s.WindowPosY, 0);
-    EXPECT_FALSE(s.StartIntoTray);
-    EXPECT_FALSE(s.SendToTrayOnExit);
-    EXPECT_TRUE(s.ShowLogAfterAutoload);
-    EXPECT_FALSE(s.InitialInfo);
-    EXPECT_FALSE(s.MonitorUSB);
-    EXPECT_EQ(s.LastCamUsed, 0);
+    const auto s = loadGeneralSettings();
+    EXPECT_FALSE(s.startAtLogin);
+    EXPECT_FALSE(s.smoothMotion);
+    EXPECT_EQ(s.smoothingPause, 0);
+    EXPECT_EQ(s.windowX, 0);
+    EXPECT_EQ(s.windowY, 0);
+    EXPECT_FALSE(s.startInTray);
+    EXPECT_FALSE(s.trayOnClose);
+    EXPECT_TRUE(s.showLogAfterAutoload);
+    EXPECT_FALSE(s.initialInfo);
+    EXPECT_FALSE(s.watchUsb);
+    EXPECT_EQ(s.lastCameraUsed, 0);
     for (const auto& label : s.labels)
         EXPECT_FALSE(label.has_value());
     EXPECT_TRUE(std::filesystem::is_directory(documents() / "Tavelo6"));
-    EXPECT_FALSE(std::filesystem::exists(SettingsPath())) << "reading creates no file";
+    EXPECT_FALSE(std::filesystem::exists(settingsPath())) << "reading creates no file";
 }
 
 TEST_F(Settings, WriteSettingsWritesAFreshFileInItsOrder) {
     GeneralSettings s;
-    s.SmoothPTZ = true;
-    s.Smoothing = 64;
-    s.WindowPosX = 120;
-    s.WindowPosY = -8;
-    s.LastCamUsed = -1;
-    s.ExePath = "/opt/tavelo/Tavelo.exe";
+    s.smoothMotion = true;
+    s.smoothingPause = 64;
+    s.windowX = 120;
+    s.windowY = -8;
+    s.lastCameraUsed = -1;
+    s.programPath = "/opt/tavelo/Tavelo.exe";
     s.labels[prop::Brightness - 1] = "Helligkeit";
     s.labels[prop::Contrast - 1] = "";
     s.labels[prop::LowLightCompensation - 1] = "Low Light Compensation";
-    ASSERT_TRUE(WriteSettings(s));
-    EXPECT_EQ(readFile(SettingsPath()), "[Tavelo-Settings]\r\n"
+    ASSERT_TRUE(saveGeneralSettings(s));
+    EXPECT_EQ(readFile(settingsPath()), "[Tavelo-Settings]\r\n"
                                         "StartWithWindows=0\r\n"
                                         "SmoothPTZ=1\r\n"
                                         "StartIntoTray=0\r\n"
@@ -67,21 +67,21 @@ TEST_F(Settings, WriteSettingsWritesAFreshFileInItsOrder) {
                                         "Contrast=\r\n"
                                         "LowLightCompensation=Low Light Compensation\r\n");
 
-    const auto back = ReadSettings();
-    EXPECT_TRUE(back.SmoothPTZ);
-    EXPECT_EQ(back.Smoothing, 64);
-    EXPECT_EQ(back.WindowPosY, -8);
+    const auto back = loadGeneralSettings();
+    EXPECT_TRUE(back.smoothMotion);
+    EXPECT_EQ(back.smoothingPause, 64);
+    EXPECT_EQ(back.windowY, -8);
     EXPECT_EQ(back.labels[prop::Brightness - 1], "Helligkeit");
     EXPECT_FALSE(back.labels[prop::Contrast - 1].has_value()) << "an empty label is no custom label";
-    EXPECT_EQ(back.ExePath, "") << "ExePath is only written";
+    EXPECT_EQ(back.programPath, "") << "ExePath is only written";
 }
 
 TEST_F(Settings, ALabelWithALineBreakStaysOneKey) {
     GeneralSettings s;
     s.labels[prop::Zoom - 1] = "Zoom\r\n[Tavelo-Settings]\r\nStartWithWindows=1";
-    ASSERT_TRUE(WriteSettings(s));
-    const auto back = ReadSettings();
-    EXPECT_FALSE(back.StartWithWindows);
+    ASSERT_TRUE(saveGeneralSettings(s));
+    const auto back = loadGeneralSettings();
+    EXPECT_FALSE(back.startAtLogin);
     EXPECT_EQ(back.labels[prop::Zoom - 1], "Zoom  [Tavelo-Settings]  StartWithWindows=1");
 }
 
@@ -97,9 +97,9 @@ void PrintTo(const LastCamCase& c, std::ostream* os) {
 class LastCamUsed : public test::PrivateHome, public testing::WithParamInterface<LastCamCase> {};
 
 TEST_P(LastCamUsed, NegativeReadsAsMinusOne) {
-    std::filesystem::create_directories(DataFolder());
-    writeFile(SettingsPath(), std::string("[Tavelo-Settings]\r\nLastCamUsed=") + GetParam().stored + "\r\n");
-    EXPECT_EQ(ReadSettings().LastCamUsed, GetParam().read);
+    std::filesystem::create_directories(dataFolder());
+    writeFile(settingsPath(), std::string("[Tavelo-Settings]\r\nLastCamUsed=") + GetParam().stored + "\r\n");
+    EXPECT_EQ(loadGeneralSettings().lastCameraUsed, GetParam().read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LastCamUsed,
@@ -107,15 +107,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, LastCamUsed,
                                          LastCamCase{"x", 0}, LastCamCase{"-2147483648", -1}));
 
 TEST_F(Settings, RewritingKeepsHotkeysAndUnknownKeys) {
-    std::filesystem::create_directories(DataFolder());
+    std::filesystem::create_directories(dataFolder());
     const std::string old = "[Hotkeys]\r\nkey1=Logi C920 - desk;Ctrl+Alt+1\r\n"
                             "[Tavelo-Settings]\r\nStartWithWindows=1\r\nFromANewerVersion=7\r\n";
-    writeFile(SettingsPath(), old);
-    GeneralSettings s = ReadSettings();
-    EXPECT_TRUE(s.StartWithWindows);
-    s.StartWithWindows = false;
-    ASSERT_TRUE(WriteSettings(s));
-    const auto text = readFile(SettingsPath());
+    writeFile(settingsPath(), old);
+    GeneralSettings s = loadGeneralSettings();
+    EXPECT_TRUE(s.startAtLogin);
+    s.startAtLogin = false;
+    ASSERT_TRUE(saveGeneralSettings(s));
+    const auto text = readFile(settingsPath());
     EXPECT_EQ(text.rfind("[Hotkeys]\r\nkey1=Logi C920 - desk;Ctrl+Alt+1\r\n"
                          "[Tavelo-Settings]\r\nStartWithWindows=0\r\nFromANewerVersion=7\r\nSmoothPTZ=0\r\n",
                          0),
@@ -127,15 +127,15 @@ TEST_F(Settings, SortOrderRoundTrip) {
     SortOrder order{};
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::int32_t>(17 - i);
-    ASSERT_TRUE(WriteSortOrder("Logi C920", order));
-    EXPECT_EQ(ReadSortOrder("Logi C920"), order);
-    EXPECT_EQ(ReadSortOrder("Other Cam"), defaultSortOrder());
+    ASSERT_TRUE(saveSortOrder("Logi C920", order));
+    EXPECT_EQ(loadSortOrder("Logi C920"), order);
+    EXPECT_EQ(loadSortOrder("Other Cam"), defaultSortOrder());
 }
 
 TEST_F(Settings, APartialSortOrderSectionGivesTheDefaultOrder) {
-    std::filesystem::create_directories(DataFolder());
-    writeFile(SettingsPath(), "[Logi C920]\r\nBrightnessSortOrder=17\r\nContrastSortOrder=16\r\nZoomSortOrder=1\r\n");
-    const auto order = ReadSortOrder("Logi C920");
+    std::filesystem::create_directories(dataFolder());
+    writeFile(settingsPath(), "[Logi C920]\r\nBrightnessSortOrder=17\r\nContrastSortOrder=16\r\nZoomSortOrder=1\r\n");
+    const auto order = loadSortOrder("Logi C920");
     EXPECT_EQ(order, defaultSortOrder());
     EXPECT_EQ(order[prop::Brightness - 1], 1);
     EXPECT_EQ(order[prop::Roll - 1], 17);
@@ -147,8 +147,8 @@ TEST_F(Settings, AStoredSortNumberOf9999CountsAsMissing) {
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::int32_t>(i + 1);
     order[prop::Zoom - 1] = kNoSortOrder;
-    ASSERT_TRUE(WriteSortOrder("Cam", order));
-    EXPECT_EQ(ReadSortOrder("Cam"), defaultSortOrder());
+    ASSERT_TRUE(saveSortOrder("Cam", order));
+    EXPECT_EQ(loadSortOrder("Cam"), defaultSortOrder());
 }
 
 TEST_F(Settings, LocksAreWrittenInTheirOrderAndReadBack) {
@@ -156,7 +156,7 @@ TEST_F(Settings, LocksAreWrittenInTheirOrderAndReadBack) {
     locks[prop::Brightness - 1] = 1;
     locks[prop::Frequency - 1] = 1;
     ASSERT_TRUE(writeLocks("Logi C920", locks));
-    const auto text = readFile(SettingsPath());
+    const auto text = readFile(settingsPath());
     EXPECT_EQ(text.rfind("[Logi C920]\r\nLowLightCompensation_Lock=0\r\nFrequency_Lock=1\r\n"
                          "BacklightCompensation_Lock=0\r\nBrightness_Lock=1\r\n",
                          0),
@@ -175,39 +175,39 @@ TEST_F(Settings, TwoCamerasWithOneFriendlyNameShareLocksOrderAndAutoload) {
     ASSERT_TRUE(writeLocks(model, locks));
     SortOrder order = defaultSortOrder();
     std::swap(order[0], order[1]);
-    ASSERT_TRUE(WriteSortOrder(model, order));
-    ASSERT_TRUE(WriteIniAutoLoad(model, "desk"));
+    ASSERT_TRUE(saveSortOrder(model, order));
+    ASSERT_TRUE(writeAutoloadEntry(model, "desk"));
 
     EXPECT_EQ(readLocks(model), locks);
-    EXPECT_EQ(ReadSortOrder(model), order);
-    EXPECT_EQ(GetCurrentAutoLoadProfileName(model), "desk");
-    const auto text = readFile(SettingsPath());
+    EXPECT_EQ(loadSortOrder(model), order);
+    EXPECT_EQ(autoloadProfileName(model), "desk");
+    const auto text = readFile(settingsPath());
     EXPECT_EQ(text.find("[USB Camera HD]"), text.rfind("[USB Camera HD]")) << "one section for both";
 }
 
 TEST_F(Settings, CameraSectionsFromWindowsFiles) {
     // Tavelo.ini written by the Windows version: ANSI, a camera name with an
     // umlaut, CRLF.
-    std::filesystem::create_directories(DataFolder());
-    writeFile(SettingsPath(), "[Kamera f\xFCr B\xFCro]\r\nBrightness_Lock=1\r\nAutoLoadProfile=desk\r\n");
+    std::filesystem::create_directories(dataFolder());
+    writeFile(settingsPath(), "[Kamera f\xFCr B\xFCro]\r\nBrightness_Lock=1\r\nAutoLoadProfile=desk\r\n");
     CameraLocks locks = readLocks("Kamera für Büro");
     EXPECT_EQ(locks[prop::Brightness - 1], 1);
-    EXPECT_EQ(ReadIniAutoLoad("Kamera für Büro", ""), "desk");
-    ASSERT_TRUE(WriteIniAutoLoad("Kamera für Büro", "couch"));
-    EXPECT_EQ(readFile(SettingsPath()), "[Kamera f\xFCr B\xFCro]\r\nBrightness_Lock=1\r\nAutoLoadProfile=couch\r\n")
+    EXPECT_EQ(readAutoloadEntry("Kamera für Büro", ""), "desk");
+    ASSERT_TRUE(writeAutoloadEntry("Kamera für Büro", "couch"));
+    EXPECT_EQ(readFile(settingsPath()), "[Kamera f\xFCr B\xFCro]\r\nBrightness_Lock=1\r\nAutoLoadProfile=couch\r\n")
         << "stays ANSI";
 }
 
 TEST_F(Settings, ReadOnlyDataFolderGivesUnableToWrite) {
     ASSERT_TRUE(ensureDataFolder());
     ::chmod(home().c_str(), 0755);
-    ::chmod(DataFolder().c_str(), 0555);
-    const auto message = test::asOrdinaryUser([] { return WriteSettings(GeneralSettings{}).message(); });
-    ::chmod(DataFolder().c_str(), 0755);
+    ::chmod(dataFolder().c_str(), 0555);
+    const auto message = test::asOrdinaryUser([] { return saveGeneralSettings(GeneralSettings{}).message(); });
+    ::chmod(dataFolder().c_str(), 0755);
     if (!message)
         GTEST_SKIP() << "no ordinary user to test with";
-    EXPECT_EQ(*message, "Unable to write to " + SettingsPath().string());
-    EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+    EXPECT_EQ(*message, "Unable to write to " + settingsPath().string());
+    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
 }
 
 } // namespace

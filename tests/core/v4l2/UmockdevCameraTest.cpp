@@ -198,33 +198,33 @@ protected:
 TEST_F(UmockdevCamera, ListsTheWebcamOnceWithItsPortAsDevicePath) {
     V4l2CameraStack stack(std::make_shared<SystemNodeSource>());
     CameraControl facade([] { return std::make_unique<V4l2CameraStack>(std::make_shared<SystemNodeSource>()); });
-    facade.InitCameraList();
-    ASSERT_EQ(facade.GetCameraCount(), 1) << "the metadata node is not a camera of its own";
-    EXPECT_EQ(facade.GetCameraIdentity(0, 1), kCard);
-    EXPECT_EQ(facade.GetCameraIdentity(0, 2), std::string(kIdPath) + "-video-index0");
-    EXPECT_EQ(facade.GetCameraIdentity(0, 3), "uvcvideo: Tavelo Tavelo Test Webcam (046d:0825)");
+    facade.initCameraList();
+    ASSERT_EQ(facade.cameraCount(), 1) << "the metadata node is not a camera of its own";
+    EXPECT_EQ(facade.cameraIdentity(0, 1), kCard);
+    EXPECT_EQ(facade.cameraIdentity(0, 2), std::string(kIdPath) + "-video-index0");
+    EXPECT_EQ(facade.cameraIdentity(0, 3), "uvcvideo: Tavelo Tavelo Test Webcam (046d:0825)");
 }
 
 TEST_F(UmockdevCamera, ReadsAndWritesThroughIoctl) {
     CameraControl facade([] { return std::make_unique<V4l2CameraStack>(std::make_shared<SystemNodeSource>()); });
     facade.setSleepHook([](std::chrono::milliseconds) {});
-    facade.InitCameraList();
-    ASSERT_EQ(facade.GetCameraCount(), 1);
-    EXPECT_TRUE(facade.IsPropertySupported(0, prop::Brightness));
-    EXPECT_FALSE(facade.IsPropertySupported(0, prop::Roll));
-    EXPECT_EQ(facade.GetPropertyMax(0, prop::Brightness), 64);
-    EXPECT_TRUE(facade.GetPropertyAuto(0, prop::WhiteBalance));
+    facade.initCameraList();
+    ASSERT_EQ(facade.cameraCount(), 1);
+    EXPECT_TRUE(facade.isPropertySupported(0, prop::Brightness));
+    EXPECT_FALSE(facade.isPropertySupported(0, prop::Roll));
+    EXPECT_EQ(facade.propertyMax(0, prop::Brightness), 64);
+    EXPECT_TRUE(facade.propertyAuto(0, prop::WhiteBalance));
 
-    EXPECT_TRUE(facade.SetPropertyValue(0, prop::Brightness, 12));
-    EXPECT_EQ(facade.GetPropertyValue(0, prop::Brightness), 12);
-    facade.SetPropertyAuto(0, prop::WhiteBalance, false);
-    EXPECT_FALSE(facade.GetPropertyAuto(0, prop::WhiteBalance));
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Brightness, 12));
+    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 12);
+    facade.setPropertyAuto(0, prop::WhiteBalance, false);
+    EXPECT_FALSE(facade.propertyAuto(0, prop::WhiteBalance));
     const std::vector<FakeCamera::Write> expected{{V4L2_CID_BRIGHTNESS, 12, 0},
                                                   {V4L2_CID_AUTO_WHITE_BALANCE, 0, 0},
                                                   {V4L2_CID_WHITE_BALANCE_TEMPERATURE, 4600, 0}};
     EXPECT_EQ(writes(), expected);
-    EXPECT_TRUE(facade.SetPropertyValue(0, prop::Frequency, 50));
-    EXPECT_EQ(facade.GetPropertyValue(0, prop::Frequency), 50);
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Frequency, 50));
+    EXPECT_EQ(facade.propertyValue(0, prop::Frequency), 50);
 }
 
 TEST_F(UmockdevCamera, TavelolistPrintsTheCamerasProperties) {
@@ -265,9 +265,9 @@ protected:
 
 TEST_F(UmockdevCameraWithoutUdevPath, DevicePathComesFromSysfs) {
     CameraControl facade([] { return std::make_unique<V4l2CameraStack>(std::make_shared<SystemNodeSource>()); });
-    facade.InitCameraList();
-    ASSERT_EQ(facade.GetCameraCount(), 1);
-    EXPECT_EQ(facade.GetCameraIdentity(0, 2), "pci-0000:00:14.0-usbv2-0:1:1.0-video-index0");
+    facade.initCameraList();
+    ASSERT_EQ(facade.cameraCount(), 1);
+    EXPECT_EQ(facade.cameraIdentity(0, 2), "pci-0000:00:14.0-usbv2-0:1:1.0-video-index0");
 }
 
 } // namespace

@@ -49,31 +49,31 @@ TEST(V4l2Properties, TypicalWebcamTable) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(catalogueEntry(row.no)->name));
-        EXPECT_EQ(rig.facade.IsPropertySupported(0, row.no), row.supported);
+        EXPECT_EQ(rig.facade.isPropertySupported(0, row.no), row.supported);
         if (!row.supported || row.no > LastOrdinaryProperty)
             continue;
-        EXPECT_EQ(rig.facade.IsPropertyAutoCapable(0, row.no), row.autoCapable);
-        EXPECT_EQ(rig.facade.GetPropertyAuto(0, row.no), row.inAuto);
+        EXPECT_EQ(rig.facade.isPropertyAutoCapable(0, row.no), row.autoCapable);
+        EXPECT_EQ(rig.facade.propertyAuto(0, row.no), row.inAuto);
     }
-    EXPECT_TRUE(rig.facade.IsCameraConfigurable(0, "test", false));
+    EXPECT_TRUE(rig.facade.isCameraConfigurable(0, "test", false));
 }
 
 TEST(V4l2Properties, RangesComeFromTheControls) {
     V4l2Rig rig;
     rig.add(uvcWebcam(0, "usb-a-video-index0"));
     rig.init();
-    const auto wb = rig.facade.GetPropertyRange(0, prop::WhiteBalance);
+    const auto wb = rig.facade.propertyRange(0, prop::WhiteBalance);
     ASSERT_TRUE(wb);
-    EXPECT_EQ(wb->Min, 2800);
-    EXPECT_EQ(wb->Max, 6500);
-    EXPECT_EQ(wb->Delta, 10);
-    EXPECT_EQ(wb->Default, 4600);
-    EXPECT_TRUE(wb->Auto && wb->Manual);
-    const auto brightness = rig.facade.GetPropertyRange(0, prop::Brightness);
-    EXPECT_EQ(brightness->Min, -64);
-    EXPECT_FALSE(brightness->Auto);
-    EXPECT_TRUE(brightness->Manual);
-    EXPECT_EQ(rig.facade.GetPropertyValue(0, prop::Exposure), 250);
+    EXPECT_EQ(wb->min, 2800);
+    EXPECT_EQ(wb->max, 6500);
+    EXPECT_EQ(wb->step, 10);
+    EXPECT_EQ(wb->defaultValue, 4600);
+    EXPECT_TRUE(wb->autoCapable && wb->manualCapable);
+    const auto brightness = rig.facade.propertyRange(0, prop::Brightness);
+    EXPECT_EQ(brightness->min, -64);
+    EXPECT_FALSE(brightness->autoCapable);
+    EXPECT_TRUE(brightness->manualCapable);
+    EXPECT_EQ(rig.facade.propertyValue(0, prop::Exposure), 250);
 }
 
 TEST(V4l2Properties, RollAndColorEnableAreUnsupportedNeverFaked) {
@@ -81,14 +81,14 @@ TEST(V4l2Properties, RollAndColorEnableAreUnsupportedNeverFaked) {
     auto camera = rig.add(uvcWebcam(0, "usb-a-video-index0"));
     rig.init();
     for (PropNo no : {prop::Roll, prop::ColorEnable}) {
-        EXPECT_FALSE(rig.facade.IsPropertySupported(0, no));
+        EXPECT_FALSE(rig.facade.isPropertySupported(0, no));
         try {
-            rig.facade.GetPropertyValue(0, no);
+            rig.facade.propertyValue(0, no);
             ADD_FAILURE() << "reading an unsupported property must fail";
-        } catch (const EComError& e) {
+        } catch (const DriverCallError& e) {
             EXPECT_EQ(e.code(), hr::PropIdUnsupported);
         }
-        EXPECT_FALSE(rig.facade.SetPropertyValue(0, no, 1));
+        EXPECT_FALSE(rig.facade.setPropertyValue(0, no, 1));
     }
     EXPECT_TRUE(camera->writes.empty());
 }
@@ -104,15 +104,15 @@ TEST(V4l2Properties, ColorEnableUsesColourEffectsWhereBothItemsExist) {
     fx.offered = {V4L2_COLORFX_NONE, V4L2_COLORFX_SEPIA};
     camera->add(fx);
     rig.init();
-    EXPECT_FALSE(rig.facade.IsPropertySupported(0, prop::ColorEnable)) << "no black-and-white item";
+    EXPECT_FALSE(rig.facade.isPropertySupported(0, prop::ColorEnable)) << "no black-and-white item";
 
     camera->controls[V4L2_CID_COLORFX].offered.insert(V4L2_COLORFX_BW);
     rig.init();
-    EXPECT_TRUE(rig.facade.IsPropertySupported(0, prop::ColorEnable));
-    EXPECT_EQ(rig.facade.GetPropertyValue(0, prop::ColorEnable), 1);
-    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::ColorEnable, 0));
+    EXPECT_TRUE(rig.facade.isPropertySupported(0, prop::ColorEnable));
+    EXPECT_EQ(rig.facade.propertyValue(0, prop::ColorEnable), 1);
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::ColorEnable, 0));
     EXPECT_EQ(camera->controls[V4L2_CID_COLORFX].value, V4L2_COLORFX_BW);
-    EXPECT_EQ(rig.facade.GetPropertyValue(0, prop::ColorEnable), 0);
+    EXPECT_EQ(rig.facade.propertyValue(0, prop::ColorEnable), 0);
 }
 
 struct WriteCase {
@@ -170,13 +170,13 @@ TEST(V4l2Properties, WriteOrder) {
         ASSERT_EQ(rig.init(), 1);
         switch (c.action) {
         case WriteCase::Value:
-            EXPECT_TRUE(rig.facade.SetPropertyValue(0, c.no, c.value));
+            EXPECT_TRUE(rig.facade.setPropertyValue(0, c.no, c.value));
             break;
         case WriteCase::AutoOn:
-            rig.facade.SetPropertyAuto(0, c.no, true);
+            rig.facade.setPropertyAuto(0, c.no, true);
             break;
         case WriteCase::AutoOff:
-            rig.facade.SetPropertyAuto(0, c.no, false);
+            rig.facade.setPropertyAuto(0, c.no, false);
             break;
         }
         EXPECT_EQ(camera->writes, c.expected);
@@ -189,9 +189,9 @@ TEST(V4l2Properties, ValuesAreSnappedToTheStepAndClamped) {
     camera->controls[V4L2_CID_AUTO_WHITE_BALANCE].value = 0;
     camera->controls[V4L2_CID_FOCUS_AUTO].value = 0;
     rig.init();
-    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::WhiteBalance, 5004));
-    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::WhiteBalance, 99999));
-    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::Focus, 13));
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::WhiteBalance, 5004));
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::WhiteBalance, 99999));
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Focus, 13));
     const Writes expected{{V4L2_CID_WHITE_BALANCE_TEMPERATURE, 5000, 0},
                           {V4L2_CID_WHITE_BALANCE_TEMPERATURE, 6500, 0},
                           {V4L2_CID_FOCUS_ABSOLUTE, 15, 0}};
@@ -204,7 +204,7 @@ TEST(V4l2Properties, SharedExposureMenuWithTwoModes) {
     V4l2Rig rig;
     auto camera = rig.add(uvcWebcam(0, "usb-a-video-index0"));
     rig.init();
-    auto filter = rig.facade.BoundDevice(0);
+    auto filter = rig.facade.boundDevice(0);
     ASSERT_TRUE(filter);
     std::vector<DeviceControl> controls;
     ASSERT_EQ(filter->listControls(controls), hr::Ok);
@@ -214,10 +214,10 @@ TEST(V4l2Properties, SharedExposureMenuWithTwoModes) {
     const std::vector<std::pair<std::int64_t, std::string>> items{{1, "Manual Mode"}, {3, "Aperture Priority Mode"}};
     EXPECT_EQ(menu->menu, items);
 
-    EXPECT_TRUE(rig.facade.IsPropertyAutoCapable(0, prop::Exposure));
-    EXPECT_FALSE(rig.facade.IsPropertySupported(0, prop::Iris));
-    rig.facade.SetPropertyAuto(0, prop::Exposure, false);
-    rig.facade.SetPropertyAuto(0, prop::Exposure, true);
+    EXPECT_TRUE(rig.facade.isPropertyAutoCapable(0, prop::Exposure));
+    EXPECT_FALSE(rig.facade.isPropertySupported(0, prop::Iris));
+    rig.facade.setPropertyAuto(0, prop::Exposure, false);
+    rig.facade.setPropertyAuto(0, prop::Exposure, true);
     for (const auto& write : camera->writes) {
         if (write.id == V4L2_CID_EXPOSURE_AUTO) {
             EXPECT_TRUE(write.value == 1 || write.value == 3) << write.value;
@@ -228,8 +228,8 @@ TEST(V4l2Properties, SharedExposureMenuWithTwoModes) {
     camera->controls[V4L2_CID_EXPOSURE_AUTO].offered = {1};
     camera->controls[V4L2_CID_EXPOSURE_AUTO].value = 1;
     rig.init();
-    EXPECT_FALSE(rig.facade.IsPropertyAutoCapable(0, prop::Exposure));
-    EXPECT_THROW(rig.facade.SetPropertyAuto(0, prop::Exposure, true), EComError);
+    EXPECT_FALSE(rig.facade.isPropertyAutoCapable(0, prop::Exposure));
+    EXPECT_THROW(rig.facade.setPropertyAuto(0, prop::Exposure, true), DriverCallError);
 }
 
 TEST(V4l2Properties, ChooseExposureMode) {
@@ -249,10 +249,10 @@ struct FrequencyCase {
     std::int64_t min, max;
     std::set<std::int64_t> offered;
     std::int64_t initial;
-    std::int32_t hz; // written through SetPropertyValue (18)
+    std::int32_t hz; // written through setPropertyValue (18)
     bool written;
     std::int64_t raw;   // the camera's value after it
-    std::int32_t reads; // GetPropertyValue (18) after it
+    std::int32_t reads; // propertyValue (18) after it
 };
 
 // Power-line frequency menus as cameras report them: 1..2, 0..2, 0..3, and
@@ -275,10 +275,10 @@ TEST(V4l2Properties, PowerLineMenus) {
         plf.offered = c.offered;
         plf.value = c.initial;
         rig.init();
-        EXPECT_TRUE(rig.facade.IsPropertySupported(0, prop::Frequency));
-        EXPECT_EQ(rig.facade.SetPropertyValue(0, prop::Frequency, c.hz), c.written);
+        EXPECT_TRUE(rig.facade.isPropertySupported(0, prop::Frequency));
+        EXPECT_EQ(rig.facade.setPropertyValue(0, prop::Frequency, c.hz), c.written);
         EXPECT_EQ(plf.value, c.raw);
-        EXPECT_EQ(rig.facade.GetPropertyValue(0, prop::Frequency), c.reads);
+        EXPECT_EQ(rig.facade.propertyValue(0, prop::Frequency), c.reads);
     }
 }
 
@@ -287,7 +287,7 @@ TEST(V4l2Properties, PowerLineRangeIsManualOnly) {
     auto camera = rig.add(uvcWebcam(0, "usb-a-video-index0"));
     camera->controls[V4L2_CID_POWER_LINE_FREQUENCY].min = 1;
     rig.init();
-    auto filter = rig.facade.BoundDevice(0);
+    auto filter = rig.facade.boundDevice(0);
     auto set = filter->queryInterface(PropertyInterface::VideoProcAmp);
     RawRange range;
     ASSERT_EQ(set->getRange(13, range), hr::Ok);
@@ -306,7 +306,7 @@ TEST(V4l2Properties, RefusedWriteWhileAutoIsOnSwitchesAutoOffFirst) {
     camera->beforeWrite[V4L2_CID_WHITE_BALANCE_TEMPERATURE] = [camera] {
         camera->changeFromOutside(V4L2_CID_AUTO_WHITE_BALANCE, 1);
     };
-    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::WhiteBalance, 3000));
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::WhiteBalance, 3000));
     const Writes expected{{V4L2_CID_WHITE_BALANCE_TEMPERATURE, 3000, -EACCES},
                           {V4L2_CID_AUTO_WHITE_BALANCE, 0, 0},
                           {V4L2_CID_WHITE_BALANCE_TEMPERATURE, 3000, 0}};
@@ -319,18 +319,18 @@ TEST(V4l2Properties, ControlHeldByAnotherProgramSaysSo) {
     auto camera = rig.add(uvcWebcam(0, "usb-a-video-index0"));
     camera->setErrors[V4L2_CID_BRIGHTNESS] = EBUSY;
     camera->setErrors[V4L2_CID_CONTRAST] = EIO;
-    TFCamera camera2(std::make_unique<V4l2CameraStack>(rig.source));
+    DeviceLayer camera2(std::make_unique<V4l2CameraStack>(rig.source));
     camera2.setDeviceName("usb-a-video-index0");
     try {
         camera2.setValue(*catalogueEntry(prop::Brightness), 5);
         ADD_FAILURE() << "the write must fail";
-    } catch (const EComError& e) {
+    } catch (const DriverCallError& e) {
         EXPECT_NE(std::string(e.what()).find("another program"), std::string::npos) << e.what();
     }
     try {
         camera2.setValue(*catalogueEntry(prop::Contrast), 5);
         ADD_FAILURE() << "the write must fail";
-    } catch (const EComError& e) {
+    } catch (const DriverCallError& e) {
         EXPECT_NE(std::string(e.what()).find("Input/output error"), std::string::npos) << e.what();
     }
 }
@@ -340,7 +340,7 @@ TEST(V4l2Properties, FailedUsbTransferIsTriedOnceMore) {
     auto camera = rig.add(uvcWebcam(0, "usb-a-video-index0"));
     camera->setErrorsOnce[V4L2_CID_BRIGHTNESS] = EPROTO;
     rig.init();
-    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::Brightness, 9));
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, 9));
     const Writes expected{{V4L2_CID_BRIGHTNESS, 9, -EPROTO}, {V4L2_CID_BRIGHTNESS, 9, 0}};
     EXPECT_EQ(camera->writes, expected);
 }
@@ -349,8 +349,8 @@ TEST(V4l2Properties, ExposureIsInHundredMicroseconds) {
     V4l2Rig rig;
     rig.add(uvcWebcam(0, "usb-a-video-index0"));
     rig.init();
-    EXPECT_EQ(rig.facade.GetExposureUnit(), ExposureUnit::HundredMicroseconds);
-    EXPECT_EQ(rig.facade.GetStackName(), "V4L2");
+    EXPECT_EQ(rig.facade.exposureUnit(), ExposureUnit::HundredMicroseconds);
+    EXPECT_EQ(rig.facade.stackName(), "V4L2");
 }
 
 } // namespace

@@ -26,8 +26,8 @@ struct V4l2Rig {
     }
     // Lists the cameras; the number of them.
     int init() {
-        facade.InitCameraList();
-        return facade.GetCameraCount();
+        facade.initCameraList();
+        return facade.cameraCount();
     }
 };
 

@@ -37,9 +37,9 @@ TEST(V4l2Stack, OnlyCameraCaptureNodesAreListed) {
     rig.add(mediaControllerNode(3));
     rig.add(m2mCodec(4));
     ASSERT_EQ(rig.init(), 1);
-    EXPECT_EQ(rig.facade.GetCameraIdentity(0, 1), "HD Webcam C270");
-    EXPECT_EQ(rig.facade.GetCameraIdentity(0, 2), kPortA);
-    EXPECT_EQ(rig.facade.GetCameraIdentity(0, 3), "uvcvideo: Logitech HD Webcam C270 (046d:0825)");
+    EXPECT_EQ(rig.facade.cameraIdentity(0, 1), "HD Webcam C270");
+    EXPECT_EQ(rig.facade.cameraIdentity(0, 2), kPortA);
+    EXPECT_EQ(rig.facade.cameraIdentity(0, 3), "uvcvideo: Logitech HD Webcam C270 (046d:0825)");
 }
 
 // A loopback relay with a camera control of its own is still a virtual
@@ -68,11 +68,11 @@ TEST(V4l2Stack, TwoIdenticalCamerasAreToldApartByDevicePath) {
     auto a = rig.add(uvcWebcam(0, kPortA));
     auto b = rig.add(uvcWebcam(2, kPortB));
     ASSERT_EQ(rig.init(), 2);
-    EXPECT_EQ(rig.facade.GetCameraIdentity(0, 1), rig.facade.GetCameraIdentity(1, 1));
-    EXPECT_NE(rig.facade.GetCameraIdentity(0, 2), rig.facade.GetCameraIdentity(1, 2));
+    EXPECT_EQ(rig.facade.cameraIdentity(0, 1), rig.facade.cameraIdentity(1, 1));
+    EXPECT_NE(rig.facade.cameraIdentity(0, 2), rig.facade.cameraIdentity(1, 2));
 
-    EXPECT_TRUE(rig.facade.SetPropertyValue(1, prop::Brightness, 10));
-    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::Brightness, -5));
+    EXPECT_TRUE(rig.facade.setPropertyValue(1, prop::Brightness, 10));
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, -5));
     EXPECT_EQ(b->controls[V4L2_CID_BRIGHTNESS].value, 10);
     EXPECT_EQ(a->controls[V4L2_CID_BRIGHTNESS].value, -5);
 
@@ -81,8 +81,8 @@ TEST(V4l2Stack, TwoIdenticalCamerasAreToldApartByDevicePath) {
     std::swap(a->node.sysName, b->node.sysName);
     std::swap(rig.source->cameras[0], rig.source->cameras[1]);
     ASSERT_EQ(rig.init(), 2);
-    EXPECT_EQ(rig.facade.GetCameraIdentity(0, 2), kPortB);
-    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::Brightness, 33));
+    EXPECT_EQ(rig.facade.cameraIdentity(0, 2), kPortB);
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, 33));
     EXPECT_EQ(b->controls[V4L2_CID_BRIGHTNESS].value, 33);
     EXPECT_EQ(a->controls[V4L2_CID_BRIGHTNESS].value, -5);
 }
@@ -90,7 +90,7 @@ TEST(V4l2Stack, TwoIdenticalCamerasAreToldApartByDevicePath) {
 HResult codeOf(const std::function<void()>& call) {
     try {
         call();
-    } catch (const EComError& e) {
+    } catch (const DriverCallError& e) {
         return e.code();
     } catch (const std::exception&) {
         return hr::Fail;
@@ -102,19 +102,19 @@ TEST(V4l2Stack, UnpluggedCameraFailsEveryCallWithDeviceGone) {
     V4l2Rig rig;
     auto camera = rig.add(uvcWebcam(0, kPortA));
     ASSERT_EQ(rig.init(), 1);
-    ASSERT_EQ(rig.facade.GetPropertyValue(0, prop::Brightness), 0);
-    auto filter = rig.facade.BoundDevice(0);
+    ASSERT_EQ(rig.facade.propertyValue(0, prop::Brightness), 0);
+    auto filter = rig.facade.boundDevice(0);
     ASSERT_GE(filter->eventHandle(), 0);
     filter->takeEvents();
 
     camera->unplug();
-    EXPECT_EQ(codeOf([&] { rig.facade.GetPropertyValue(0, prop::Brightness); }), hr::DeviceNotConnected);
+    EXPECT_EQ(codeOf([&] { rig.facade.propertyValue(0, prop::Brightness); }), hr::DeviceNotConnected);
     EXPECT_EQ(static_cast<std::uint32_t>(hr::DeviceNotConnected), 0x8007048Fu);
     const long callsAfterFirstFailure = camera->calls;
-    EXPECT_EQ(codeOf([&] { rig.facade.GetPropertyValue(0, prop::Contrast); }), hr::DeviceNotConnected);
-    EXPECT_EQ(codeOf([&] { rig.facade.GetPropertyMin(0, prop::Gain); }), hr::DeviceNotConnected);
-    EXPECT_EQ(codeOf([&] { rig.facade.SetPropertyAuto(0, prop::WhiteBalance, false); }), hr::DeviceNotConnected);
-    EXPECT_FALSE(rig.facade.SetPropertyValue(0, prop::Brightness, 3));
+    EXPECT_EQ(codeOf([&] { rig.facade.propertyValue(0, prop::Contrast); }), hr::DeviceNotConnected);
+    EXPECT_EQ(codeOf([&] { rig.facade.propertyMin(0, prop::Gain); }), hr::DeviceNotConnected);
+    EXPECT_EQ(codeOf([&] { rig.facade.setPropertyAuto(0, prop::WhiteBalance, false); }), hr::DeviceNotConnected);
+    EXPECT_FALSE(rig.facade.setPropertyValue(0, prop::Brightness, 3));
     std::vector<DeviceControl> controls;
     EXPECT_EQ(filter->listControls(controls), hr::DeviceNotConnected);
     EXPECT_EQ(filter->setControl(V4L2_CID_BRIGHTNESS, 1), hr::DeviceNotConnected);
@@ -132,13 +132,13 @@ TEST(V4l2Stack, HangUpSeenByPollMarksTheCameraGone) {
     V4l2Rig rig;
     auto camera = rig.add(uvcWebcam(0, kPortA));
     rig.init();
-    auto filter = rig.facade.BoundDevice(0);
+    auto filter = rig.facade.boundDevice(0);
     ASSERT_GE(filter->eventHandle(), 0);
     camera->unplug();
     const auto events = filter->takeEvents();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, ControlEvent::Kind::DeviceGone);
-    EXPECT_EQ(codeOf([&] { rig.facade.GetPropertyValue(0, prop::Brightness); }), hr::DeviceNotConnected);
+    EXPECT_EQ(codeOf([&] { rig.facade.propertyValue(0, prop::Brightness); }), hr::DeviceNotConnected);
 }
 
 TEST(V4l2Stack, NodeWithoutPermissionIsListedWithTheFix) {
@@ -149,12 +149,12 @@ TEST(V4l2Stack, NodeWithoutPermissionIsListedWithTheFix) {
     twin->openError = EACCES;
     ASSERT_EQ(rig.init(), 1) << "the metadata twin (index 1) stays out";
     const auto& entry = rig.facade.cameraList()[0];
-    EXPECT_EQ(entry.Name, "HD Webcam C270");
-    EXPECT_EQ(entry.Path, kPortA);
-    EXPECT_NE(entry.Problem.find("'video' group"), std::string::npos) << entry.Problem;
-    EXPECT_NE(entry.Problem.find("/dev/video0"), std::string::npos) << entry.Problem;
-    EXPECT_FALSE(rig.facade.IsCameraConfigurable(0, "test", false));
-    EXPECT_THROW(rig.facade.GetPropertyValue(0, prop::Brightness), EFCameraError);
+    EXPECT_EQ(entry.name, "HD Webcam C270");
+    EXPECT_EQ(entry.path, kPortA);
+    EXPECT_NE(entry.problem.find("'video' group"), std::string::npos) << entry.problem;
+    EXPECT_NE(entry.problem.find("/dev/video0"), std::string::npos) << entry.problem;
+    EXPECT_FALSE(rig.facade.isCameraConfigurable(0, "test", false));
+    EXPECT_THROW(rig.facade.propertyValue(0, prop::Brightness), DeviceLayerError);
 
     // With udev's capabilities the decision does not rest on the index.
     camera->node.udevCapabilities = ":";
@@ -178,7 +178,7 @@ TEST(V4l2Stack, ChangesByOtherProgramsArriveAsEvents) {
     V4l2Rig rig;
     auto camera = rig.add(uvcWebcam(0, kPortA));
     rig.init();
-    auto filter = rig.facade.BoundDevice(0);
+    auto filter = rig.facade.boundDevice(0);
     const int handle = filter->eventHandle();
     ASSERT_GE(handle, 0);
     // The initial state of every subscribed control arrives first.
@@ -195,7 +195,7 @@ TEST(V4l2Stack, ChangesByOtherProgramsArriveAsEvents) {
     camera->changeFromOutside(V4L2_CID_AUTO_WHITE_BALANCE, 0);
     events = filter->takeEvents();
     EXPECT_TRUE(has(events, ControlEvent::Kind::Flags, PropertyInterface::VideoProcAmp, 7));
-    EXPECT_FALSE(rig.facade.GetPropertyAuto(0, prop::WhiteBalance));
+    EXPECT_FALSE(rig.facade.propertyAuto(0, prop::WhiteBalance));
 
     // The exposure menu concerns Exposure and Iris alike.
     camera->changeFromOutside(V4L2_CID_EXPOSURE_AUTO, 1);
@@ -204,7 +204,7 @@ TEST(V4l2Stack, ChangesByOtherProgramsArriveAsEvents) {
     EXPECT_TRUE(has(events, ControlEvent::Kind::Flags, PropertyInterface::CameraControl, 5));
 
     // Our own value writes are not echoed.
-    EXPECT_TRUE(rig.facade.SetPropertyValue(0, prop::Brightness, 7));
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, 7));
     events = filter->takeEvents();
     EXPECT_FALSE(has(events, ControlEvent::Kind::Value, PropertyInterface::VideoProcAmp, 0));
 }
@@ -214,7 +214,7 @@ TEST(V4l2Stack, DriverWithoutEventsSaysSo) {
     auto camera = rig.add(uvcWebcam(0, kPortA));
     camera->noEvents = true;
     rig.init();
-    auto filter = rig.facade.BoundDevice(0);
+    auto filter = rig.facade.boundDevice(0);
     EXPECT_EQ(filter->eventHandle(), -1);
     EXPECT_TRUE(filter->takeEvents().empty());
 }
@@ -230,7 +230,7 @@ TEST(V4l2Stack, FullControlListForTheSettingsDialog) {
     led.texts = {{0, "Off"}, {1, "On"}, {2, "Blink"}, {3, "Auto"}};
     camera->add(led);
     rig.init();
-    auto filter = rig.facade.BoundDevice(0);
+    auto filter = rig.facade.boundDevice(0);
     std::vector<DeviceControl> controls;
     ASSERT_EQ(filter->listControls(controls), hr::Ok);
     EXPECT_EQ(controls.size(), camera->controls.size()) << "every control, no class entries";

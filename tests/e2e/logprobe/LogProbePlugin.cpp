@@ -45,7 +45,7 @@ private:
             return;
         QString text;
         for (QWidget* widget : QApplication::allWidgets()) {
-            if (auto* memo = qobject_cast<QPlainTextEdit*>(widget); memo && memo->objectName() == "LogMemo")
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(widget); memo && memo->objectName() == "logMemo")
                 text += memo->toPlainText();
         }
         QSaveFile out(file);

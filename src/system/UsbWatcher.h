@@ -8,12 +8,12 @@
 
 namespace tavelo {
 
-class TUsbClass {
+class UsbWatcher {
 public:
-    explicit TUsbClass(std::function<void()> onChange);
-    ~TUsbClass();
-    TUsbClass(const TUsbClass&) = delete;
-    TUsbClass& operator=(const TUsbClass&) = delete;
+    explicit UsbWatcher(std::function<void()> onChange);
+    ~UsbWatcher();
+    UsbWatcher(const UsbWatcher&) = delete;
+    UsbWatcher& operator=(const UsbWatcher&) = delete;
 
     // Reports a change to the handler (the watcher calls it on a USB event).
     void notifyChange() const;

@@ -18,26 +18,26 @@
 
 namespace tavelo {
 
-struct TFVideoCaptureDevice {
-    std::string Name;        // "FriendlyName"; empty when the device has none
-    std::string Description; // "Description"; empty when the device has none
-    std::string Path;        // "DevicePath"; never empty
+struct CaptureDeviceInfo {
+    std::string name;        // "FriendlyName"; empty when the device has none
+    std::string description; // "Description"; empty when the device has none
+    std::string path;        // "DevicePath"; never empty
     // "Problem": why the device cannot be used (e.g. no permission to open
     // it, with the fix); empty when it can.
-    std::string Problem;
+    std::string problem;
 };
-using TFVideoCaptureDevices = std::vector<TFVideoCaptureDevice>;
+using CaptureDeviceList = std::vector<CaptureDeviceInfo>;
 
-struct TFRange {
-    std::int32_t Min = 0;
-    std::int32_t Max = 0;
-    std::int32_t Delta = 0;
-    std::int32_t Default = 0;
-    bool Auto = false;   // capability bit 0
-    bool Manual = false; // capability bit 1
+struct PropertyRange {
+    std::int32_t min = 0;
+    std::int32_t max = 0;
+    std::int32_t step = 0;
+    std::int32_t defaultValue = 0;
+    bool autoCapable = false;   // capability bit 0
+    bool manualCapable = false; // capability bit 1
 };
 
-enum class TFPowerLineFrequency { PfUnknown, PfDisabled, Pf50Hz, Pf60Hz, PfAuto };
+enum class PowerLineFrequency { Unknown, Disabled, Hz50, Hz60, Auto };
 
 // One Get: the value and the current mode flags.
 struct PropertyReading {
@@ -46,20 +46,20 @@ struct PropertyReading {
     bool inAuto() const { return flags == modeflags::Auto; }
 };
 
-class TFCamera {
+class DeviceLayer {
 public:
-    explicit TFCamera(std::unique_ptr<CameraStack> stack);
-    ~TFCamera();
-    TFCamera(const TFCamera&) = delete;
-    TFCamera& operator=(const TFCamera&) = delete;
+    explicit DeviceLayer(std::unique_ptr<CameraStack> stack);
+    ~DeviceLayer();
+    DeviceLayer(const DeviceLayer&) = delete;
+    DeviceLayer& operator=(const DeviceLayer&) = delete;
 
     CameraStack& stack() { return *m_stack; }
     const CameraStack& stack() const { return *m_stack; }
 
     // Enumerates anew on every call; never raises.
-    TFVideoCaptureDevices Devices();
+    CaptureDeviceList devices();
 
-    const std::string& DeviceName() const { return m_deviceName; }
+    const std::string& deviceName() const { return m_deviceName; }
     // Selects a device by friendly name or device path. Selecting the current
     // name keeps the binding; another name drops it. label, when given, names
     // the device in messages and captions in place of the name.
@@ -67,12 +67,12 @@ public:
 
     // Binds a filter by friendly name or device path (first match wins);
     // null when none matches or binding fails.
-    std::shared_ptr<CaptureFilter> GetDevice(const std::string& name);
+    std::shared_ptr<CaptureFilter> bindDevice(const std::string& name);
 
-    // Cached binding of DeviceName, bound on first use.
+    // Cached binding of deviceName, bound on first use.
     std::shared_ptr<CaptureFilter> captureFilter();
-    std::shared_ptr<PropertySet> AMVideoProcAmp();
-    std::shared_ptr<PropertySet> AMCameraControl();
+    std::shared_ptr<PropertySet> videoProcAmpInterface();
+    std::shared_ptr<PropertySet> cameraControlInterface();
 
     // The property operations, for any catalogue entry (ordinary or special).
     PropertyReading read(const CatalogueEntry& property);
@@ -80,12 +80,12 @@ public:
     void setValue(const CatalogueEntry& property, std::int32_t value);
     bool autoMode(const CatalogueEntry& property) { return read(property).inAuto(); }
     void setAutoMode(const CatalogueEntry& property, bool on);
-    TFRange range(const CatalogueEntry& property);
+    PropertyRange range(const CatalogueEntry& property);
     // Reads the range and keeps it as the binding's known range.
-    TFRange freshRange(const CatalogueEntry& property);
+    PropertyRange freshRange(const CatalogueEntry& property);
     // The range as this binding last read it; read once per binding, and
     // again after forgetRanges().
-    TFRange knownRange(const CatalogueEntry& property);
+    PropertyRange knownRange(const CatalogueEntry& property);
     void forgetRanges();
     bool supported(const CatalogueEntry& property);
 
@@ -93,18 +93,18 @@ public:
     // range change makes the known ranges stale.
     std::vector<ControlEvent> takeEvents();
 
-    TFPowerLineFrequency PowerLineFrequency();
-    void setPowerLineFrequency(TFPowerLineFrequency frequency);
-    bool PowerLineFrequencySupported();
+    PowerLineFrequency powerLineFrequency();
+    void setPowerLineFrequency(PowerLineFrequency frequency);
+    bool powerLineFrequencySupported();
 
-    std::int32_t AutoExposurePriority_aka_LowLightComp();
-    void setAutoExposurePriority_aka_LowLightComp(std::int32_t value);
+    std::int32_t lowLightCompensation();
+    void setLowLightCompensation(std::int32_t value);
 
     // The device's own settings dialog; modal.
-    void ShowPropertyDialog();
+    void showPropertyDialog();
 
     // One trace line, under "-trace" only.
-    void Logme(std::string_view line) const;
+    void trace(std::string_view line) const;
 
 private:
     void deviceCheck();
@@ -118,7 +118,7 @@ private:
     std::shared_ptr<CaptureFilter> m_filter;
     std::shared_ptr<PropertySet> m_videoProcAmp;
     std::shared_ptr<PropertySet> m_cameraControl;
-    std::array<std::optional<TFRange>, PropertyCount> m_knownRanges;
+    std::array<std::optional<PropertyRange>, PropertyCount> m_knownRanges;
 };
 
 } // namespace tavelo

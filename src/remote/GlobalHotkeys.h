@@ -8,13 +8,13 @@
 
 namespace tavelo {
 
-class TWinGlobalHotkeyHandler {
+class GlobalHotkeys {
 public:
     // messageProc receives the id of a pressed hotkey.
-    explicit TWinGlobalHotkeyHandler(std::function<void(int)> messageProc);
-    ~TWinGlobalHotkeyHandler();
-    TWinGlobalHotkeyHandler(const TWinGlobalHotkeyHandler&) = delete;
-    TWinGlobalHotkeyHandler& operator=(const TWinGlobalHotkeyHandler&) = delete;
+    explicit GlobalHotkeys(std::function<void(int)> messageProc);
+    ~GlobalHotkeys();
+    GlobalHotkeys(const GlobalHotkeys&) = delete;
+    GlobalHotkeys& operator=(const GlobalHotkeys&) = delete;
 
     void init();
     bool initialised() const { return m_initialised; }

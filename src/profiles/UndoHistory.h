@@ -18,54 +18,54 @@ namespace tavelo {
 class CameraControl;
 
 // One property in a snapshot; eight bytes, so full histories stay small.
-struct TFeatureControlBlock {
-    std::int32_t FeatureValue = 0;
-    std::int8_t FeatureNumber = 0; // property number, 0 until recorded
-    bool FeatureAutoCapable = false;
-    bool FeatureAutoSet = false;
-    bool FeatureSupported = false;
+struct PropertySnapshot {
+    std::int32_t value = 0;
+    std::int8_t number = 0; // property number, 0 until recorded
+    bool autoCapable = false;
+    bool autoOn = false;
+    bool supported = false;
     // The property's name; empty until recorded.
-    std::string_view FeatureName() const {
-        const auto* entry = catalogueEntry(FeatureNumber);
+    std::string_view name() const {
+        const auto* entry = catalogueEntry(number);
         return entry ? entry->name : std::string_view();
     }
 };
 
-struct TCamControlBlock {
-    std::array<TFeatureControlBlock, PropertyCount> FeatureControl{};
-    TFeatureControlBlock& operator[](PropNo no) { return FeatureControl[static_cast<std::size_t>(no - 1)]; }
-    const TFeatureControlBlock& operator[](PropNo no) const { return FeatureControl[static_cast<std::size_t>(no - 1)]; }
+struct CameraSnapshot {
+    std::array<PropertySnapshot, PropertyCount> properties{};
+    PropertySnapshot& operator[](PropNo no) { return properties[static_cast<std::size_t>(no - 1)]; }
+    const PropertySnapshot& operator[](PropNo no) const { return properties[static_cast<std::size_t>(no - 1)]; }
 };
 
 // What the camera list probing found out about one property of a camera.
-struct TCamSupportFlags {
+struct PropertySupport {
     bool autoCapable = false;
     bool supported = false;
 };
-using TCamSupportInfo = std::array<TCamSupportFlags, PropertyCount + 1>; // indexed by property number; [0] unused
+using CameraSupport = std::array<PropertySupport, PropertyCount + 1>; // indexed by property number; [0] unused
 
 class UndoHistory {
 public:
     static constexpr std::int32_t Capacity = 4096;
 
     // Current step; 0 before the first reset.
-    std::int32_t CamUndoIndex() const { return m_index; }
+    std::int32_t currentStep() const { return m_index; }
     // Last step redo can reach.
-    std::int32_t CamUndoMax() const { return m_max; }
+    std::int32_t lastStep() const { return m_max; }
 
     // Starts a new step after the current one (redo steps are dropped) and
     // returns it for filling. When the history is full the oldest step after
     // the baseline is dropped, so recording goes on and the baseline stays.
-    TCamControlBlock& newStep();
+    CameraSnapshot& newStep();
     // Forgets every step; the next newStep() is the new baseline.
     void clear();
-    // Step n, 1 <= n <= CamUndoMax().
-    const TCamControlBlock& step(std::int32_t n) const;
-    void setIndex(std::int32_t n) { m_index = n; }
+    // Step n, 1 <= n <= lastStep().
+    const CameraSnapshot& step(std::int32_t n) const;
+    void setCurrentStep(std::int32_t n) { m_index = n; }
 
 private:
-    TCamControlBlock m_baseline;
-    std::deque<TCamControlBlock> m_later; // steps 2..m_max; grows on demand
+    CameraSnapshot m_baseline;
+    std::deque<CameraSnapshot> m_later; // steps 2..m_max; grows on demand
     std::int32_t m_index = 0;
     std::int32_t m_max = 0;
 };
@@ -73,14 +73,14 @@ private:
 // Fills a snapshot of camera cam from the camera: every property the support
 // record marks supported. A failed read of low-light compensation records it
 // as unsupported; any other failed read propagates, the step partly filled.
-void recordSnapshot(CameraControl& facade, CamIndex cam, const TCamSupportInfo& support, TCamControlBlock& step);
+void recordSnapshot(CameraControl& facade, CamIndex cam, const CameraSupport& support, CameraSnapshot& step);
 
 // Sends the camera what differs between the current step and the target.
 // Undo pauses 100 ms after a low-light change; redo pauses 499 ms after each
 // AUTO switch. Low-light errors are ignored; other errors propagate.
-enum class UndoDirection { Undo, Redo };
-void applyStepDifference(CameraControl& facade, CamIndex cam, const TCamControlBlock& current,
-                         const TCamControlBlock& target, UndoDirection direction,
+enum class UndoDirection { Backward, Forward };
+void applyStepDifference(CameraControl& facade, CamIndex cam, const CameraSnapshot& current,
+                         const CameraSnapshot& target, UndoDirection direction,
                          const std::function<void(std::chrono::milliseconds)>& pause);
 
 } // namespace tavelo

@@ -1,4 +1,4 @@
-#include "camera/TFCamera.h"
+#include "camera/DeviceLayer.h"
 #include "camera/sim/SimCameraStack.h"
 #include "system/ProgramArgs.h"
 #include "system/Trace.h"
@@ -42,22 +42,22 @@ public:
     std::vector<std::string> lines;
 };
 
-std::vector<std::string> names(const TFVideoCaptureDevices& list) {
+std::vector<std::string> names(const CaptureDeviceList& list) {
     std::vector<std::string> out;
     for (const auto& d : list)
-        out.push_back(d.Name);
+        out.push_back(d.name);
     return out;
 }
 
 TEST(TFCameraDevices, KeepsOnlyLowercaseUsbAndIntegratedDisplayPaths) {
-    TFCamera camera(std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{
+    DeviceLayer camera(std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{
         device("A", R"(\\?\usb#vid_1&pid_2#x)"),
         device("B", R"(\\?\USB#VID_1&PID_3#x)"),
         device("C", R"(\\?\display#int3470#x)"),
         device("D", R"(\\?\root#image#0000)"),
         device("E", R"(\\?\DISPLAY#INT3470#x)"),
     }));
-    EXPECT_THAT(names(camera.Devices()), ElementsAre("A", "C"));
+    EXPECT_THAT(names(camera.devices()), ElementsAre("A", "C"));
 }
 
 TEST(TFCameraDevices, SkipsDevicesWithoutBagOrPathAndKeepsSameNamedOnesApart) {
@@ -66,15 +66,15 @@ TEST(TFCameraDevices, SkipsDevicesWithoutBagOrPathAndKeepsSameNamedOnesApart) {
     auto noBag = device("NoBag", "usb#1");
     noBag.bagOpens = false;
     auto unnamed = device("", "usb#unnamed");
-    TFCamera camera(std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{
-        noPath, noBag, device("Twin", "usb#1"), device("Twin", "usb#2"), unnamed}));
-    const auto list = camera.Devices();
+    DeviceLayer camera(std::make_unique<FakeCameraStack>(
+        std::vector<FakeDevice>{noPath, noBag, device("Twin", "usb#1"), device("Twin", "usb#2"), unnamed}));
+    const auto list = camera.devices();
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].Path, "usb#1");
-    EXPECT_EQ(list[1].Path, "usb#2");
-    EXPECT_EQ(list[1].Name, "Twin");
-    EXPECT_EQ(list[2].Name, "");
-    EXPECT_EQ(list[2].Path, "usb#unnamed");
+    EXPECT_EQ(list[0].path, "usb#1");
+    EXPECT_EQ(list[1].path, "usb#2");
+    EXPECT_EQ(list[1].name, "Twin");
+    EXPECT_EQ(list[2].name, "");
+    EXPECT_EQ(list[2].path, "usb#unnamed");
 }
 
 TEST(TFCameraDevices, AFailingDeviceNeverRemovesOneAcceptedBefore) {
@@ -84,28 +84,28 @@ TEST(TFCameraDevices, AFailingDeviceNeverRemovesOneAcceptedBefore) {
     brokenAfterAccept.throwOnDescription = true;
     auto firstBroken = device("Broken0", "usb#b0");
     firstBroken.throwOnPath = true;
-    TFCamera camera(std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{
+    DeviceLayer camera(std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{
         firstBroken, device("Good1", "usb#g1"), brokenBeforeAccept, brokenAfterAccept, device("Good2", "usb#g2")}));
-    EXPECT_THAT(names(camera.Devices()), ElementsAre("Good1", "Good2"));
+    EXPECT_THAT(names(camera.devices()), ElementsAre("Good1", "Good2"));
 }
 
 TEST(TFCameraDevices, EmptyMachineTracesOnlyTheEntryLine) {
     TraceCapture trace({"-trace"});
-    TFCamera camera(std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{}));
-    EXPECT_TRUE(camera.Devices().empty());
+    DeviceLayer camera(std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{}));
+    EXPECT_TRUE(camera.devices().empty());
     EXPECT_THAT(trace.lines, ElementsAre("---------------> TBrennCamera Entered GetDevices"));
 
     trace.lines.clear();
-    TFCamera broken(std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{device("A", "usb#1")}, hr::Fail));
-    EXPECT_TRUE(broken.Devices().empty());
+    DeviceLayer broken(std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{device("A", "usb#1")}, hr::Fail));
+    EXPECT_TRUE(broken.devices().empty());
     EXPECT_THAT(trace.lines, ElementsAre("---------------> TBrennCamera Entered GetDevices"));
 }
 
 TEST(TFCameraDevices, TracesEachDeviceInOrder) {
     TraceCapture trace({"x", "-trace"});
-    TFCamera camera(std::make_unique<FakeCameraStack>(
+    DeviceLayer camera(std::make_unique<FakeCameraStack>(
         std::vector<FakeDevice>{device("Cam", "usb#1"), device("Virtual", "root#0")}));
-    camera.Devices();
+    camera.devices();
     std::vector<std::string> expected = {
         "Entered GetDevices",
         "Entering While EnumMoniker",
@@ -133,28 +133,28 @@ TEST(TFCameraDevices, TraceNeedsExactlyDashTraceInTheFirstTwoArguments) {
     for (const auto& args : {std::vector<std::string>{"-Trace"}, std::vector<std::string>{"a", "b", "-trace"},
                              std::vector<std::string>{"-trace2"}}) {
         TraceCapture trace(args);
-        TFCamera camera(std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{device("Cam", "usb#1")}));
-        camera.Devices();
+        DeviceLayer camera(std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{device("Cam", "usb#1")}));
+        camera.devices();
         EXPECT_TRUE(trace.lines.empty()) << args.back();
     }
 }
 
 TEST(TFCameraBinding, ByNameBindsTheFirstEnumeratedAndByPathTheExactDevice) {
-    auto stack = std::make_unique<FakeCameraStack>(std::vector<FakeDevice>{
-        device("Other", "root#0"), device("Twin", "usb#1"), device("Twin", "usb#2")});
+    auto stack = std::make_unique<FakeCameraStack>(
+        std::vector<FakeDevice>{device("Other", "root#0"), device("Twin", "usb#1"), device("Twin", "usb#2")});
     auto* fake = stack.get();
-    TFCamera camera(std::move(stack));
-    ASSERT_TRUE(camera.GetDevice("Twin"));
-    ASSERT_TRUE(camera.GetDevice("usb#2"));
-    EXPECT_FALSE(camera.GetDevice("usb#3"));
-    EXPECT_FALSE(camera.GetDevice("twin"));
+    DeviceLayer camera(std::move(stack));
+    ASSERT_TRUE(camera.bindDevice("Twin"));
+    ASSERT_TRUE(camera.bindDevice("usb#2"));
+    EXPECT_FALSE(camera.bindDevice("usb#3"));
+    EXPECT_FALSE(camera.bindDevice("twin"));
     EXPECT_THAT(fake->bound, ElementsAre(1u, 2u));
 }
 
 class TFCameraSim : public testing::Test {
 protected:
     SimFile file;
-    TFCamera camera{std::make_unique<SimCameraStack>(file.path().string())};
+    DeviceLayer camera{std::make_unique<SimCameraStack>(file.path().string())};
     const CatalogueEntry& entry(PropNo no) { return *catalogueEntry(no); }
 };
 
@@ -162,21 +162,21 @@ TEST_F(TFCameraSim, DeviceAndInterfaceChecksRaiseTheirMessages) {
     try {
         camera.value(entry(prop::Brightness));
         FAIL() << "no device selected must raise";
-    } catch (const EFCameraError& e) {
+    } catch (const DeviceLayerError& e) {
         EXPECT_STREQ(e.what(), "Camera device not selected");
     }
     camera.setDeviceName("No Such Camera");
     try {
         camera.value(entry(prop::Brightness));
         FAIL();
-    } catch (const EFCameraError& e) {
+    } catch (const DeviceLayerError& e) {
         EXPECT_STREQ(e.what(), "Camera device 'No Such Camera' not found");
     }
     camera.setDeviceName("Tavelo Demo Capture Stick"); // offers no IAMCameraControl
     try {
         camera.value(entry(prop::Zoom));
         FAIL();
-    } catch (const EFCameraError& e) {
+    } catch (const DeviceLayerError& e) {
         EXPECT_STREQ(e.what(), "Cannot retrieve 'IAMCameraControl' interface");
     }
     EXPECT_FALSE(camera.supported(entry(prop::Zoom))) << "supported answers false for a missing interface";
@@ -205,13 +205,13 @@ TEST_F(TFCameraSim, ModeFlagsThreeAreNotAutoAndRangeCapsDecodeToBits) {
     camera.setDeviceName(kPtz);
     EXPECT_FALSE(camera.autoMode(entry(prop::Focus)));
     const auto gain = camera.range(entry(prop::Gain));
-    EXPECT_TRUE(gain.Auto);
-    EXPECT_FALSE(gain.Manual);
+    EXPECT_TRUE(gain.autoCapable);
+    EXPECT_FALSE(gain.manualCapable);
     const auto focus = camera.range(entry(prop::Focus));
-    EXPECT_EQ(focus.Min, 0);
-    EXPECT_EQ(focus.Max, 250);
-    EXPECT_EQ(focus.Delta, 5);
-    EXPECT_TRUE(focus.Auto && focus.Manual);
+    EXPECT_EQ(focus.min, 0);
+    EXPECT_EQ(focus.max, 250);
+    EXPECT_EQ(focus.step, 5);
+    EXPECT_TRUE(focus.autoCapable && focus.manualCapable);
 }
 
 TEST_F(TFCameraSim, GenericGetFailureIsSupportedAndThenRaisesTheComError) {
@@ -222,7 +222,7 @@ TEST_F(TFCameraSim, GenericGetFailureIsSupportedAndThenRaisesTheComError) {
     try {
         camera.value(entry(prop::Focus));
         FAIL();
-    } catch (const EComError& e) {
+    } catch (const DriverCallError& e) {
         EXPECT_EQ(e.code(), hr::Fail);
         EXPECT_STREQ(e.what(), "Unspecified error");
     }
@@ -231,31 +231,31 @@ TEST_F(TFCameraSim, GenericGetFailureIsSupportedAndThenRaisesTheComError) {
     try {
         camera.value(entry(prop::Focus));
         FAIL();
-    } catch (const EComError& e) {
+    } catch (const DriverCallError& e) {
         EXPECT_STREQ(e.what(), "Error 0x80041234");
     }
 }
 
 TEST_F(TFCameraSim, PowerLineFrequencyMapsRawValues) {
     camera.setDeviceName(kPtz);
-    const std::pair<int, TFPowerLineFrequency> table[] = {{0, TFPowerLineFrequency::PfDisabled},
-                                                          {1, TFPowerLineFrequency::Pf50Hz},
-                                                          {2, TFPowerLineFrequency::Pf60Hz},
-                                                          {3, TFPowerLineFrequency::PfAuto},
-                                                          {7, TFPowerLineFrequency::PfUnknown}};
+    const std::pair<int, PowerLineFrequency> table[] = {{0, PowerLineFrequency::Disabled},
+                                                        {1, PowerLineFrequency::Hz50},
+                                                        {2, PowerLineFrequency::Hz60},
+                                                        {3, PowerLineFrequency::Auto},
+                                                        {7, PowerLineFrequency::Unknown}};
     for (const auto& [raw, mapped] : table) {
         file.property(kPtz, "Frequency")["value"] = raw;
         file.save();
-        EXPECT_EQ(camera.PowerLineFrequency(), mapped) << raw;
+        EXPECT_EQ(camera.powerLineFrequency(), mapped) << raw;
     }
-    camera.setPowerLineFrequency(TFPowerLineFrequency::PfUnknown);
+    camera.setPowerLineFrequency(PowerLineFrequency::Unknown);
     file.load();
     EXPECT_EQ(file.property(kPtz, "Frequency")["value"], 0);
 }
 
 TEST_F(TFCameraSim, BindingIsCachedPerDeviceAndDroppedOnSwitch) {
     file.activate();
-    TFCamera counted(std::make_unique<SimCameraStack>(file.path().string()));
+    DeviceLayer counted(std::make_unique<SimCameraStack>(file.path().string()));
     counted.setDeviceName(kPtz);
     for (const auto& e : catalogue())
         if (isOrdinaryProperty(e.number))
@@ -281,10 +281,10 @@ TEST_F(TFCameraSim, UnpluggedAfterBindingFailsWithDeviceGone) {
     try {
         camera.value(entry(prop::Brightness));
         FAIL();
-    } catch (const EComError& e) {
+    } catch (const DriverCallError& e) {
         EXPECT_EQ(e.code(), hr::DeviceNotConnected);
     }
-    EXPECT_THAT(names(camera.Devices()), ElementsAre(kWebcam, "Tavelo Demo Capture Stick"));
+    EXPECT_THAT(names(camera.devices()), ElementsAre(kWebcam, "Tavelo Demo Capture Stick"));
 }
 
 } // namespace

@@ -14,11 +14,12 @@
 //   ForceMode.cpp        force mode
 //   RowOrder.cpp         sort mode, moving rows, relabelling
 //   Autoload.cpp         the autoload step of the start-up pass
-//   LaterParts.cpp       the entry points of undo, profiles, hotkeys and tray
+//   HotkeysAndTray.cpp       the entry points of undo, profiles, hotkeys and tray
 
 #include "camera/Catalogue.h"
-#include "ui/CameraData.h"
+#include "ui/CameraRecord.h"
 #include "ui/MainWindowUi.h"
+#include "ui/WindowState.h"
 
 #include <QString>
 #include <QWidget>
@@ -40,168 +41,147 @@ class QWheelEvent;
 
 namespace tavelo {
 
-class TWinGlobalHotkeyHandler;
-class TUsbClass;
+class GlobalHotkeys;
+class UsbWatcher;
 class TrayIcon;
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up pass.
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     MainWindowUi ui;
 
-    // Program state.
-    TCamFunctions CamFunctions{};
-    TCameraDataTable CameraData{};
-    std::int32_t ActiveCam = 0;
-    std::int32_t NumCams = 0;
-    QString ActiveProfile;
-    bool TraceOn = false;
-
-    // Window flags.
-    bool Global_FormCreate_NotFinished = true;
-    bool JustAboutToRebuildCamlist = false;
-    std::int32_t Global_LastCamUsed = 0;
-    bool Global_Sysdialog_in_Progess = false;
-    bool Auto_Doit = false;
-    bool Auto_Silent = false;
-    bool Global_Auto_change = false;
-    bool Global_ComboBox3_change = false;
-    QString Global_TrackBarName;
-    QString Global_Rename_Candidate;
-    QString Global_Caption;
-    std::int32_t SupportedRowCount = 0;
-    bool UndoBusy = false;
-    bool RedoBusy = false;
+    WindowState& state() { return m_state; }
+    const WindowState& state() const { return m_state; }
 
     // Auxiliary objects, created by each start-up pass and freed by refresh.
-    std::unique_ptr<TWinGlobalHotkeyHandler> FWinGlobalHotkey;
-    std::unique_ptr<TUsbClass> USB;
-    std::unique_ptr<TrayIcon> Tray;
+    std::unique_ptr<GlobalHotkeys> m_hotkeys;
+    std::unique_ptr<UsbWatcher> m_usbWatcher;
+    std::unique_ptr<TrayIcon> m_trayIcon;
 
     // Start-up and shut-down.
-    void FormCreate(QObject* sender);
-    void RefreshButtonClick();
-    void SetFormCaption();
-    void BootTimerTimer();
-    void Button16Click();
-    void SupportClick();
-    void Image2Click();
-    void NameShiftURLClick();
-    void ChangeEvent();
-    bool FormCloseQuery();
-    void FormClose();
+    void runStartup(QObject* sender);
+    void refresh();
+    void updateCaption();
+    void onBootTimeout();
+    void closeInfoPanel();
+    void openSupportPage();
+    void openPluginPage();
+    void openRenamingToolPage();
+    void onDevicesChanged();
+    bool confirmClose();
+    void shutDown();
     // The close question for the cameras with unsaved settings, in list order.
     static QString closeQuestion(const std::vector<QString>& unsavedCameras);
 
     // Camera list and rows.
-    std::int32_t FillCamList(const QString& caller);
-    void ComboBoxCamerasChange();
-    void CreateUI(const QString& caller);
+    std::int32_t fillCameraList(const QString& caller);
+    void showSelectedCamera();
+    void rebuildRows(const QString& caller);
     void showLowLightRow();
-    void ComboBox3Change();
-    void LowLightCompensation_ClassicClick();
+    void onPowerLineComboChanged();
+    void onLowLightCheckBoxClicked();
     // The value text of the exposure row: value, a space and the time.
     QString exposureText(std::int32_t value) const;
 
     // Live editing.
-    void BacklightCompensationTrackBar_ClassicChange(QSlider* slider);
-    void BacklightCompensationTrackBar_ClassicClick(QSlider* slider);
-    bool BacklightCompensationTrackBar_ClassicMouseWheel(QSlider* slider, QWheelEvent* event);
-    void TrackingCheckBoxChange();
-    void Brightness_Auto_classicChange(QCheckBox* box);
-    void Brightness_LockClick(ClickableLabel* lock);
-    void SmoothPTZCheckBoxChange();
-    void SmoothingTrackBarChange();
-    bool FormKeyDown(QKeyEvent* event);
-    bool FormMouseWheel(QWheelEvent* event);
-    void Button4Click();
-    void SystemDialogBtnClick();
-    void ApplyLocks(std::int32_t cam);
-    void SaveLocks(std::int32_t cam);
+    void onSliderChanged(QSlider* slider);
+    void onSliderPressed(QSlider* slider);
+    bool onSliderWheel(QSlider* slider, QWheelEvent* event);
+    void onTrackingCheckBoxChanged();
+    void onAutoBoxChanged(QCheckBox* box);
+    void toggleLock(ClickableLabel* lock);
+    void onSmoothMotionCheckBoxChanged();
+    void onSmoothingSliderChanged();
+    bool handleWindowKey(QKeyEvent* event);
+    bool handleWindowWheel(QWheelEvent* event);
+    void resetToFactoryDefaults();
+    void showCameraSettingsDialog();
+    void applyLocks(std::int32_t cam);
+    void saveLocks(std::int32_t cam);
 
     // Log and trace.
-    void SetLastmessage(const QString& text);
-    void Userlog(const QString& text) const;
-    void LogButtonClick();
+    void addLogLine(const QString& text);
+    void traceLog(const QString& text) const;
+    void toggleLogPanel();
     void showHelpText();
 
     // Settings file.
-    void ReadSettings();
-    void WriteSettings();
-    void ReadSortOrder(std::int32_t cam);
-    void WriteSortOrder(std::int32_t cam);
-    void ApplySortOrder();
+    void readSettings();
+    void writeSettings();
+    void readSortOrder(std::int32_t cam);
+    void writeSortOrder(std::int32_t cam);
+    void applySortOrder();
 
     // Entry points of the parts built elsewhere (undo, profiles, command
     // line, hotkeys, monitoring, force mode, row order, tray).
-    void IncreaseUndo(const QString& sender);
-    void ResetUndo();
-    void SetUndoColors();
-    void Undo();
-    void Redo();
+    void recordUndoStep(const QString& sender);
+    void resetUndo();
+    void updateUndoColours();
+    void undo();
+    void redo();
     // Profile bar (ProfileBar.cpp) and undo (UndoRedo.cpp).
-    bool ShowNoProfile();
-    void LoadProfiles();
-    void ComboBoxProfilesChange();
-    void Button18Click();
-    void NewClick();
-    void SaveProfileButton_classicClick();
-    void DeleteProfileButton_classicClick();
-    bool AreSettingsSameAsLoadedProfile() const;
+    bool showNoProfile();
+    void fillProfileList();
+    void onProfileSelected();
+    void reloadProfile();
+    void saveAsNewProfile();
+    void saveActiveProfile();
+    void deleteSelectedProfile();
+    bool settingsMatchLoadedProfile() const;
     // Applies the profile selected in the profile box to the camera shown.
-    void LoadProfileGo();
-    bool Loadprofile(const QString& name);
-    bool Saveprofile(const QString& name);
+    void applySelectedProfile();
+    bool loadProfile(const QString& name);
+    bool saveProfile(const QString& name);
     // The file of a profile of the camera shown; nullopt for a name that is no file name.
     std::optional<std::filesystem::path> profilePath(const QString& name) const;
     QLabel* propertyLabel(PropNo no) const;
     void setLabelColour(PropNo no, const QColor& colour);
     // Command line (CommandLineAutomation.cpp).
-    void CommandLineBranch();
-    void LoadParamFile(const QString& fileName);
-    QString ReadIniAutoLoad(const QString& cameraName);
-    void RefreshHotKeyList();
-    void CommandTimerTimer();
-    void USBRefreshTimerTimer();
-    void Button15Click();
-    void MonitorTimerTimer();
-    void ForceButtonClick();
-    void ForcetimerTimer();
-    void ForcetimerFlickerTimer();
-    void SortTrackbarsButtonClick();
+    void runCommandLine();
+    void applyCommandLineFile(const QString& fileName);
+    QString autoloadProfileOf(const QString& cameraName);
+    void refreshHotkeyList();
+    void onCommandTimeout();
+    void onUsbRefreshTimeout();
+    void toggleMonitoring();
+    void onMonitorTimeout();
+    void toggleForceMode();
+    void onForceTimeout();
+    void onForceBlinkTimeout();
+    void toggleSortMode();
     void endSorting();
-    void MoveUpButtonClick();
-    void MoveDownButtonClick();
+    void moveSelectedRowUp();
+    void moveSelectedRowDown();
 
     // Monitoring (Monitoring.cpp).
-    void ListenToOthers(const QString& caller);
+    void followCamera(const QString& caller);
     // Row order and labels (RowOrder.cpp).
-    void Button12Click();
-    void Button7Click();
-    void Button10Click();
-    void BacklightCompensationLayout_ClassicClick(QWidget* layout);
-    void BrightnessLayout_ClassicMouseDown(QWidget* layout, QMouseEvent* event);
-    void BrightnessLayout_ClassicMouseMove(QWidget* layout, QMouseEvent* event);
-    void BrightnessLayout_ClassicMouseUp(QWidget* layout, QMouseEvent* event);
-    void BrightnessLayout_ClassicMouseLeave(QWidget* layout);
-    void RelabelClick();
-    void MenuItem2Click();
+    void finishSorting();
+    void restoreCatalogueOrder();
+    void restoreStoredOrder();
+    void selectRow(QWidget* layout);
+    void onRowMousePressed(QWidget* layout, QMouseEvent* event);
+    void onRowMouseMoved(QWidget* layout, QMouseEvent* event);
+    void onRowMouseReleased(QWidget* layout, QMouseEvent* event);
+    void onRowMouseLeft(QWidget* layout);
+    void relabelRow();
+    void restoreOriginalLabel();
     // Autoload (Autoload.cpp): each camera's autoload profile, in list order.
     void autoloadProfiles();
-    void HotkeyButtonClick();
+    void toggleOptionsPanel();
     void closeOptionsPanel();
     void cancelHotkeySelector();
     void deleteSelectedHotkey();
-    void ExplorerButtonClick();
-    void SendToTray();
+    void openProfileFolder();
+    void sendToTray();
 
     // The row of a property 1..17, or nullptr.
     const ControlRow* rowOf(PropNo no) const;
-    const TCameraData& activeCameraData() const;
+    const CameraRecord& activeCameraRecord() const;
     // Runs a handler; an error that escapes it is shown as the program's
     // standard error message instead of ending the program.
     void guarded(const std::function<void()>& handler);
@@ -213,7 +193,7 @@ protected:
 private:
     void connectHandlers();
     void setStartupTags();
-    void setTrackbarTags();
+    void setSliderTags();
     void placeWindow(int x, int y);
     QString stackName() const;
 
@@ -235,10 +215,11 @@ private:
     void leaveSortMode(int panelStart);
     void slideMovePanel(int from, int to);
     void moveSelectedRow(int delta);
-    QWidget* selectedRowLayout() const;
+    QWidget* selectedRowContainer() const;
     // The label the relabel menu acts on and its stem ("WhiteBalance"); empty stem for others.
     QLabel* renameCandidate(QString* stem) const;
 
+    WindowState m_state;
     QSocketNotifier* m_cameraEvents = nullptr;
     int m_cameraEventHandle = -1;
     bool m_monitorTickRunning = false;

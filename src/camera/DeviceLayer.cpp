@@ -1,4 +1,4 @@
-#include "camera/TFCamera.h"
+#include "camera/DeviceLayer.h"
 
 #include "system/Trace.h"
 
@@ -21,11 +21,11 @@ std::string exceptionClassName(const std::exception& e) {
 }
 } // namespace
 
-TFCamera::TFCamera(std::unique_ptr<CameraStack> stack) : m_stack(std::move(stack)) {}
+DeviceLayer::DeviceLayer(std::unique_ptr<CameraStack> stack) : m_stack(std::move(stack)) {}
 
-TFCamera::~TFCamera() = default;
+DeviceLayer::~DeviceLayer() = default;
 
-void TFCamera::Logme(std::string_view line) const {
+void DeviceLayer::trace(std::string_view line) const {
     if (!traceOn())
         return;
     std::string text = "---------------> TBrennCamera ";
@@ -33,9 +33,9 @@ void TFCamera::Logme(std::string_view line) const {
     traceLine(text);
 }
 
-TFVideoCaptureDevices TFCamera::Devices() {
-    TFVideoCaptureDevices list;
-    Logme("Entered GetDevices");
+CaptureDeviceList DeviceLayer::devices() {
+    CaptureDeviceList list;
+    trace("Entered GetDevices");
     std::vector<std::unique_ptr<DeviceMoniker>> monikers;
     try {
         if (hr::failed(m_stack->enumerateVideoInputs(monikers)) || monikers.empty())
@@ -45,10 +45,10 @@ TFVideoCaptureDevices TFCamera::Devices() {
     }
 
     long itemIndex = -1;
-    Logme("Entering While EnumMoniker");
+    trace("Entering While EnumMoniker");
     for (auto& moniker : monikers) {
-        Logme(" ");
-        Logme("Loop....., ItemIndex is " + std::to_string(itemIndex));
+        trace(" ");
+        trace("Loop....., ItemIndex is " + std::to_string(itemIndex));
         if (!moniker)
             continue;
         try {
@@ -58,58 +58,58 @@ TFVideoCaptureDevices TFCamera::Devices() {
             try {
                 std::string path;
                 if (hr::failed(moniker->readProperty(kDevicePath, path))) {
-                    Logme("Does not even have a device path, ignoring..");
+                    trace("Does not even have a device path, ignoring..");
                     continue;
                 }
-                Logme("We have a valid device path, now seeking for \"usb\" in DevicePath :" + path);
+                trace("We have a valid device path, now seeking for \"usb\" in DevicePath :" + path);
                 if (m_stack->acceptsDevicePath(path)) {
                     ++itemIndex;
-                    Logme("Found \"usb\" or \"display#int\" in " + path);
-                    Logme("ItemIndex inccreased to " + std::to_string(itemIndex));
+                    trace("Found \"usb\" or \"display#int\" in " + path);
+                    trace("ItemIndex inccreased to " + std::to_string(itemIndex));
                     list.resize(static_cast<std::size_t>(itemIndex + 1));
                     addedThisOne = true;
-                    Logme("Camera List number of items is now " + std::to_string(list.size()));
+                    trace("Camera List number of items is now " + std::to_string(list.size()));
                     auto& entry = list.back();
-                    entry.Path = path;
+                    entry.path = path;
                     std::string text;
                     if (hr::succeeded(moniker->readProperty(kFriendlyName, text))) {
-                        entry.Name = text;
-                        Logme("FriendlyName=" + text);
+                        entry.name = text;
+                        trace("FriendlyName=" + text);
                     }
                     text.clear();
                     if (hr::succeeded(moniker->readProperty(kDescription, text))) {
-                        entry.Description = text;
-                        Logme("Description=" + text);
+                        entry.description = text;
+                        trace("Description=" + text);
                     }
                     text.clear();
                     if (hr::succeeded(moniker->readProperty(kProblem, text))) {
-                        entry.Problem = text;
-                        Logme("Problem=" + text);
+                        entry.problem = text;
+                        trace("Problem=" + text);
                     }
                 } else {
-                    Logme("Has device path but neither \"USB\" nor \"display#int\", ignoring...");
+                    trace("Has device path but neither \"USB\" nor \"display#int\", ignoring...");
                 }
             } catch (const std::exception& e) {
-                Logme("#### PropertyBag exception, ClassName : " + exceptionClassName(e) + ", Message : " + e.what());
+                trace("#### PropertyBag exception, ClassName : " + exceptionClassName(e) + ", Message : " + e.what());
                 // Only the device under examination goes; those accepted
                 // before it stay.
                 if (addedThisOne) {
                     --itemIndex;
                     list.resize(static_cast<std::size_t>(itemIndex + 1));
                 }
-                Logme("Camera List number of items set back to " + std::to_string(list.size()));
+                trace("Camera List number of items set back to " + std::to_string(list.size()));
             }
         } catch (...) {
-            Logme(" ");
-            Logme("EnumMoniker exception");
+            trace(" ");
+            trace("EnumMoniker exception");
         }
     }
-    Logme("Exited While EnumMoniker");
-    Logme("Clean Exit from GetDevices");
+    trace("Exited While EnumMoniker");
+    trace("Clean Exit from GetDevices");
     return list;
 }
 
-void TFCamera::setDeviceName(const std::string& name, const std::string& label) {
+void DeviceLayer::setDeviceName(const std::string& name, const std::string& label) {
     m_label = label;
     if (name == m_deviceName)
         return;
@@ -120,7 +120,7 @@ void TFCamera::setDeviceName(const std::string& name, const std::string& label) 
     m_filter.reset();
 }
 
-std::shared_ptr<CaptureFilter> TFCamera::GetDevice(const std::string& name) {
+std::shared_ptr<CaptureFilter> DeviceLayer::bindDevice(const std::string& name) {
     std::vector<std::unique_ptr<DeviceMoniker>> monikers;
     try {
         if (hr::failed(m_stack->enumerateVideoInputs(monikers)))
@@ -153,13 +153,13 @@ std::shared_ptr<CaptureFilter> TFCamera::GetDevice(const std::string& name) {
     return nullptr;
 }
 
-std::shared_ptr<CaptureFilter> TFCamera::captureFilter() {
+std::shared_ptr<CaptureFilter> DeviceLayer::captureFilter() {
     if (!m_filter)
-        m_filter = GetDevice(m_deviceName);
+        m_filter = bindDevice(m_deviceName);
     return m_filter;
 }
 
-std::shared_ptr<PropertySet> TFCamera::propertyInterface(PropertyInterface which) {
+std::shared_ptr<PropertySet> DeviceLayer::propertyInterface(PropertyInterface which) {
     auto& cache = which == PropertyInterface::VideoProcAmp ? m_videoProcAmp : m_cameraControl;
     if (!cache) {
         if (auto filter = captureFilter())
@@ -168,56 +168,58 @@ std::shared_ptr<PropertySet> TFCamera::propertyInterface(PropertyInterface which
     return cache;
 }
 
-std::shared_ptr<PropertySet> TFCamera::AMVideoProcAmp() { return propertyInterface(PropertyInterface::VideoProcAmp); }
+std::shared_ptr<PropertySet> DeviceLayer::videoProcAmpInterface() {
+    return propertyInterface(PropertyInterface::VideoProcAmp);
+}
 
-std::shared_ptr<PropertySet> TFCamera::AMCameraControl() {
+std::shared_ptr<PropertySet> DeviceLayer::cameraControlInterface() {
     return propertyInterface(PropertyInterface::CameraControl);
 }
 
-void TFCamera::deviceCheck() {
+void DeviceLayer::deviceCheck() {
     if (m_deviceName.empty())
-        throw EFCameraError("Camera device not selected");
+        throw DeviceLayerError("Camera device not selected");
     if (!captureFilter())
-        throw EFCameraError("Camera device '" + displayName() + "' not found");
+        throw DeviceLayerError("Camera device '" + displayName() + "' not found");
 }
 
-std::shared_ptr<PropertySet> TFCamera::interfaceCheck(PropertyInterface which) {
+std::shared_ptr<PropertySet> DeviceLayer::interfaceCheck(PropertyInterface which) {
     auto set = propertyInterface(which);
     if (!set)
-        throw EFCameraError("Cannot retrieve '" + std::string(interfaceName(which)) + "' interface");
+        throw DeviceLayerError("Cannot retrieve '" + std::string(interfaceName(which)) + "' interface");
     return set;
 }
 
-PropertyReading TFCamera::read(const CatalogueEntry& property) {
+PropertyReading DeviceLayer::read(const CatalogueEntry& property) {
     deviceCheck();
     auto set = interfaceCheck(property.interface);
     PropertyReading reading;
-    comCheck(m_stack.get(), set->get(property.propertyId, reading.value, reading.flags));
+    checkDriverResult(m_stack.get(), set->get(property.propertyId, reading.value, reading.flags));
     return reading;
 }
 
-void TFCamera::setValue(const CatalogueEntry& property, std::int32_t value) {
+void DeviceLayer::setValue(const CatalogueEntry& property, std::int32_t value) {
     deviceCheck();
     auto set = interfaceCheck(property.interface);
     PropertyReading current;
-    comCheck(m_stack.get(), set->get(property.propertyId, current.value, current.flags));
-    comCheck(m_stack.get(), set->set(property.propertyId, value, current.flags));
+    checkDriverResult(m_stack.get(), set->get(property.propertyId, current.value, current.flags));
+    checkDriverResult(m_stack.get(), set->set(property.propertyId, value, current.flags));
 }
 
-void TFCamera::setAutoMode(const CatalogueEntry& property, bool on) {
+void DeviceLayer::setAutoMode(const CatalogueEntry& property, bool on) {
     deviceCheck();
     auto set = interfaceCheck(property.interface);
     PropertyReading current;
-    comCheck(m_stack.get(), set->get(property.propertyId, current.value, current.flags));
-    comCheck(m_stack.get(),
-             set->set(property.propertyId, current.value, on ? modeflags::Auto : modeflags::Manual));
+    checkDriverResult(m_stack.get(), set->get(property.propertyId, current.value, current.flags));
+    checkDriverResult(m_stack.get(),
+                      set->set(property.propertyId, current.value, on ? modeflags::Auto : modeflags::Manual));
 }
 
-TFRange TFCamera::range(const CatalogueEntry& property) {
+PropertyRange DeviceLayer::range(const CatalogueEntry& property) {
     deviceCheck();
     auto set = interfaceCheck(property.interface);
     RawRange raw;
-    comCheck(m_stack.get(), set->getRange(property.propertyId, raw));
+    checkDriverResult(m_stack.get(), set->getRange(property.propertyId, raw));
     return {raw.min,
             raw.max,
             raw.step,
@@ -226,20 +228,22 @@ TFRange TFCamera::range(const CatalogueEntry& property) {
             (raw.caps & modeflags::Manual) != 0};
 }
 
-TFRange TFCamera::freshRange(const CatalogueEntry& property) {
-    const TFRange fresh = range(property);
+PropertyRange DeviceLayer::freshRange(const CatalogueEntry& property) {
+    const PropertyRange fresh = range(property);
     m_knownRanges[static_cast<std::size_t>(property.number - 1)] = fresh;
     return fresh;
 }
 
-TFRange TFCamera::knownRange(const CatalogueEntry& property) {
+PropertyRange DeviceLayer::knownRange(const CatalogueEntry& property) {
     const auto& known = m_knownRanges[static_cast<std::size_t>(property.number - 1)];
     return known ? *known : freshRange(property);
 }
 
-void TFCamera::forgetRanges() { m_knownRanges.fill(std::nullopt); }
+void DeviceLayer::forgetRanges() {
+    m_knownRanges.fill(std::nullopt);
+}
 
-std::vector<ControlEvent> TFCamera::takeEvents() {
+std::vector<ControlEvent> DeviceLayer::takeEvents() {
     if (m_deviceName.empty() || !m_filter)
         return {};
     auto events = m_filter->takeEvents();
@@ -249,7 +253,7 @@ std::vector<ControlEvent> TFCamera::takeEvents() {
     return events;
 }
 
-bool TFCamera::supported(const CatalogueEntry& property) {
+bool DeviceLayer::supported(const CatalogueEntry& property) {
     deviceCheck();
     auto set = propertyInterface(property.interface);
     if (!set)
@@ -259,51 +263,68 @@ bool TFCamera::supported(const CatalogueEntry& property) {
     const HResult result = set->get(property.propertyId, value, flags);
     // A device that went away answers nothing about its properties.
     if (result == hr::DeviceNotConnected)
-        comCheck(m_stack.get(), result);
+        checkDriverResult(m_stack.get(), result);
     return result != hr::PropIdUnsupported && result != hr::PropSetUnsupported;
 }
 
-TFPowerLineFrequency TFCamera::PowerLineFrequency() {
+PowerLineFrequency DeviceLayer::powerLineFrequency() {
     switch (value(*catalogueEntry(prop::Frequency))) {
-    case 0: return TFPowerLineFrequency::PfDisabled;
-    case 1: return TFPowerLineFrequency::Pf50Hz;
-    case 2: return TFPowerLineFrequency::Pf60Hz;
-    case 3: return TFPowerLineFrequency::PfAuto;
-    default: return TFPowerLineFrequency::PfUnknown;
+    case 0:
+        return PowerLineFrequency::Disabled;
+    case 1:
+        return PowerLineFrequency::Hz50;
+    case 2:
+        return PowerLineFrequency::Hz60;
+    case 3:
+        return PowerLineFrequency::Auto;
+    default:
+        return PowerLineFrequency::Unknown;
     }
 }
 
-void TFCamera::setPowerLineFrequency(TFPowerLineFrequency frequency) {
+void DeviceLayer::setPowerLineFrequency(PowerLineFrequency frequency) {
     std::int32_t raw = 0;
     switch (frequency) {
-    case TFPowerLineFrequency::PfDisabled: raw = 0; break;
-    case TFPowerLineFrequency::Pf50Hz: raw = 1; break;
-    case TFPowerLineFrequency::Pf60Hz: raw = 2; break;
-    case TFPowerLineFrequency::PfAuto: raw = 3; break;
-    case TFPowerLineFrequency::PfUnknown: raw = 0; break;
+    case PowerLineFrequency::Disabled:
+        raw = 0;
+        break;
+    case PowerLineFrequency::Hz50:
+        raw = 1;
+        break;
+    case PowerLineFrequency::Hz60:
+        raw = 2;
+        break;
+    case PowerLineFrequency::Auto:
+        raw = 3;
+        break;
+    case PowerLineFrequency::Unknown:
+        raw = 0;
+        break;
     }
     setValue(*catalogueEntry(prop::Frequency), raw);
 }
 
-bool TFCamera::PowerLineFrequencySupported() { return supported(*catalogueEntry(prop::Frequency)); }
+bool DeviceLayer::powerLineFrequencySupported() {
+    return supported(*catalogueEntry(prop::Frequency));
+}
 
-std::int32_t TFCamera::AutoExposurePriority_aka_LowLightComp() {
+std::int32_t DeviceLayer::lowLightCompensation() {
     return value(*catalogueEntry(prop::LowLightCompensation));
 }
 
-void TFCamera::setAutoExposurePriority_aka_LowLightComp(std::int32_t value) {
+void DeviceLayer::setLowLightCompensation(std::int32_t value) {
     setValue(*catalogueEntry(prop::LowLightCompensation), value);
 }
 
-void TFCamera::ShowPropertyDialog() {
+void DeviceLayer::showPropertyDialog() {
     deviceCheck();
-    Logme(" ");
+    trace(" ");
     // Our own reference: a device change during the dialog leaves it alive.
     std::shared_ptr<CaptureFilter> filter = captureFilter();
     if (!filter->hasPropertyPages())
-        throw EFCameraError("Cannot retrieve 'ISpecifyPropertyPages' interface");
-    comCheck(m_stack.get(), filter->showPropertyPages(displayName()));
-    Logme(" ");
+        throw DeviceLayerError("Cannot retrieve 'ISpecifyPropertyPages' interface");
+    checkDriverResult(m_stack.get(), filter->showPropertyPages(displayName()));
+    trace(" ");
 }
 
 } // namespace tavelo

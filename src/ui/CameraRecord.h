@@ -1,0 +1,31 @@
+#pragma once
+
+// Per-camera state the window keeps: what each camera supports, its undo
+// history and whether it holds unsaved settings.
+
+#include "camera/Catalogue.h"
+#include "profiles/UndoHistory.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tavelo {
+
+// Room for this many cameras (indices 0..128); cameras beyond it are not listed.
+inline constexpr int MaxCameras = 129;
+
+struct CameraRecord {
+    std::string name;
+    std::string activeProfile;
+    bool hasUnsavedChanges = false;
+    UndoHistory history; // currentStep and lastStep live in it
+    CameraSupport support{};
+
+    bool supported(PropNo no) const { return isProperty(no) && support[static_cast<std::size_t>(no)].supported; }
+    bool autoCapable(PropNo no) const { return isProperty(no) && support[static_cast<std::size_t>(no)].autoCapable; }
+};
+
+using CameraRecords = std::array<CameraRecord, MaxCameras>;
+
+} // namespace tavelo

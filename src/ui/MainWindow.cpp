@@ -1,0 +1,230 @@
+#include "ui/MainWindow.h"
+
+#include "remote/GlobalHotkeys.h"
+#include "system/Trace.h"
+#include "system/TrayIcon.h"
+#include "system/UsbWatcher.h"
+#include "ui/CameraSettingsDialog.h"
+#include "ui/Dialogs.h"
+#include "ui/Icons.h"
+#include "ui/LogPanel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+#ifndef TAVELO_VERSION
+#define TAVELO_VERSION "7.4.3"
+#endif
+
+namespace tavelo {
+
+QString programTitle() {
+    return QStringLiteral("Tavelo " TAVELO_VERSION);
+}
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowIcon(applicationIcon());
+    // A single, not resizable border without a maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(439, 568);
+    buildMainWindow(this, ui);
+    buildPanels(this, ui);
+    connectHandlers();
+    installCameraSettingsDialog();
+    qApp->installEventFilter(this);
+    runStartup(nullptr);
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+}
+
+const ControlRow* MainWindow::rowOf(PropNo no) const {
+    return isOrdinaryProperty(no) ? &ui.row(no) : nullptr;
+}
+
+const CameraRecord& MainWindow::activeCameraRecord() const {
+    static const CameraRecord none;
+    return m_state.activeCamera >= 0 && m_state.activeCamera < MaxCameras
+               ? m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)]
+               : none;
+}
+
+void MainWindow::guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        Dialogs::showMessage(this, QString::fromStdString(e.what()));
+    }
+}
+
+void MainWindow::addLogLine(const QString& text) {
+    ui.logPanel->addLogLine(text);
+}
+
+void MainWindow::traceLog(const QString& text) const {
+    if (m_state.traceOn)
+        traceLine(text.toStdString());
+}
+
+void MainWindow::toggleLogPanel() {
+    ui.logPanel->setVisible(!ui.logPanel->isVisible());
+}
+
+void MainWindow::showHelpText() {
+    try {
+        ui.logPanel->show();
+        ui.logPanel->raise();
+        const QStringList lines = ui.helpText->toPlainText().split(QLatin1Char('\n'));
+        for (const QString& line : lines)
+            ui.logPanel->appendPlain(line);
+    } catch (...) {
+        // Nothing to show then.
+    }
+}
+
+void MainWindow::connectHandlers() {
+    const auto on = [this](auto* sender, auto signal, auto method) {
+        connect(sender, signal, this, [this, method] { guarded([this, method] { (this->*method)(); }); });
+    };
+    connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { showSelectedCamera(); }); });
+    on(ui.monitorButton, &QToolButton::clicked, &MainWindow::toggleMonitoring);
+    on(ui.refreshButton, &QToolButton::clicked, &MainWindow::refresh);
+    connect(ui.undoButton, &QToolButton::clicked, this, [this] {
+        guarded([this] {
+            undo();
+            updateUndoColours();
+        });
+    });
+    connect(ui.redoButton, &QToolButton::clicked, this, [this] {
+        guarded([this] {
+            redo();
+            updateUndoColours();
+        });
+    });
+    on(ui.sortButton, &QToolButton::clicked, &MainWindow::toggleSortMode);
+
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        const ControlRow& row = ui.row(no);
+        QSlider* slider = row.slider;
+        connect(slider, &QSlider::valueChanged, this,
+                [this, slider] { guarded([this, slider] { onSliderChanged(slider); }); });
+        QCheckBox* box = row.autoBox;
+        connect(box, &QCheckBox::toggled, this, [this, box] { guarded([this, box] { onAutoBoxChanged(box); }); });
+        ClickableLabel* lock = row.lock;
+        connect(lock, &ClickableLabel::clicked, this, [this, lock] { guarded([this, lock] { toggleLock(lock); }); });
+    }
+    for (ClickableLabel* lock : {ui.powerLineLock, ui.lowLightLock})
+        connect(lock, &ClickableLabel::clicked, this, [this, lock] { guarded([this, lock] { toggleLock(lock); }); });
+    on(ui.powerLineCombo, &QComboBox::currentIndexChanged, &MainWindow::onPowerLineComboChanged);
+    on(ui.lowLightCheckBox, &QCheckBox::clicked, &MainWindow::onLowLightCheckBoxClicked);
+
+    on(ui.profileCombo, &QComboBox::currentIndexChanged, &MainWindow::onProfileSelected);
+    on(ui.saveProfileButton, &QToolButton::clicked, &MainWindow::saveActiveProfile);
+    on(ui.deleteProfileButton, &QToolButton::clicked, &MainWindow::deleteSelectedProfile);
+    on(ui.saveAsNewButton, &QToolButton::clicked, &MainWindow::saveAsNewProfile);
+    on(ui.reloadProfileButton, &QToolButton::clicked, &MainWindow::reloadProfile);
+    on(ui.forceButton, &QToolButton::clicked, &MainWindow::toggleForceMode);
+
+    on(ui.pluginImage, &ClickableLabel::clicked, &MainWindow::openPluginPage);
+    on(ui.optionsButton, &QToolButton::clicked, &MainWindow::toggleOptionsPanel);
+    on(ui.profileFolderButton, &QToolButton::clicked, &MainWindow::openProfileFolder);
+    on(ui.logButton, &QToolButton::clicked, &MainWindow::toggleLogPanel);
+    on(ui.supportButton, &QToolButton::clicked, &MainWindow::openSupportPage);
+    on(ui.factoryDefaultsButton, &QToolButton::clicked, &MainWindow::resetToFactoryDefaults);
+    on(ui.cameraDialogButton, &QToolButton::clicked, &MainWindow::showCameraSettingsDialog);
+    on(ui.trayButton, &QToolButton::clicked, &MainWindow::sendToTray);
+
+    on(ui.infoOkButton, &QPushButton::clicked, &MainWindow::closeInfoPanel);
+    on(ui.renamingToolLink, &ClickableLabel::clicked, &MainWindow::openRenamingToolPage);
+    on(ui.closeOptionsButton, &QPushButton::clicked, &MainWindow::closeOptionsPanel);
+    on(ui.cancelHotkeyButton, &QPushButton::clicked, &MainWindow::cancelHotkeySelector);
+    on(ui.trackingCheckBox, &QCheckBox::toggled, &MainWindow::onTrackingCheckBoxChanged);
+    on(ui.watchUsbCheckBox, &QCheckBox::toggled, &MainWindow::onTrackingCheckBoxChanged);
+    on(ui.smoothMotionCheckBox, &QCheckBox::toggled, &MainWindow::onSmoothMotionCheckBoxChanged);
+    on(ui.smoothingSlider, &QSlider::valueChanged, &MainWindow::onSmoothingSliderChanged);
+
+    on(ui.bootTimer, &QTimer::timeout, &MainWindow::onBootTimeout);
+    on(ui.commandTimer, &QTimer::timeout, &MainWindow::onCommandTimeout);
+    on(ui.usbRefreshTimer, &QTimer::timeout, &MainWindow::onUsbRefreshTimeout);
+    on(ui.monitorTimer, &QTimer::timeout, &MainWindow::onMonitorTimeout);
+    on(ui.forceTimer, &QTimer::timeout, &MainWindow::onForceTimeout);
+    on(ui.forceBlinkTimer, &QTimer::timeout, &MainWindow::onForceBlinkTimeout);
+    connectRowOrder();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // The window's keys come first, whichever control has the focus; a key
+        // the window acts on goes no further.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this)
+            break;
+        bool handled = false;
+        guarded([&] { handled = handleWindowKey(static_cast<QKeyEvent*>(event)); });
+        return handled;
+    }
+    case QEvent::Wheel: {
+        auto* slider = qobject_cast<QSlider*>(watched);
+        // In sort mode the sliders are disabled and the wheel moves the selected row.
+        if (slider && slider->window() == this && ui.selectionOutline->isHidden()) {
+            if (slider == ui.smoothingSlider ||
+                (isOrdinaryProperty(tagOf(slider)) && slider == ui.row(tagOf(slider)).slider)) {
+                bool handled = false;
+                guarded([&] { handled = onSliderWheel(slider, static_cast<QWheelEvent*>(event)); });
+                return handled;
+            }
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && ui.selectionOutline->isVisible()) {
+            bool handled = false;
+            guarded([&] { handled = handleWindowWheel(static_cast<QWheelEvent*>(event)); });
+            return handled;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* slider = qobject_cast<QSlider*>(watched);
+        if (slider && slider->window() == this)
+            onSliderPressed(slider);
+        break;
+    }
+    case QEvent::Enter: {
+        // Label hover: the label the relabel menu acts on.
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (label && label->window() == this &&
+            label->objectName().endsWith(QStringLiteral("Label"), Qt::CaseInsensitive))
+            m_state.relabelCandidate = label->objectName();
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool allow = false;
+    guarded([&] { allow = confirmClose(); });
+    if (!allow) {
+        event->ignore();
+        return;
+    }
+    guarded([this] { shutDown(); });
+    event->accept();
+}
+
+} // namespace tavelo
