@@ -1,0 +1,9 @@
+#include "system/TrayAvailability.h"
+
+#include <QSystemTrayIcon>
+
+namespace tavelo {
+
+bool SystemTrayAvailability::isAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+} // namespace tavelo

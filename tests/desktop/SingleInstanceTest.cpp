@@ -1,0 +1,105 @@
+// One running Tavelo: a second start finds the first and asks it forward.
+
+#include "TempDir.h"
+
+#include "system/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace tavelo::test {
+
+using Role = SingleInstance::Role;
+
+class SingleInstanceTest : public QObject {
+    Q_OBJECT
+
+    QString socketIn(const TempDir& dir) { return QString::fromStdString((dir / "instance").string()); }
+
+private slots:
+    void aSecondStartActivatesTheFirst() {
+        TempDir dir;
+        SingleInstance first(socketIn(dir));
+        QCOMPARE(first.claim(), Role::First);
+        QSignalSpy activations(&first, &SingleInstance::activationRequested);
+
+        SingleInstance second(socketIn(dir));
+        QCOMPARE(second.claim(), Role::Second);
+        QVERIFY(activations.wait(5000));
+        QCOMPARE(activations.count(), 1);
+
+        SingleInstance third(socketIn(dir));
+        QCOMPARE(third.claim(), Role::Second);
+        QVERIFY(activations.wait(5000));
+        QCOMPARE(activations.count(), 2);
+    }
+
+    void afterTheFirstEndsTheNextStartIsFirst() {
+        TempDir dir;
+        {
+            SingleInstance first(socketIn(dir));
+            QCOMPARE(first.claim(), Role::First);
+        }
+        SingleInstance next(socketIn(dir));
+        QCOMPARE(next.claim(), Role::First);
+    }
+
+    // An instance that was killed leaves its socket behind; nobody answers on it.
+    void aSocketLeftBehindIsTakenOver() {
+        TempDir dir;
+        const std::string path = (dir / "instance").string();
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd); // the file stays, no listener
+        QVERIFY(QFile::exists(socketIn(dir)));
+
+        SingleInstance instance(socketIn(dir));
+        QCOMPARE(instance.claim(), Role::First);
+        QVERIFY2(instance.errorText().isEmpty(), qPrintable(instance.errorText()));
+        QSignalSpy activations(&instance, &SingleInstance::activationRequested);
+        SingleInstance second(socketIn(dir));
+        QCOMPARE(second.claim(), Role::Second);
+        QVERIFY(activations.wait(5000));
+    }
+
+    void otherMessagesActivateNothing() {
+        TempDir dir;
+        SingleInstance first(socketIn(dir));
+        QCOMPARE(first.claim(), Role::First);
+        QSignalSpy activations(&first, &SingleInstance::activationRequested);
+        QLocalSocket peer;
+        peer.connectToServer(socketIn(dir));
+        QVERIFY(peer.waitForConnected(5000));
+        peer.write(QByteArray("hello\n") + QByteArray(200, 'x') + "activate");
+        QVERIFY(peer.waitForBytesWritten(5000));
+        QTest::qWait(300);
+        QCOMPARE(activations.count(), 0);
+    }
+
+    void theSocketIsPerUserAndDataFolder() {
+        const QString a = SingleInstance::serverNameFor(QStringLiteral("/home/ann/Documents/Tavelo6"));
+        QCOMPARE(SingleInstance::serverNameFor(QStringLiteral("/home/ann/Documents/Tavelo6/")), a);
+        QVERIFY(SingleInstance::serverNameFor(QStringLiteral("/home/ann/.local/share/Tavelo6")) != a);
+        QVERIFY(QDir::isAbsolutePath(a));
+        QVERIFY(a.contains(QStringLiteral("tavelo-%1-").arg(::getuid())));
+        QVERIFY(a.size() < 100); // fits a Unix socket address
+    }
+};
+
+} // namespace tavelo::test
+
+QTEST_GUILESS_MAIN(tavelo::test::SingleInstanceTest)
+#include "SingleInstanceTest.moc"
