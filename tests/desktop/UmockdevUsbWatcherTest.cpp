@@ -3,6 +3,11 @@
 // would when the camera is plugged in and out. Runs only under umockdev's
 // preload library; the test program restarts itself with it.
 
+// Before Qt: GLib names a member "signals", which Qt defines as a keyword.
+#if TAVELO_HAVE_UMOCKDEV
+#include <umockdev.h>
+#endif
+
 #include "system/DeviceEventSource.h"
 #include "system/UsbWatcher.h"
 #include "system/udev/UdevDeviceEventSource.h"
@@ -17,10 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#if TAVELO_HAVE_UMOCKDEV
-#include <umockdev.h>
-#endif
 
 namespace tavelo::test {
 
