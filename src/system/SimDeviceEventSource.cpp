@@ -21,7 +21,9 @@ SimDeviceEventSource::SimDeviceEventSource(std::filesystem::path file, QObject* 
 
 SimDeviceEventSource::~SimDeviceEventSource() = default;
 
-bool SimDeviceEventSource::isActive() const { return m_notifier != nullptr; }
+bool SimDeviceEventSource::isActive() const {
+    return m_notifier != nullptr;
+}
 
 void SimDeviceEventSource::checkForChanges() {
     auto now = readPresentSimCameras(m_file);

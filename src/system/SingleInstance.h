@@ -16,9 +16,9 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Role {
-        First,   // this process listens; it is the running instance
-        Second,  // another instance runs and was asked to come forward
-        Alone    // neither worked (see errorText); run without the guard
+        First,  // this process listens; it is the running instance
+        Second, // another instance runs and was asked to come forward
+        Alone   // neither worked (see errorText); run without the guard
     };
 
     // serverName: a socket name or an absolute socket path.

@@ -4,6 +4,8 @@
 
 namespace tavelo {
 
-bool SystemTrayAvailability::isAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool SystemTrayAvailability::isAvailable() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 } // namespace tavelo

@@ -38,9 +38,13 @@ TrayController::~TrayController() {
     m_icon->hide();
 }
 
-bool TrayController::trayAvailable() const { return m_availability.isAvailable(); }
+bool TrayController::trayAvailable() const {
+    return m_availability.isAvailable();
+}
 
-QString TrayController::defaultTooltip() { return QStringLiteral("Tavelo - right mouse click for popup menu"); }
+QString TrayController::defaultTooltip() {
+    return QStringLiteral("Tavelo - right mouse click for popup menu");
+}
 
 bool TrayController::showInTray() {
     if (!trayAvailable())
@@ -61,11 +65,17 @@ void TrayController::leaveTray() {
     updateMenuStates();
 }
 
-void TrayController::setTooltip(const QString& text) { m_icon->setToolTip(text.left(kTooltipLimit)); }
+void TrayController::setTooltip(const QString& text) {
+    m_icon->setToolTip(text.left(kTooltipLimit));
+}
 
-QString TrayController::tooltip() const { return m_icon->toolTip(); }
+QString TrayController::tooltip() const {
+    return m_icon->toolTip();
+}
 
-void TrayController::setIcon(const QIcon& icon) { m_icon->setIcon(icon); }
+void TrayController::setIcon(const QIcon& icon) {
+    m_icon->setIcon(icon);
+}
 
 void TrayController::updateMenuStates() {
     m_restore->setEnabled(m_inTray);

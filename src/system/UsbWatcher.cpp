@@ -7,8 +7,7 @@ namespace tavelo {
 
 UsbWatcher::UsbWatcher(QObject* parent) : UsbWatcher(createDeviceEventSources(), parent) {}
 
-UsbWatcher::UsbWatcher(std::vector<std::unique_ptr<DeviceEventSource>> sources, QObject* parent)
-    : QObject(parent) {
+UsbWatcher::UsbWatcher(std::vector<std::unique_ptr<DeviceEventSource>> sources, QObject* parent) : QObject(parent) {
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(kRefreshDelayMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &UsbWatcher::refreshRequested);
@@ -38,7 +37,9 @@ bool UsbWatcher::isWatching() const {
     return false;
 }
 
-QString UsbWatcher::refreshLogLine() { return QStringLiteral("Refreshed camera list due to detected USB event"); }
+QString UsbWatcher::refreshLogLine() {
+    return QStringLiteral("Refreshed camera list due to detected USB event");
+}
 
 void UsbWatcher::handleDeviceEvent(const DeviceEvent& event) {
     if (event.action == DeviceEvent::Action::Other)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +25,18 @@ class SingleInstanceTest : public QObject {
     Q_OBJECT
 
     QString socketIn(const TempDir& dir) { return QString::fromStdString((dir / "instance").string()); }
+
+    // Waits until the process has printed line (among its next lines).
+    static bool waitForLine(QProcess& process, const QByteArray& line) {
+        for (int i = 0; i < 200; ++i) {
+            while (process.canReadLine())
+                if (process.readLine().trimmed() == line)
+                    return true;
+            if (!process.waitForReadyRead(100) && process.state() == QProcess::NotRunning)
+                return false;
+        }
+        return false;
+    }
 
 private slots:
     void aSecondStartActivatesTheFirst() {
@@ -87,6 +100,41 @@ private slots:
         QVERIFY(peer.waitForBytesWritten(5000));
         QTest::qWait(300);
         QCOMPARE(activations.count(), 0);
+    }
+
+    // Real processes: a second start asks the first forward and ends with 0;
+    // a first one killed outright leaves its socket, which the next start
+    // takes over; "kill -TERM" ends the running one through the event loop.
+    void realProcessesFindEachOther() {
+        TempDir dir;
+        const QString socket = socketIn(dir);
+        QProcess first;
+        first.start(QStringLiteral(TAVELO_INSTANCE_PROBE), {socket});
+        QVERIFY(first.waitForStarted(10000));
+        QVERIFY(waitForLine(first, "first"));
+
+        QProcess second;
+        second.start(QStringLiteral(TAVELO_INSTANCE_PROBE), {socket});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardOutput(), QByteArray("second\n"));
+        QVERIFY(waitForLine(first, "activated"));
+
+        first.kill(); // no cleaning up
+        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(QFile::exists(socket));
+
+        QProcess next;
+        next.start(QStringLiteral(TAVELO_INSTANCE_PROBE), {socket});
+        QVERIFY(next.waitForStarted(10000));
+        QVERIFY(waitForLine(next, "first"));
+        next.terminate(); // SIGTERM
+        QVERIFY(waitForLine(next, "terminated 15"));
+        QVERIFY(next.waitForFinished(10000));
+        QCOMPARE(next.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(next.exitCode(), 0);
+        QVERIFY(!QFile::exists(socket)); // an orderly end removes it
     }
 
     void theSocketIsPerUserAndDataFolder() {

@@ -33,7 +33,9 @@ class UmockdevUsbWatcherTest : public QObject {
 #if TAVELO_HAVE_UMOCKDEV
     UMockdevTestbed* m_testbed = nullptr;
 
-    static bool preloadActive() { return ::dlsym(RTLD_DEFAULT, "ioctl_tree_new_from_text") != nullptr; }
+    static bool preloadActive() {
+        return ::dlsym(RTLD_DEFAULT, "ioctl_tree_new_from_text") != nullptr;
+    }
 #endif
 
 private slots:
@@ -86,12 +88,12 @@ private slots:
         QCOMPARE(refreshes.count(), 0);
 
         // Then its video device, once udev has made the node.
-        gchar* video = umockdev_testbed_add_device(m_testbed, "video4linux", "video0", usb,
-                                                   // attributes
-                                                   "name", "Tavelo Test Webcam", "index", "0", nullptr,
-                                                   // properties
-                                                   "DEVNAME", "/dev/video0", "ID_V4L_PRODUCT", "Tavelo Test Webcam",
-                                                   nullptr);
+        gchar* video =
+            umockdev_testbed_add_device(m_testbed, "video4linux", "video0", usb,
+                                        // attributes
+                                        "name", "Tavelo Test Webcam", "index", "0", nullptr,
+                                        // properties
+                                        "DEVNAME", "/dev/video0", "ID_V4L_PRODUCT", "Tavelo Test Webcam", nullptr);
         QVERIFY(video);
         umockdev_testbed_uevent(m_testbed, video, "add");
         QVERIFY(refreshes.wait(5000));
@@ -112,8 +114,8 @@ private slots:
 
         // Other subsystems are filtered out by the monitor.
         const int before = changes.count();
-        gchar* disk = umockdev_testbed_add_device(m_testbed, "block", "sdb", nullptr, nullptr, "DEVTYPE", "disk",
-                                                  nullptr);
+        gchar* disk =
+            umockdev_testbed_add_device(m_testbed, "block", "sdb", nullptr, nullptr, "DEVTYPE", "disk", nullptr);
         umockdev_testbed_uevent(m_testbed, disk, "add");
         QTest::qWait(300);
         QCOMPARE(changes.count(), before);

@@ -193,8 +193,8 @@ private slots:
     void theUdevMonitorStartsAndRunsQuietly() {
         UdevDeviceEventSource source;
         if (!source.isActive())
-            QSKIP(qPrintable(QStringLiteral("udev monitor not available: %1")
-                                 .arg(QString::fromStdString(source.errorText()))));
+            QSKIP(qPrintable(
+                QStringLiteral("udev monitor not available: %1").arg(QString::fromStdString(source.errorText()))));
         QVERIFY(source.errorText().empty());
         QSignalSpy changes(&source, &DeviceEventSource::deviceChanged);
         QTest::qWait(200);

@@ -4,6 +4,8 @@
 
 namespace tavelo {
 
-std::unique_ptr<DeviceEventSource> createPlatformDeviceEventSource() { return nullptr; }
+std::unique_ptr<DeviceEventSource> createPlatformDeviceEventSource() {
+    return nullptr;
+}
 
 } // namespace tavelo

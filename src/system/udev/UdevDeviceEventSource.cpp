@@ -4,11 +4,12 @@
 
 #include <QSocketNotifier>
 
-
 namespace tavelo {
 
 namespace {
-std::string text(const char* value) { return value ? std::string(value) : std::string(); }
+std::string text(const char* value) {
+    return value ? std::string(value) : std::string();
+}
 
 // The first of the properties that the device has.
 std::string firstProperty(udev_device* device, std::initializer_list<const char*> keys) {
@@ -30,8 +31,7 @@ UdevDeviceEventSource::UdevDeviceEventSource(QObject* parent) : DeviceEventSourc
         m_error = "the udev monitor could not be created";
         return;
     }
-    if (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, std::string(kVideoSubsystem).c_str(), nullptr) <
-            0 ||
+    if (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, std::string(kVideoSubsystem).c_str(), nullptr) < 0 ||
         udev_monitor_filter_add_match_subsystem_devtype(m_monitor, std::string(kUsbSubsystem).c_str(), nullptr) < 0 ||
         udev_monitor_enable_receiving(m_monitor) < 0) {
         m_error = "the udev monitor could not be started";
@@ -68,7 +68,8 @@ DeviceEvent UdevDeviceEventSource::eventOf(udev_device* device) {
         event.deviceType = event.subsystem;
     event.name = firstProperty(device, {"ID_V4L_PRODUCT", "ID_MODEL_FROM_DATABASE", "ID_MODEL"});
     if (event.name.empty())
-        event.name = text(udev_device_get_sysattr_value(device, event.subsystem == kVideoSubsystem ? "name" : "product"));
+        event.name =
+            text(udev_device_get_sysattr_value(device, event.subsystem == kVideoSubsystem ? "name" : "product"));
     event.deviceNode = text(udev_device_get_devnode(device));
     return event;
 }

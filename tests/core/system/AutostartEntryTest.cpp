@@ -34,12 +34,24 @@ std::optional<std::string> execArgument(const std::string& value) {
         }
         const char next = value[++i];
         switch (next) {
-        case 's': unescaped += ' '; break;
-        case 'n': unescaped += '\n'; break;
-        case 't': unescaped += '\t'; break;
-        case 'r': unescaped += '\r'; break;
-        case '\\': unescaped += '\\'; break;
-        default: unescaped += '\\'; unescaped += next;
+        case 's':
+            unescaped += ' ';
+            break;
+        case 'n':
+            unescaped += '\n';
+            break;
+        case 't':
+            unescaped += '\t';
+            break;
+        case 'r':
+            unescaped += '\r';
+            break;
+        case '\\':
+            unescaped += '\\';
+            break;
+        default:
+            unescaped += '\\';
+            unescaped += next;
         }
     }
     if (unescaped.size() < 2 || unescaped.front() != '"' || unescaped.back() != '"')

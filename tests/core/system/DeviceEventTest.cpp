@@ -86,10 +86,10 @@ TEST_P(InstanceRoleTable, ScriptRunsAndHelpRunOnTheirOwn) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, InstanceRoleTable,
     testing::Values(RoleCase{{}, true}, RoleCase{{"-trace"}, true}, RoleCase{{"-appdata"}, true},
-                    RoleCase{{"-trace", "-appdata"}, true},
-                    RoleCase{{"-silent", "-file:/tmp/desk.ccs"}, false}, RoleCase{{"-file:/tmp/desk.ccs"}, false},
-                    RoleCase{{"-trace", "-file:/tmp/desk.ccs"}, false}, RoleCase{{"-silent"}, false},
-                    RoleCase{{"-help"}, false}, RoleCase{{"--help"}, false} /* contains "-help" */,
+                    RoleCase{{"-trace", "-appdata"}, true}, RoleCase{{"-silent", "-file:/tmp/desk.ccs"}, false},
+                    RoleCase{{"-file:/tmp/desk.ccs"}, false}, RoleCase{{"-trace", "-file:/tmp/desk.ccs"}, false},
+                    RoleCase{{"-silent"}, false}, RoleCase{{"-help"}, false},
+                    RoleCase{{"--help"}, false} /* contains "-help" */,
                     RoleCase{{"-Silent"}, true} /* switches are case-sensitive */,
                     RoleCase{{"-trace", "-appdata", "-file:/tmp/desk.ccs"}, true} /* only the first two count */));
 
