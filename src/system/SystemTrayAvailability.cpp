@@ -1,4 +1,4 @@
-#include "system/TrayAvailability.h"
+#include "system/SystemTrayAvailability.h"
 
 #include <QSystemTrayIcon>
 

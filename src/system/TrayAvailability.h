@@ -12,10 +12,4 @@ public:
     virtual bool isAvailable() const = 0;
 };
 
-// Asks the desktop each time (a tray host may start or stop while Tavelo runs).
-class SystemTrayAvailability : public TrayAvailability {
-public:
-    bool isAvailable() const override;
-};
-
 } // namespace tavelo

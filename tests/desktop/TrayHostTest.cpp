@@ -1,7 +1,7 @@
 // The tray icon on a real X server with a tray host (run through
 // with-tray-host.sh); skips where no tray host is there.
 
-#include "system/TrayAvailability.h"
+#include "system/SystemTrayAvailability.h"
 #include "system/TrayController.h"
 
 #include <QAction>
