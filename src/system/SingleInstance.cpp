@@ -1,13 +1,13 @@
 #include "system/SingleInstance.h"
 
+#include "system/LocalPeer.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 namespace tavelo {
 
@@ -27,7 +27,8 @@ SingleInstance::~SingleInstance() {
 QString SingleInstance::serverNameFor(const QString& dataFolder) {
     const QByteArray digest =
         QCryptographicHash::hash(QDir::cleanPath(dataFolder).toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    const QString name = QStringLiteral("tavelo-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
+    const QString name =
+        QStringLiteral("tavelo-%1-%2").arg(QString::fromStdString(currentUserId()), QString::fromLatin1(digest));
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !QDir(folder).exists())
         folder = QDir::tempPath();
@@ -39,6 +40,13 @@ bool SingleInstance::askRunningInstance() {
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
+    if (!localPeerIsSameUser(socket.socketDescriptor())) {
+        // Someone else's socket under our name: neither ours to talk to nor
+        // ours to remove.
+        m_error = QStringLiteral("%1 belongs to another user").arg(m_serverName);
+        m_foreignSocket = true;
+        return false;
+    }
     socket.write(activateMessage());
     const bool sent = socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
@@ -60,6 +68,8 @@ SingleInstance::Role SingleInstance::claim() {
     }
     if (askRunningInstance())
         return Role::Second;
+    if (m_foreignSocket)
+        return Role::Alone;
     // Nobody answers: a socket still there was left by an instance that ended
     // without cleaning up.
     QLocalServer::removeServer(m_serverName);

@@ -31,7 +31,8 @@ public:
     static QString serverNameFor(const QString& dataFolder);
 
     // Finds the running instance or becomes it. A socket left behind by an
-    // instance that ended without cleaning up is removed and taken over.
+    // instance that ended without cleaning up is removed and taken over; a
+    // socket that another user's process listens on is left alone (Alone).
     Role claim();
 
     const QString& serverName() const { return m_serverName; }
@@ -51,6 +52,7 @@ private:
     QString m_serverName;
     QString m_error;
     QLocalServer* m_server = nullptr;
+    bool m_foreignSocket = false;
 };
 
 } // namespace tavelo

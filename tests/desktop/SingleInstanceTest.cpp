@@ -12,7 +12,9 @@
 #include <QTest>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -86,6 +88,47 @@ private slots:
         SingleInstance second(socketIn(dir));
         QCOMPARE(second.claim(), Role::Second);
         QVERIFY(activations.wait(5000));
+    }
+
+    // Another user's process listening under our name is not a running
+    // Tavelo of ours: nothing is sent to it and its socket stays.
+    void anotherUsersSocketIsLeftAlone() {
+        if (::getuid() != 0)
+            QSKIP("needs root to run a process as another user");
+        TempDir dir;
+        ::chmod(dir.path().c_str(), 0777);
+        const std::string path = (dir / "instance").string();
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                ::listen(fd, 4) != 0)
+                ::_exit(2);
+            [[maybe_unused]] const auto written = ::write(ready[1], "r", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool listening = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (listening) {
+            SingleInstance instance(socketIn(dir));
+            QCOMPARE(instance.claim(), Role::Alone);
+            QVERIFY(instance.errorText().contains(QStringLiteral("another user")));
+            QVERIFY(QFile::exists(socketIn(dir)));
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        QVERIFY(listening);
     }
 
     void otherMessagesActivateNothing() {
