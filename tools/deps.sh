@@ -6,7 +6,7 @@
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 nlohmann-json3-dev libudev-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox umockdev libumockdev-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox umockdev libumockdev-dev trayer)
 fuzz_pkgs=(cmake ninja-build clang python3 pkg-config nlohmann-json3-dev libudev-dev)
 
 case "${1:-run}" in

@@ -73,9 +73,6 @@ void MainWindow::runStartup(QObject* sender) {
     ui.pluginImage->setVisible(*TAVELO_URL_PLUGIN != 0);
     ui.renamingToolLink->setVisible(*TAVELO_URL_NAMESHIFT != 0);
 
-    // 4: the USB watcher.
-    m_usbWatcher = std::make_unique<UsbWatcher>([this] { onDevicesChanged(); });
-
     // 5-7: the options panel out of sight; the key choice list from the key table.
     ui.optionsPanel->move(ui.optionsPanel->x(), -650);
     ui.keyTable->hide();

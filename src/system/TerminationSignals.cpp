@@ -1,0 +1,76 @@
+#include "system/TerminationSignals.h"
+
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace tavelo {
+
+namespace {
+constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
+
+// The socket the handler writes to; -1 while no object is active.
+volatile std::sig_atomic_t g_writeEnd = -1;
+struct sigaction g_previous[kSignals.size()];
+
+extern "C" void onTerminationSignal(int number) {
+    const int savedErrno = errno;
+    const int fd = g_writeEnd;
+    if (fd >= 0) {
+        const unsigned char byte = static_cast<unsigned char>(number);
+        // Non-blocking: when the pipe is full, a signal is already waiting.
+        [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+} // namespace
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+    if (g_writeEnd >= 0)
+        return; // another object handles them
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0)
+        return;
+    m_pair = {pair[0], pair[1]};
+    g_writeEnd = m_pair[1];
+    m_notifier = new QSocketNotifier(m_pair[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignals);
+
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+        ::sigaction(kSignals[i], &action, &g_previous[i]);
+}
+
+TerminationSignals::~TerminationSignals() {
+    if (!m_notifier)
+        return;
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+        ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    g_writeEnd = -1;
+    delete m_notifier;
+    ::close(m_pair[0]);
+    ::close(m_pair[1]);
+}
+
+void TerminationSignals::readSignals() {
+    unsigned char buffer[16];
+    for (;;) {
+        const ssize_t n = ::read(m_pair[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i < n; ++i)
+            emit terminationRequested(buffer[i]);
+    }
+}
+
+} // namespace tavelo

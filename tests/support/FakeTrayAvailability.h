@@ -1,0 +1,16 @@
+#pragma once
+
+// A desktop with or without tray icons, as the test says.
+
+#include "system/TrayAvailability.h"
+
+namespace tavelo::test {
+
+class FakeTrayAvailability : public TrayAvailability {
+public:
+    explicit FakeTrayAvailability(bool available = true) : available(available) {}
+    bool isAvailable() const override { return available; }
+    bool available;
+};
+
+} // namespace tavelo::test
