@@ -1,0 +1,86 @@
+#include "remote/KeypadExchangeWatcher.h"
+
+#include "profiles/DataFolder.h"
+#include "remote/FolderNotifier.h"
+
+namespace tavelo {
+
+KeypadExchangeWatcher::KeypadExchangeWatcher(std::filesystem::path dataFolder, QObject* parent)
+    : QObject(parent), m_folder(std::move(dataFolder)) {
+    m_pollTimer.setInterval(kPollIntervalMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] {
+        // While polling because the folder was missing, go back to notifications once it is there.
+        if (!m_notifier)
+            watch();
+        checkForCommand();
+    });
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(kSettleMs);
+    connect(&m_settleTimer, &QTimer::timeout, this, &KeypadExchangeWatcher::checkForCommand);
+}
+
+KeypadExchangeWatcher::~KeypadExchangeWatcher() = default;
+
+void KeypadExchangeWatcher::start() {
+    if (m_running)
+        return;
+    m_running = true;
+    ensureFolder(m_folder);
+    watch();
+    QTimer::singleShot(0, this, &KeypadExchangeWatcher::checkForCommand);
+}
+
+void KeypadExchangeWatcher::stop() {
+    m_running = false;
+    m_notifier.reset();
+    m_pollTimer.stop();
+    m_settleTimer.stop();
+}
+
+void KeypadExchangeWatcher::watch() {
+    m_notifier = FolderNotifier::create(m_folder, QString::fromStdString(std::string(kCommandFileName)), this);
+    if (!m_notifier) {
+        m_pollTimer.start();
+        return;
+    }
+    m_pollTimer.stop();
+    connect(m_notifier.get(), &FolderNotifier::fileWritten, this, [this] {
+        m_settleTimer.stop();
+        checkForCommand();
+    });
+    connect(m_notifier.get(), &FolderNotifier::fileCreated, this, [this] { m_settleTimer.start(); });
+    connect(m_notifier.get(), &FolderNotifier::folderGone, this, [this] {
+        // Poll until the folder is back; deleteLater, as the notifier is emitting.
+        m_notifier.release()->deleteLater();
+        if (m_running)
+            m_pollTimer.start();
+    });
+    // A file that arrived before the watch was in place.
+    if (m_running && std::filesystem::exists(commandFilePath(m_folder)))
+        QTimer::singleShot(0, this, &KeypadExchangeWatcher::checkForCommand);
+}
+
+void KeypadExchangeWatcher::checkForCommand() {
+    if (!m_running)
+        return;
+    if (m_busy) {
+        m_checkAgain = true;
+        return;
+    }
+    const auto command = readKeypadCommand(m_folder);
+    if (!command)
+        return;
+    m_busy = true;
+    if (command->kind != KeypadCommandKind::Ignored)
+        emit commandReceived(*command);
+    m_busy = false;
+    if (!acknowledgeKeypadCommand(m_folder))
+        emit acknowledgementFailed(QStringLiteral("Unable to delete %1")
+                                       .arg(QString::fromStdString(commandFilePath(m_folder).string())));
+    if (m_checkAgain) {
+        m_checkAgain = false;
+        QTimer::singleShot(0, this, &KeypadExchangeWatcher::checkForCommand);
+    }
+}
+
+} // namespace tavelo
