@@ -62,7 +62,8 @@ public slots:
         return QDBusObjectPath(request);
     }
 
-    QDBusObjectPath BindShortcuts(const QDBusObjectPath& sessionPath, const tavelo::portal::ShortcutList& shortcuts,
+    // The list type spelled out: QtDBus matches slots by the registered type name.
+    QDBusObjectPath BindShortcuts(const QDBusObjectPath& sessionPath, const QList<tavelo::portal::Shortcut>& shortcuts,
                                   const QString&, const QVariantMap& options) {
         const QString request =
             portal::requestPath(message().service(), options.value(QStringLiteral("handle_token")).toString());

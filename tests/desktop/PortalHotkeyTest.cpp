@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(states[2].detail, QStringLiteral("Cam - Desk"));
         QTRY_VERIFY(settled(*m_service));
         states = m_service->states();
-        QCOMPARE(states[0].status, HotkeyStatus::Active);
+        QVERIFY2(states[0].status == HotkeyStatus::Active, qPrintable(states[0].detail));
         QCOMPARE(states[0].effectiveTrigger, QStringLiteral("CTRL+ALT+k"));
         QCOMPARE(states[1].status, HotkeyStatus::Active);
         QCOMPARE(states[1].effectiveTrigger, QStringLiteral("ALT+KP_3"));
