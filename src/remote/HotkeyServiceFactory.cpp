@@ -14,12 +14,10 @@ HotkeyBackendChoice chooseHotkeyBackend(const HotkeyEnvironment& environment) {
     if (platform.startsWith(QLatin1String("wayland"))) {
         if (environment.portalAvailable)
             return {HotkeyBackend::Portal, {}};
-        return {HotkeyBackend::None,
-                QStringLiteral("Hotkeys: this Wayland desktop offers no global shortcuts portal")};
+        return {HotkeyBackend::None, QStringLiteral("Hotkeys: this Wayland desktop offers no global shortcuts portal")};
     }
     if (platform == QLatin1String("xcb")) {
-        const bool waylandSession =
-            environment.sessionType == QLatin1String("wayland") || environment.waylandDisplay;
+        const bool waylandSession = environment.sessionType == QLatin1String("wayland") || environment.waylandDisplay;
         if (!waylandSession)
             return {HotkeyBackend::X11, {}};
         if (environment.portalAvailable)

@@ -14,11 +14,11 @@ enum class HotkeyBackend { X11, Portal, Win32, None };
 
 // What the choice depends on.
 struct HotkeyEnvironment {
-    QString platformName;     // QGuiApplication::platformName()
-    QString sessionType;      // $XDG_SESSION_TYPE
-    bool waylandDisplay = false; // $WAYLAND_DISPLAY is set
+    QString platformName;         // QGuiApplication::platformName()
+    QString sessionType;          // $XDG_SESSION_TYPE
+    bool waylandDisplay = false;  // $WAYLAND_DISPLAY is set
     bool portalAvailable = false; // the GlobalShortcuts portal answers with version >= 1
-    QString forced;           // $TAVELO_HOTKEYS: "x11", "portal" or "none" overrides the choice
+    QString forced;               // $TAVELO_HOTKEYS: "x11", "portal" or "none" overrides the choice
 };
 
 struct HotkeyBackendChoice {

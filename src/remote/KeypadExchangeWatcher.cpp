@@ -75,8 +75,8 @@ void KeypadExchangeWatcher::checkForCommand() {
         emit commandReceived(*command);
     m_busy = false;
     if (!acknowledgeKeypadCommand(m_folder))
-        emit acknowledgementFailed(QStringLiteral("Unable to delete %1")
-                                       .arg(QString::fromStdString(commandFilePath(m_folder).string())));
+        emit acknowledgementFailed(
+            QStringLiteral("Unable to delete %1").arg(QString::fromStdString(commandFilePath(m_folder).string())));
     if (m_checkAgain) {
         m_checkAgain = false;
         QTimer::singleShot(0, this, &KeypadExchangeWatcher::checkForCommand);

@@ -7,8 +7,8 @@
 #include "remote/KeypadExchange.h"
 #include "system/ProgramArgs.h"
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,9 +28,9 @@ namespace fs = std::filesystem;
 
 enum ExitCode {
     kDone = 0,
-    kFailed = 1,    // the command or the result could not be written or read
-    kUsage = 2,     // wrong arguments
-    kNoAnswer = 3,  // no Tavelo picked the command up in time
+    kFailed = 1,   // the command or the result could not be written or read
+    kUsage = 2,    // wrong arguments
+    kNoAnswer = 3, // no Tavelo picked the command up in time
 };
 
 constexpr double kDefaultTimeoutSeconds = 5.0;
@@ -133,7 +133,8 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, bool
         return options;
     }
     if (options.command == "list" || options.command == "apply")
-        std::cerr << "tavelo-remote: wrong number of arguments for " << options.command << "; see tavelo-remote --help\n";
+        std::cerr << "tavelo-remote: wrong number of arguments for " << options.command
+                  << "; see tavelo-remote --help\n";
     else
         std::cerr << "tavelo-remote: unknown command \"" << options.command << "\"; see tavelo-remote --help\n";
     return std::nullopt;
@@ -174,9 +175,9 @@ int run(const Options& options) {
     if (options.appData)
         tavelo::setProgramArgs(std::vector<std::string>{"-appdata"});
     const fs::path folder = tavelo::DataFolder();
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(options.timeoutSeconds));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(options.timeoutSeconds));
     if (!tavelo::ensureFolder(folder)) {
         std::cerr << "tavelo-remote: cannot create the data folder " << folder.string() << "\n";
         return kFailed;

@@ -78,11 +78,13 @@ public slots:
             }
             portal::ShortcutList assigned;
             for (const auto& shortcut : shortcuts) {
-                const QString trigger =
-                    assignNothing ? QString() : shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
+                const QString trigger = assignNothing
+                                            ? QString()
+                                            : shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
                 bound.append(shortcut.id + QLatin1Char('=') + trigger);
                 QVariantMap properties;
-                properties.insert(QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description")));
+                properties.insert(QStringLiteral("description"),
+                                  shortcut.properties.value(QStringLiteral("description")));
                 properties.insert(QStringLiteral("trigger_description"), trigger);
                 assigned.append({shortcut.id, properties});
             }
@@ -102,9 +104,9 @@ public slots:
     // Emits Activated and Deactivated for id in the current session.
     void Press(const QString& id) {
         for (const char* name : {"Activated", "Deactivated"}) {
-            auto signal = QDBusMessage::createSignal(QString::fromLatin1(portal::kObjectPath),
-                                                     QString::fromLatin1(portal::kShortcutsInterface),
-                                                     QString::fromLatin1(name));
+            auto signal =
+                QDBusMessage::createSignal(QString::fromLatin1(portal::kObjectPath),
+                                           QString::fromLatin1(portal::kShortcutsInterface), QString::fromLatin1(name));
             signal << QVariant::fromValue(QDBusObjectPath(m_portal->session)) << id << qulonglong(1) << QVariantMap();
             bus().send(signal);
         }

@@ -71,8 +71,9 @@ private slots:
         KeypadExchangeWatcher watcher(dir.path());
         QSignalSpy received(&watcher, &KeypadExchangeWatcher::commandReceived);
         watcher.start();
-        for (const std::string text : {"[IPC]\ncommand=IPC_reboot\n", "[IPC]\ncommand=IPC_setprofile\ncamdata=42\n",
-                                       "[IPC]\ncommand=IPC_setprofile\n", "[IPC]\ncommand=IPC_setprofile\ncamdata=\n"}) {
+        for (const std::string text :
+             {"[IPC]\ncommand=IPC_reboot\n", "[IPC]\ncommand=IPC_setprofile\ncamdata=42\n",
+              "[IPC]\ncommand=IPC_setprofile\n", "[IPC]\ncommand=IPC_setprofile\ncamdata=\n"}) {
             writeInPlace(commandFilePath(dir.path()), text);
             QTRY_VERIFY(!std::filesystem::exists(commandFilePath(dir.path())));
         }
@@ -184,8 +185,9 @@ private slots:
         QCOMPARE(hotkeyStatusMessage({QStringLiteral("a"), HotkeyStatus::Active, {}, {}}, text), QString());
         QCOMPARE(hotkeyStatusMessage({QStringLiteral("a"), HotkeyStatus::Taken, {}, {}}, text),
                  QStringLiteral("Ctrl+Alt+K is already used by another program. Pick another combination."));
-        QVERIFY(hotkeyStatusMessage({QStringLiteral("a"), HotkeyStatus::Duplicate, {}, QStringLiteral("Cam - Desk")}, text)
-                    .contains(QStringLiteral("\"Cam - Desk\"")));
+        QVERIFY(
+            hotkeyStatusMessage({QStringLiteral("a"), HotkeyStatus::Duplicate, {}, QStringLiteral("Cam - Desk")}, text)
+                .contains(QStringLiteral("\"Cam - Desk\"")));
         for (auto status : {HotkeyStatus::Reserved, HotkeyStatus::NotOnKeyboard, HotkeyStatus::Unassigned,
                             HotkeyStatus::Declined, HotkeyStatus::BackendError, HotkeyStatus::Invalid})
             QVERIFY(hotkeyStatusMessage({QStringLiteral("a"), status, {}, {}}, text).contains(text));

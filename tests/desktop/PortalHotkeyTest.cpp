@@ -30,9 +30,9 @@ bool settled(const HotkeyService& service) {
 }
 
 QDBusMessage control(const QString& method, const QVariantList& arguments = {}) {
-    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
-                                               QStringLiteral("/control"), QStringLiteral("org.tavelo.FakePortal"),
-                                               method);
+    auto call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/control"),
+                                       QStringLiteral("org.tavelo.FakePortal"), method);
     call.setArguments(arguments);
     return QDBusConnection::sessionBus().call(call);
 }
@@ -60,8 +60,8 @@ private slots:
         startPortal({});
         QVERIFY(PortalHotkeyService::isAvailable());
         QSignalSpy changed(m_service.get(), &HotkeyService::statesChanged);
-        m_service->apply(bindings({{"Cam - Desk", "Ctrl+Alt+K"}, {"Cam - Night", "Alt+Numpad3"},
-                                   {"Cam - Copy", "Ctrl+Alt+K"}}));
+        m_service->apply(
+            bindings({{"Cam - Desk", "Ctrl+Alt+K"}, {"Cam - Night", "Alt+Numpad3"}, {"Cam - Copy", "Ctrl+Alt+K"}}));
         auto states = m_service->states();
         QCOMPARE(states.size(), 3);
         QCOMPARE(states[0].status, HotkeyStatus::Pending);

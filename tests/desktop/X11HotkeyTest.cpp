@@ -94,12 +94,16 @@ private slots:
 
     void registeredCombinationsFireTheirIdOnly() {
         QSignalSpy activated(m_service.get(), &HotkeyService::activated);
-        m_service->apply(bindings({{"letter", "Ctrl+Alt+K"}, {"digit", "Ctrl+Alt+1"}, {"alt", "Alt+F5"},
-                                   {"bare", "F9"}, {"ctrl", "Ctrl+K"}, {"pad", "Alt+Numpad3"}}));
+        m_service->apply(bindings({{"letter", "Ctrl+Alt+K"},
+                                   {"digit", "Ctrl+Alt+1"},
+                                   {"alt", "Alt+F5"},
+                                   {"bare", "F9"},
+                                   {"ctrl", "Ctrl+K"},
+                                   {"pad", "Alt+Numpad3"}}));
         for (const auto& state : m_service->states())
             QCOMPARE(state.status, HotkeyStatus::Active);
         const std::pair<const char*, const char*> presses[] = {
-            {"ctrl+alt+k", "letter"}, {"ctrl+alt+1", "digit"}, {"alt+F5", "alt"},     {"F9", "bare"},
+            {"ctrl+alt+k", "letter"}, {"ctrl+alt+1", "digit"}, {"alt+F5", "alt"},      {"F9", "bare"},
             {"ctrl+k", "ctrl"},       {"alt+KP_3", "pad"},     {"alt+KP_Next", "pad"}, // the same key, NumLock off
         };
         int expected = 0;
@@ -159,8 +163,8 @@ private slots:
     }
 
     void duplicatesMissingAndReservedKeysAreReportedBeforeTheServerIsAsked() {
-        m_service->apply(bindings({{"first", "Alt+F5"}, {"second", "Alt+F5"}, {"f13", "F13"}, {"vt", "Ctrl+Alt+F1"},
-                                   {"plainF1", "Alt+F1"}}));
+        m_service->apply(bindings(
+            {{"first", "Alt+F5"}, {"second", "Alt+F5"}, {"f13", "F13"}, {"vt", "Ctrl+Alt+F1"}, {"plainF1", "Alt+F1"}}));
         const auto states = m_service->states();
         QCOMPARE(states.size(), 5);
         QCOMPARE(states[0].status, HotkeyStatus::Active);

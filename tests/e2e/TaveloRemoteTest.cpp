@@ -116,9 +116,15 @@ TEST_F(TaveloRemote, AppDataUsesTheSameFolderAsTheProgramStartedWithIt) {
 }
 
 TEST_F(TaveloRemote, WrongArgumentsAreUsageErrors) {
-    const std::vector<std::vector<std::string>> cases = {
-        {}, {"frobnicate"}, {"apply"}, {"apply", "NoSeparator"}, {"list", "extra"},
-        {"--timeout"}, {"--timeout", "soon", "list"}, {"--timeout", "-1", "list"}, {"--verbose", "list"}};
+    const std::vector<std::vector<std::string>> cases = {{},
+                                                         {"frobnicate"},
+                                                         {"apply"},
+                                                         {"apply", "NoSeparator"},
+                                                         {"list", "extra"},
+                                                         {"--timeout"},
+                                                         {"--timeout", "soon", "list"},
+                                                         {"--timeout", "-1", "list"},
+                                                         {"--verbose", "list"}};
     for (const auto& args : cases) {
         const auto run = remote(args);
         EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);

@@ -28,7 +28,9 @@ public:
 
     // Every apply() so far, oldest first.
     const QList<QList<HotkeyBinding>>& appliedSets() const { return m_applied; }
-    QList<HotkeyBinding> currentBindings() const { return m_applied.isEmpty() ? QList<HotkeyBinding>() : m_applied.last(); }
+    QList<HotkeyBinding> currentBindings() const {
+        return m_applied.isEmpty() ? QList<HotkeyBinding>() : m_applied.last();
+    }
     // From the next apply() on, a binding with this hotkey text gets status.
     void refuse(const QString& text, HotkeyStatus status) { m_refused.insert(text, status); }
     void setTraits(HotkeyTraits traits) { m_traits = traits; }

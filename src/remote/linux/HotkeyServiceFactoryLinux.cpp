@@ -28,8 +28,8 @@ CreatedHotkeyService createHotkeyService(QObject* parent) {
     if (choice.backend == HotkeyBackend::X11) {
         created.service = X11HotkeyService::createForApplication(parent);
         if (!created.service)
-            created.note = QStringLiteral("Hotkeys: no X11 connection on the platform \"%1\"")
-                               .arg(environment.platformName);
+            created.note =
+                QStringLiteral("Hotkeys: no X11 connection on the platform \"%1\"").arg(environment.platformName);
     } else if (choice.backend == HotkeyBackend::Portal) {
         created.service = std::make_unique<PortalHotkeyService>(parent);
     }

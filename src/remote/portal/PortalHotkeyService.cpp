@@ -32,9 +32,9 @@ bool PortalHotkeyService::isAvailable(int timeoutMs) {
     auto bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    auto message = QDBusMessage::createMethodCall(s(portal::kService), s(portal::kObjectPath),
-                                                  QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                  QStringLiteral("Get"));
+    auto message =
+        QDBusMessage::createMethodCall(s(portal::kService), s(portal::kObjectPath),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message << s(portal::kShortcutsInterface) << QStringLiteral("version");
     const QDBusMessage reply = bus.call(message, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -58,8 +58,8 @@ PortalHotkeyService::PortalHotkeyService(QObject* parent)
     m_bus.connect(s(portal::kService), s(portal::kObjectPath), s(portal::kShortcutsInterface),
                   QStringLiteral("ShortcutsChanged"), this, SLOT(onShortcutsChanged(QDBusMessage)));
     // A portal that starts (again) after us gets the set again.
-    m_serviceWatcher = new QDBusServiceWatcher(s(portal::kService), m_bus,
-                                               QDBusServiceWatcher::WatchForRegistration, this);
+    m_serviceWatcher =
+        new QDBusServiceWatcher(s(portal::kService), m_bus, QDBusServiceWatcher::WatchForRegistration, this);
     connect(m_serviceWatcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
         m_session.clear();
         if (!m_bindings.isEmpty())
@@ -133,7 +133,8 @@ void PortalHotkeyService::bindShortcuts() {
         if (!m_bound.contains(binding.id))
             continue;
         QVariantMap properties;
-        properties.insert(QStringLiteral("description"), binding.description.isEmpty() ? binding.id : binding.description);
+        properties.insert(QStringLiteral("description"),
+                          binding.description.isEmpty() ? binding.id : binding.description);
         properties.insert(QStringLiteral("preferred_trigger"), QString::fromStdString(portalTriggerFor(binding.spec)));
         shortcuts.append({binding.id, properties});
     }

@@ -65,8 +65,8 @@ private:
     QDBusServiceWatcher* m_serviceWatcher = nullptr;
     QList<HotkeyBinding> m_bindings;
     QList<HotkeyState> m_states;
-    QStringList m_bound; // ids sent to the desktop (duplicates left out)
-    QString m_session;   // object path of the open session, empty when none
+    QStringList m_bound;                       // ids sent to the desktop (duplicates left out)
+    QString m_session;                         // object path of the open session, empty when none
     QHash<QString, PendingRequest> m_requests; // request path -> what it answers
     int m_generation = 0;
     int m_tokenCounter = 0;

@@ -18,8 +18,7 @@ constexpr std::uint32_t kKeysymNumLock = 0xff7f;
 constexpr std::uint32_t kKeysymSwitchVtFirst = 0x1008fe01;
 constexpr std::uint32_t kKeysymSwitchVtLast = 0x1008fe0c;
 // The modifiers a hotkey is matched on; lock and group bits are ignored.
-constexpr std::uint16_t kMatchedModifiers =
-    XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+constexpr std::uint16_t kMatchedModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 constexpr std::uint8_t kBadAccess = 10;
 
 std::uint16_t modifiersOf(const HotkeySpec& spec) {
@@ -211,13 +210,15 @@ void X11HotkeyService::handleKeyPress(std::uint8_t keycode, std::uint16_t state,
     for (const auto& grab : m_grabs) {
         if (grab.keycode != keycode || grab.modifiers != modifiers)
             continue;
-        const bool repeat = m_keysDown.contains(keycode) || (keycode == m_lastReleaseKeycode && time == m_lastReleaseTime);
+        const bool repeat =
+            m_keysDown.contains(keycode) || (keycode == m_lastReleaseKeycode && time == m_lastReleaseTime);
         m_keysDown.insert(keycode);
         if (repeat)
             return;
         // Delivered from the event loop, not from inside the native filter.
         const QString id = grab.id;
-        QMetaObject::invokeMethod(this, [this, id] { emit activated(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { emit activated(id); }, Qt::QueuedConnection);
         return;
     }
 }

@@ -44,7 +44,8 @@ TEST(HotkeyText, EveryKeyWithEveryPrefixParsesAndFormatsBack) {
         bool ctrl;
         bool alt;
     };
-    const Prefix prefixes[] = {{"Ctrl+Alt+", true, true}, {"Alt+", false, true}, {"Ctrl+", true, false}, {"", false, false}};
+    const Prefix prefixes[] = {
+        {"Ctrl+Alt+", true, true}, {"Alt+", false, true}, {"Ctrl+", true, false}, {"", false, false}};
     std::set<std::tuple<bool, bool, int>> combinations;
     for (const auto& key : hotkeyKeys()) {
         for (const auto& prefix : prefixes) {
@@ -64,9 +65,29 @@ TEST(HotkeyText, EveryKeyWithEveryPrefixParsesAndFormatsBack) {
 }
 
 TEST(HotkeyText, RejectsEverythingElse) {
-    for (const char* text : {"", "Hotkey not assigned", "Alt+Ctrl+A", "ctrl+a", "Ctrl+a", "CTRL+A", "Shift+A",
-                             "Ctrl+Shift+A", "F25", "Numpad10", "Ctrl+", "Ctrl+Alt+", "Alt+", "A+", "+A", "Ctrl++A",
-                             "Ctrl+Ctrl+A", "Alt+Alt+A", "Ctrl + A", " Ctrl+A", "Ctrl+A ", "Win+A", "Ctrl+Alt+Alt+A",
+    for (const char* text : {"",
+                             "Hotkey not assigned",
+                             "Alt+Ctrl+A",
+                             "ctrl+a",
+                             "Ctrl+a",
+                             "CTRL+A",
+                             "Shift+A",
+                             "Ctrl+Shift+A",
+                             "F25",
+                             "Numpad10",
+                             "Ctrl+",
+                             "Ctrl+Alt+",
+                             "Alt+",
+                             "A+",
+                             "+A",
+                             "Ctrl++A",
+                             "Ctrl+Ctrl+A",
+                             "Alt+Alt+A",
+                             "Ctrl + A",
+                             " Ctrl+A",
+                             "Ctrl+A ",
+                             "Win+A",
+                             "Ctrl+Alt+Alt+A",
                              "Left;37"})
         EXPECT_FALSE(parseHotkeyText(text)) << '"' << text << '"';
     EXPECT_FALSE(makeHotkey(true, false, "Escape"));
@@ -99,10 +120,18 @@ TEST(HotkeyKeysyms, EveryKeyHasAnX11KeysymAndAPortalTrigger) {
         const char* trigger;
     };
     const Case cases[] = {
-        {"Left", 0xff51, "Left"},          {"Down", 0xff54, "Down"},      {"Ctrl+0", 0x30, "CTRL+0"},
-        {"Alt+9", 0x39, "ALT+9"},          {"Ctrl+Alt+A", 0x61, "CTRL+ALT+a"}, {"Z", 0x7a, "z"},
-        {"Alt+Numpad3", 0xffb3, "ALT+KP_3"}, {"Numpad0", 0xffb0, "KP_0"}, {"Numpad9", 0xffb9, "KP_9"},
-        {"F1", 0xffbe, "F1"},              {"Alt+F5", 0xffc2, "ALT+F5"},  {"Ctrl+F24", 0xffd5, "CTRL+F24"},
+        {"Left", 0xff51, "Left"},
+        {"Down", 0xff54, "Down"},
+        {"Ctrl+0", 0x30, "CTRL+0"},
+        {"Alt+9", 0x39, "ALT+9"},
+        {"Ctrl+Alt+A", 0x61, "CTRL+ALT+a"},
+        {"Z", 0x7a, "z"},
+        {"Alt+Numpad3", 0xffb3, "ALT+KP_3"},
+        {"Numpad0", 0xffb0, "KP_0"},
+        {"Numpad9", 0xffb9, "KP_9"},
+        {"F1", 0xffbe, "F1"},
+        {"Alt+F5", 0xffc2, "ALT+F5"},
+        {"Ctrl+F24", 0xffd5, "CTRL+F24"},
     };
     for (const auto& c : cases) {
         const auto spec = tavelo::parseHotkeyText(c.text);

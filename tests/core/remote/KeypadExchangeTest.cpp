@@ -1,5 +1,5 @@
-#include "remote/EntryText.h"
 #include "remote/KeypadExchange.h"
+#include "remote/EntryText.h"
 
 #include "TempDir.h"
 
@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"queryIgnoresCamdata", "[IPC]\ncommand=IPC_querycams\ncamdata=Cam - P\n", query()},
         CommandCase{"apply", "[IPC]\r\ncommand=IPC_setprofile\r\ncamdata=Cam - Desk\r\n", apply("Cam - Desk")},
         CommandCase{"applyNameWithSeparator", "[IPC]\ncommand=IPC_setprofile\ncamdata=A - B - C\n", apply("A - B - C")},
-        CommandCase{"applyUtf8BomAndNonAscii", "\xEF\xBB\xBF[IPC]\ncommand=IPC_setprofile\ncamdata=Kam\xC3\xA9ra - \xC3\x9C\n",
+        CommandCase{"applyUtf8BomAndNonAscii",
+                    "\xEF\xBB\xBF[IPC]\ncommand=IPC_setprofile\ncamdata=Kam\xC3\xA9ra - \xC3\x9C\n",
                     apply("Kam\xC3\xA9ra - \xC3\x9C")},
         CommandCase{"sectionNameFolded", "[ipc]\nCOMMAND=IPC_querycams\n", query()},
         CommandCase{"camdataMissing", "[IPC]\ncommand=IPC_setprofile\n", kIgnored},
@@ -57,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"commandMissing", "[IPC]\ncamdata=Cam - Desk\n", kIgnored},
         CommandCase{"commandUnknown", "[IPC]\ncommand=IPC_reboot\n", kIgnored},
         CommandCase{"commandCaseDiffers", "[IPC]\ncommand=ipc_querycams\n", kIgnored},
-        CommandCase{"otherSection", "[Other]\ncommand=IPC_querycams\n", kIgnored},
-        CommandCase{"empty", "", kIgnored},
+        CommandCase{"otherSection", "[Other]\ncommand=IPC_querycams\n", kIgnored}, CommandCase{"empty", "", kIgnored},
         CommandCase{"binary", std::string("\0\xff\xfe[IPC", 7), kIgnored}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -165,7 +165,8 @@ TEST(EntryTextResolve, FindsNamesContainingTheSeparatorByTheWholeText) {
         {"A - B", {"C"}},
     };
     EXPECT_EQ(resolveEntryText("Cam - Desk", cameras), (EntryName{"Cam", "Desk"}));
-    EXPECT_EQ(resolveEntryText("Studio - Left - Bright - Warm", cameras), (EntryName{"Studio - Left", "Bright - Warm"}));
+    EXPECT_EQ(resolveEntryText("Studio - Left - Bright - Warm", cameras),
+              (EntryName{"Studio - Left", "Bright - Warm"}));
     EXPECT_EQ(resolveEntryText("Studio - Left - Plain", cameras), (EntryName{"Studio - Left", "Plain"}));
     EXPECT_EQ(resolveEntryText("A - B - C", cameras), (EntryName{"A", "B - C"})) << "the first in list order";
     EXPECT_EQ(resolveEntryText("Cam - Gone", cameras), (EntryName{"Cam", "Gone"})) << "a missing profile by name";
