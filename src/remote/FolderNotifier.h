@@ -23,8 +23,8 @@ public:
 signals:
     // The file was written and closed, or moved into the folder: complete.
     void fileWritten();
-    // The file appeared; it may still be being written.
-    void fileCreated();
+    // The file appeared or was written to, and is still open: it may be incomplete.
+    void fileChanging();
     // The folder itself was removed or moved away; no more notifications come.
     void folderGone();
 

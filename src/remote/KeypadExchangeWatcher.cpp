@@ -3,6 +3,8 @@
 #include "profiles/DataFolder.h"
 #include "remote/FolderNotifier.h"
 
+#include <exception>
+
 namespace tavelo {
 
 KeypadExchangeWatcher::KeypadExchangeWatcher(std::filesystem::path dataFolder, QObject* parent)
@@ -27,7 +29,6 @@ void KeypadExchangeWatcher::start() {
     m_running = true;
     ensureFolder(m_folder);
     watch();
-    QTimer::singleShot(0, this, &KeypadExchangeWatcher::checkForCommand);
 }
 
 void KeypadExchangeWatcher::stop() {
@@ -48,16 +49,17 @@ void KeypadExchangeWatcher::watch() {
         m_settleTimer.stop();
         checkForCommand();
     });
-    connect(m_notifier.get(), &FolderNotifier::fileCreated, this, [this] { m_settleTimer.start(); });
+    connect(m_notifier.get(), &FolderNotifier::fileChanging, this, [this] { m_settleTimer.start(); });
     connect(m_notifier.get(), &FolderNotifier::folderGone, this, [this] {
         // Poll until the folder is back; deleteLater, as the notifier is emitting.
         m_notifier.release()->deleteLater();
         if (m_running)
             m_pollTimer.start();
     });
-    // A file that arrived before the watch was in place.
+    // A file that arrived before the watch was in place; it may still be being
+    // written, so it gets the same time to settle as a new one.
     if (m_running && std::filesystem::exists(commandFilePath(m_folder)))
-        QTimer::singleShot(0, this, &KeypadExchangeWatcher::checkForCommand);
+        m_settleTimer.start();
 }
 
 void KeypadExchangeWatcher::checkForCommand() {
@@ -71,8 +73,14 @@ void KeypadExchangeWatcher::checkForCommand() {
     if (!command)
         return;
     m_busy = true;
-    if (command->kind != KeypadCommandKind::Ignored)
-        emit commandReceived(*command);
+    if (command->kind != KeypadCommandKind::Ignored) {
+        // A failing command must not leave the file in place or stop the exchange.
+        try {
+            emit commandReceived(*command);
+        } catch (const std::exception& error) {
+            emit commandFailed(QString::fromUtf8(error.what()));
+        }
+    }
     m_busy = false;
     if (!acknowledgeKeypadCommand(m_folder))
         emit acknowledgementFailed(

@@ -9,7 +9,9 @@
 // out before they return; the watcher then deletes the command file, the
 // acknowledgement the keypad waits for. Commands that name nothing to do
 // (unknown command, no profile named) are only acknowledged. While a command
-// is being carried out no other is picked up.
+// is being carried out no other is picked up. A receiver that fails with an
+// exception does not stop the exchange: commandFailed() reports it, the file
+// is deleted all the same and the next command is picked up.
 
 #include "remote/KeypadExchange.h"
 
@@ -27,15 +29,15 @@ class KeypadExchangeWatcher : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPollIntervalMs = 50;
-    // How long a command file that appeared is given to be written completely
-    // when no "written" notification follows.
+    // How long a command file that appeared or was written to is given to be
+    // completed when no "closed" notification follows; every write restarts it.
     static constexpr int kSettleMs = 50;
 
     explicit KeypadExchangeWatcher(std::filesystem::path dataFolder, QObject* parent = nullptr);
     ~KeypadExchangeWatcher() override;
 
     // Creates the data folder when missing, starts watching and picks up a
-    // command that is already waiting (from the event loop).
+    // command that is already waiting (after kSettleMs, from the event loop).
     void start();
     void stop();
     bool isRunning() const { return m_running; }
@@ -46,6 +48,8 @@ public:
 signals:
     // A command to carry out now (QueryCameras or ApplyProfile).
     void commandReceived(const tavelo::KeypadCommand& command);
+    // Carrying out a command failed with an exception; message is its text.
+    void commandFailed(const QString& message);
     // The command file could not be deleted; message names it.
     void acknowledgementFailed(const QString& message);
 

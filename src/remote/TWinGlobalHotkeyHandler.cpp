@@ -7,6 +7,8 @@ TWinGlobalHotkeyHandler::TWinGlobalHotkeyHandler(std::function<void(int)> messag
 
 TWinGlobalHotkeyHandler::~TWinGlobalHotkeyHandler() = default;
 
-void TWinGlobalHotkeyHandler::init() { m_initialised = true; }
+void TWinGlobalHotkeyHandler::init() {
+    m_initialised = true;
+}
 
 } // namespace tavelo

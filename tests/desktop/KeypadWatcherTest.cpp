@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <stdexcept>
 
 using namespace tavelo;
 using tavelo::test::TempDir;
@@ -66,6 +67,22 @@ private slots:
         QTRY_VERIFY(!std::filesystem::exists(commandFilePath(dir.path())));
     }
 
+    void aSlowWriterIsWaitedForUntilItClosesTheFile() {
+        TempDir dir;
+        KeypadExchangeWatcher watcher(dir.path());
+        QSignalSpy received(&watcher, &KeypadExchangeWatcher::commandReceived);
+        watcher.start();
+        {
+            std::ofstream out(commandFilePath(dir.path()), std::ios::binary);
+            for (const char* part : {"[IPC]\r\n", "command=IPC_set", "profile\r\ncamdata=Cam - Desk\r\n"}) {
+                out << part << std::flush;
+                QTest::qWait(2 * KeypadExchangeWatcher::kSettleMs / 3);
+            }
+        }
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(received.at(0).at(0).value<KeypadCommand>().entryText, std::string("Cam - Desk"));
+    }
+
     void commandsNamingNothingAreOnlyAcknowledged() {
         TempDir dir;
         KeypadExchangeWatcher watcher(dir.path());
@@ -81,6 +98,26 @@ private slots:
         writeInPlace(commandFilePath(dir.path()), queryCommandText());
         QTRY_COMPARE(received.count(), 1);
         QCOMPARE(received.at(0).at(0).value<KeypadCommand>().kind, KeypadCommandKind::QueryCameras);
+    }
+
+    void aFailingCommandIsReportedAcknowledgedAndTheNextOneStillComes() {
+        TempDir dir;
+        KeypadExchangeWatcher watcher(dir.path());
+        QSignalSpy failed(&watcher, &KeypadExchangeWatcher::commandFailed);
+        int handled = 0;
+        connect(&watcher, &KeypadExchangeWatcher::commandReceived, this, [&](const KeypadCommand& command) {
+            ++handled;
+            if (command.kind == KeypadCommandKind::QueryCameras)
+                throw std::runtime_error("Unable to write to queryresult.qrs");
+        });
+        watcher.start();
+        writeInPlace(commandFilePath(dir.path()), queryCommandText());
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Unable to write to queryresult.qrs"));
+        QTRY_VERIFY(!std::filesystem::exists(commandFilePath(dir.path())));
+        writeInPlace(commandFilePath(dir.path()), applyCommandText("Cam - Desk"));
+        QTRY_COMPARE(handled, 2);
+        QTRY_VERIFY(!std::filesystem::exists(commandFilePath(dir.path())));
     }
 
     void aCommandWaitingAtStartIsPickedUp() {

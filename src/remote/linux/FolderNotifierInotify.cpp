@@ -28,7 +28,7 @@ private:
     void readEvents() {
         alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
         bool written = false;
-        bool created = false;
+        bool changing = false;
         bool gone = false;
         for (;;) {
             const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
@@ -52,16 +52,16 @@ private:
                     continue;
                 if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO))
                     written = true;
-                else if (event->mask & IN_CREATE)
-                    created = true;
+                else if (event->mask & (IN_CREATE | IN_MODIFY))
+                    changing = true;
             }
         }
         if (gone)
             m_notifier.setEnabled(false);
         if (written)
             emit fileWritten();
-        else if (created)
-            emit fileCreated();
+        else if (changing)
+            emit fileChanging();
         if (gone)
             emit folderGone();
     }
@@ -78,7 +78,8 @@ std::unique_ptr<FolderNotifier> FolderNotifier::create(const std::filesystem::pa
     const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    const std::uint32_t mask = IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    const std::uint32_t mask =
+        IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
     if (::inotify_add_watch(fd, folder.c_str(), mask) < 0) {
         ::close(fd);
         return nullptr;
