@@ -34,6 +34,7 @@ public:
 
     // Grabs on the root window of the connection's first screen; events must
     // reach this process's native event filters (the application's connection).
+    // The service must go before the connection does (before the application).
     X11HotkeyService(xcb_connection_t* connection, std::uint32_t rootWindow, QObject* parent = nullptr);
     ~X11HotkeyService() override;
 
