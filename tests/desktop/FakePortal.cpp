@@ -3,9 +3,10 @@
 // BindShortcuts as a desktop would, and a control object lets the test press
 // a bound shortcut.
 //
-//   fake-portal [--assign-nothing] [--decline]
+//   fake-portal [--assign-nothing] [--decline] [--version2]
 //     --assign-nothing  bind, but assign no key (empty trigger_description)
 //     --decline         answer BindShortcuts with "cancelled by the user"
+//     --version2        offer interface version 2 (ConfigureShortcuts)
 
 #include "remote/portal/PortalShortcut.h"
 
@@ -43,10 +44,12 @@ class FakeGlobalShortcuts : public QObject, protected QDBusContext {
 public:
     bool assignNothing = false;
     bool decline = false;
+    uint interfaceVersion = 1;
+    int configureCalls = 0;
     QString session;
     QStringList bound; // "id=trigger" of the last BindShortcuts
 
-    uint version() const { return 1; }
+    uint version() const { return interfaceVersion; }
 
 public slots:
     QDBusObjectPath CreateSession(const QVariantMap& options) {
@@ -60,6 +63,13 @@ public slots:
             sendResponse(request, 0, {{QStringLiteral("session_handle"), newSession}});
         });
         return QDBusObjectPath(request);
+    }
+
+    void ConfigureShortcuts(const QDBusObjectPath& sessionPath, const QString&, const QVariantMap&) {
+        if (interfaceVersion >= 2 && sessionPath.path() == session)
+            ++configureCalls;
+        else
+            sendErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), QStringLiteral("version 1"));
     }
 
     // The list type spelled out: QtDBus matches slots by the registered type name.
@@ -112,6 +122,7 @@ public slots:
         }
     }
     QStringList Bound() const { return m_portal->bound; }
+    int ConfigureCalls() const { return m_portal->configureCalls; }
 
 private:
     FakeGlobalShortcuts* m_portal;
@@ -124,6 +135,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     shortcuts.assignNothing = args.contains(QStringLiteral("--assign-nothing"));
     shortcuts.decline = args.contains(QStringLiteral("--decline"));
+    shortcuts.interfaceVersion = args.contains(QStringLiteral("--version2")) ? 2 : 1;
     FakePortalControl control(&shortcuts);
     if (!bus().registerObject(QString::fromLatin1(portal::kObjectPath), &shortcuts,
                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) ||

@@ -115,6 +115,24 @@ private slots:
         QCOMPARE(m_service->states().value(0).status, HotkeyStatus::Declined);
     }
 
+    void versionTwoOpensTheDesktopsShortcutSettings() {
+        startPortal({QStringLiteral("--version2")});
+        m_service->apply(bindings({{"a", "Ctrl+Alt+K"}}));
+        QTRY_VERIFY(settled(*m_service));
+        QTRY_VERIFY(m_service->canOpenSystemSettings());
+        m_service->openSystemSettings();
+        QTRY_COMPARE(control(QStringLiteral("ConfigureCalls")).arguments().value(0).toInt(), 1);
+    }
+
+    void versionOneHasNoSettingsToOpen() {
+        startPortal({});
+        m_service->apply(bindings({{"a", "Ctrl+Alt+K"}}));
+        QTRY_VERIFY(settled(*m_service));
+        QVERIFY(!m_service->canOpenSystemSettings());
+        m_service->openSystemSettings();
+        QCOMPARE(control(QStringLiteral("ConfigureCalls")).arguments().value(0).toInt(), 0);
+    }
+
     void withoutAPortalTheBindingsFailInsteadOfWaitingForever() {
         m_service = std::make_unique<PortalHotkeyService>();
         m_service->apply(bindings({{"a", "Ctrl+Alt+K"}}));

@@ -52,6 +52,18 @@ PortalHotkeyService::PortalHotkeyService(QObject* parent)
     registration << s(kAppId) << QVariantMap();
     m_bus.asyncCall(registration); // older portals lack it; the answer does not matter
 
+    auto versionCall =
+        QDBusMessage::createMethodCall(s(portal::kService), s(portal::kObjectPath),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    versionCall << s(portal::kShortcutsInterface) << QStringLiteral("version");
+    auto* versionWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(versionCall), this);
+    connect(versionWatcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *call;
+        if (!reply.isError())
+            m_version = reply.value().variant().toUInt();
+    });
+
     // QtDBus connects bus signals by slot signature only.
     m_bus.connect(s(portal::kService), s(portal::kObjectPath), s(portal::kShortcutsInterface),
                   QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage)));
@@ -70,6 +82,14 @@ PortalHotkeyService::PortalHotkeyService(QObject* parent)
 PortalHotkeyService::~PortalHotkeyService() {
     closeSession();
     QDBusConnection::disconnectFromBus(s(kConnectionName));
+}
+
+void PortalHotkeyService::openSystemSettings() {
+    if (!canOpenSystemSettings())
+        return;
+    auto message = portalCall(portal::kShortcutsInterface, QStringLiteral("ConfigureShortcuts"));
+    message << QVariant::fromValue(QDBusObjectPath(m_session)) << QString() << QVariantMap();
+    m_bus.asyncCall(message);
 }
 
 QString PortalHotkeyService::nextToken() {

@@ -36,6 +36,9 @@ public:
     HotkeyTraits traits() const override { return {false, true, true, true}; }
     void apply(const QList<HotkeyBinding>& bindings) override;
     QList<HotkeyState> states() const override { return m_states; }
+    // Portal version 2 opens the desktop's page for this program's shortcuts.
+    bool canOpenSystemSettings() const override { return m_version >= 2 && !m_session.isEmpty(); }
+    void openSystemSettings() override;
 
 private slots:
     // Slots for bus signals (QtDBus delivers those to slots only).
@@ -68,6 +71,7 @@ private:
     QStringList m_bound;                       // ids sent to the desktop (duplicates left out)
     QString m_session;                         // object path of the open session, empty when none
     QHash<QString, PendingRequest> m_requests; // request path -> what it answers
+    uint m_version = 0;                        // the portal's interface version, once known
     int m_generation = 0;
     int m_tokenCounter = 0;
 };
