@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace tavelo;
 using tavelo::test::readFile;
@@ -99,13 +98,11 @@ TEST(QueryResultFile, ASecondQueryReplacesTheFirstAndKeepsNoTemporaryFile) {
 }
 
 TEST(QueryResultFile, AFailedWriteSaysSoAndLeavesTheOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
     ASSERT_TRUE(writeQueryResult(dir.path(), composeQueryResult({{"Cam", {"A"}}})));
-    ::chmod(dir.path().c_str(), 0500);
+    setBeforeRenameHook([](const auto&, const auto&) { return false; }); // the disk fills up
     const auto written = writeQueryResult(dir.path(), composeQueryResult({{"Cam", {"B"}}}));
-    ::chmod(dir.path().c_str(), 0700);
+    setBeforeRenameHook(nullptr);
     EXPECT_FALSE(written);
     EXPECT_EQ(written.message(), "Unable to write to " + resultFilePath(dir.path()).string());
     EXPECT_EQ(readFile(resultFilePath(dir.path())), "Cam - A\r\n");
