@@ -5,8 +5,8 @@
 #   tools/deps.sh fuzz   what the libFuzzer targets need (tools/fuzz.sh)
 set -euo pipefail
 
-run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 nlohmann-json3-dev libudev-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox umockdev libumockdev-dev trayer)
+run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 nlohmann-json3-dev libudev-dev libxcb1-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox umockdev libumockdev-dev trayer dbus-daemon)
 fuzz_pkgs=(cmake ninja-build clang python3 pkg-config nlohmann-json3-dev libudev-dev)
 
 case "${1:-run}" in
