@@ -5,8 +5,8 @@
 namespace tavelo {
 
 bool takesPartInSingleInstance(const std::vector<std::string>& args) {
-    const CommandLineBranch branch = readCommandLine(args);
-    return !branch.help && !branch.Auto_Doit && !branch.Auto_Silent;
+    const CommandLineRequest request = readCommandLine(args);
+    return !request.help && !request.applyFile && !request.silent;
 }
 
 } // namespace tavelo

@@ -174,7 +174,7 @@ void printNoAnswer(const fs::path& folder, double seconds, bool appData) {
 int run(const Options& options) {
     if (options.appData)
         tavelo::setProgramArgs(std::vector<std::string>{"-appdata"});
-    const fs::path folder = tavelo::DataFolder();
+    const fs::path folder = tavelo::dataFolder();
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(options.timeoutSeconds));
