@@ -2,7 +2,6 @@
 // shut-down order.
 
 #include "camera/CameraControl.h"
-#include "system/TrayIcon.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 
@@ -55,7 +54,6 @@ bool MainWindow::confirmClose() {
 }
 
 void MainWindow::shutDown() {
-    m_trayIcon.reset();
     writeSettings();
     freeDeviceLayer();
 }

@@ -23,13 +23,5 @@ void MainWindow::cancelHotkeySelector() {
 }
 void MainWindow::deleteSelectedHotkey() {}
 
-// USB events.
-void MainWindow::onUsbRefreshTimeout() {
-    setTimerInterval(ui.usbRefreshTimer, 0);
-    refresh();
-}
-
-// Tray.
-void MainWindow::sendToTray() {}
 
 } // namespace tavelo

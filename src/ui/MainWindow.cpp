@@ -1,8 +1,10 @@
 #include "ui/MainWindow.h"
 
 #include "remote/GlobalHotkeys.h"
+#include "system/AutostartEntry.h"
 #include "system/Trace.h"
-#include "system/TrayIcon.h"
+#include "system/TrayAvailability.h"
+#include "system/TrayController.h"
 #include "system/UsbWatcher.h"
 #include "ui/CameraSettingsDialog.h"
 #include "ui/Dialogs.h"
@@ -41,6 +43,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     buildMainWindow(this, ui);
     buildPanels(this, ui);
     connectHandlers();
+    setupDesktopIntegration();
     installCameraSettingsDialog();
     qApp->installEventFilter(this);
     runStartup(nullptr);
@@ -152,13 +155,11 @@ void MainWindow::connectHandlers() {
     on(ui.closeOptionsButton, &QPushButton::clicked, &MainWindow::closeOptionsPanel);
     on(ui.cancelHotkeyButton, &QPushButton::clicked, &MainWindow::cancelHotkeySelector);
     on(ui.trackingCheckBox, &QCheckBox::toggled, &MainWindow::onTrackingCheckBoxChanged);
-    on(ui.watchUsbCheckBox, &QCheckBox::toggled, &MainWindow::onTrackingCheckBoxChanged);
     on(ui.smoothMotionCheckBox, &QCheckBox::toggled, &MainWindow::onSmoothMotionCheckBoxChanged);
     on(ui.smoothingSlider, &QSlider::valueChanged, &MainWindow::onSmoothingSliderChanged);
 
     on(ui.bootTimer, &QTimer::timeout, &MainWindow::onBootTimeout);
     on(ui.commandTimer, &QTimer::timeout, &MainWindow::onCommandTimeout);
-    on(ui.usbRefreshTimer, &QTimer::timeout, &MainWindow::onUsbRefreshTimeout);
     on(ui.monitorTimer, &QTimer::timeout, &MainWindow::onMonitorTimeout);
     on(ui.forceTimer, &QTimer::timeout, &MainWindow::onForceTimeout);
     on(ui.forceBlinkTimer, &QTimer::timeout, &MainWindow::onForceBlinkTimeout);

@@ -41,9 +41,11 @@ class QWheelEvent;
 
 namespace tavelo {
 
+class AutostartEntry;
 class GlobalHotkeys;
+class TrayAvailability;
+class TrayController;
 class UsbWatcher;
-class TrayIcon;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -59,8 +61,21 @@ public:
 
     // Auxiliary objects, created by each start-up pass and freed by refresh.
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
-    std::unique_ptr<UsbWatcher> m_usbWatcher;
-    std::unique_ptr<TrayIcon> m_trayIcon;
+
+    // Desktop integration (DesktopIntegration.cpp): tray, cameras plugged in
+    // or out, start at login, ending on request.
+    void sendToTray();
+    void restoreFromTray();
+    // A second start of the program asked for this window.
+    void bringToFront();
+    // "Exit Tavelo", and the end the desktop asks for (logout, kill): the
+    // settings are written, nothing is asked.
+    void exitProgram();
+    TrayController& trayController() { return *m_tray; }
+    UsbWatcher& usbWatcher() { return *m_usbWatcher; }
+    // Where windows learn whether the desktop shows tray icons; tests put a fake here.
+    using TrayAvailabilityFactory = std::function<std::unique_ptr<TrayAvailability>()>;
+    static void setTrayAvailabilityFactory(TrayAvailabilityFactory factory);
 
     // Start-up and shut-down.
     void runStartup(QObject* sender);
@@ -71,7 +86,6 @@ public:
     void openSupportPage();
     void openPluginPage();
     void openRenamingToolPage();
-    void onDevicesChanged();
     bool confirmClose();
     void shutDown();
     // The close question for the cameras with unsaved settings, in list order.
@@ -146,7 +160,6 @@ public:
     QString autoloadProfileOf(const QString& cameraName);
     void refreshHotkeyList();
     void onCommandTimeout();
-    void onUsbRefreshTimeout();
     void toggleMonitoring();
     void onMonitorTimeout();
     void toggleForceMode();
@@ -177,7 +190,6 @@ public:
     void cancelHotkeySelector();
     void deleteSelectedHotkey();
     void openProfileFolder();
-    void sendToTray();
 
     // The row of a property 1..17, or nullptr.
     const ControlRow* rowOf(PropNo no) const;
@@ -219,7 +231,17 @@ private:
     // The label the relabel menu acts on and its stem ("WhiteBalance"); empty stem for others.
     QLabel* renameCandidate(QString* stem) const;
 
+    void setupDesktopIntegration();
+    void showTrayAvailability();
+    void onCamerasPlugged();
+    void onStartAtLoginToggled(bool on);
+
     WindowState m_state;
+    std::unique_ptr<TrayAvailability> m_trayAvailability;
+    std::unique_ptr<TrayController> m_tray;
+    UsbWatcher* m_usbWatcher = nullptr;
+    std::unique_ptr<AutostartEntry> m_autostart;
+    bool m_exiting = false;
     QSocketNotifier* m_cameraEvents = nullptr;
     int m_cameraEventHandle = -1;
     bool m_monitorTickRunning = false;

@@ -176,6 +176,12 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
         option(p, "trayOnCloseCheckBox", QStringLiteral("Never exit: send to tray instead"), 222, 434,
                QStringLiteral("When clicking the \"X\" on the upper right Tavelo will NOT stop, but rather be sent "
                               "to tray"));
+    // Shown where the desktop has no tray: the tray options then minimise the window.
+    ui.noTrayLabel =
+        text(p, QStringLiteral("This desktop shows no tray icons: Tavelo minimises instead"), QRect(222, 482, 205, 28));
+    ui.noTrayLabel->setObjectName(QStringLiteral("noTrayLabel"));
+    ui.noTrayLabel->setWordWrap(true);
+    ui.noTrayLabel->hide();
     ui.trackingCheckBox =
         option(p, "trackingCheckBox", QStringLiteral("Tracking"), 222, 458,
                QStringLiteral("Tracking: make changes to cam settings during sliding the trackbars. Tracking off only "
@@ -270,14 +276,6 @@ void buildMenus(QWidget* window, MainWindowUi& ui) {
     ui.labelMenu->addSeparator();
     ui.labelMenu->addAction(QStringLiteral("Original"))->setObjectName(QStringLiteral("originalLabelAction"));
 
-    ui.trayMenu = new QMenu(window);
-    ui.trayMenu->setObjectName(QStringLiteral("trayMenu"));
-    ui.trayMenu->addAction(QStringLiteral("&Restore"));
-    ui.trayMenu->addSeparator();
-    ui.trayMenu->addAction(QStringLiteral("&Hide"));
-    ui.trayMenu->addSeparator();
-    ui.trayMenu->addAction(QStringLiteral("Exit Tavelo"));
-
     ui.hotkeyMenu = new QMenu(window);
     ui.hotkeyMenu->setObjectName(QStringLiteral("hotkeyMenu"));
     ui.hotkeyMenu->addAction(QStringLiteral("Assign Hotkey"));
@@ -310,8 +308,6 @@ void buildTimers(QWidget* window, MainWindowUi& ui) {
     ui.bootTimer = timer(window, "bootTimer", 0);
     ui.bootTimer->setSingleShot(true);
     ui.commandTimer = timer(window, "commandTimer", 0);
-    ui.usbRefreshTimer = timer(window, "usbRefreshTimer", 0);
-    ui.usbRefreshTimer->setSingleShot(true);
     ui.monitorTimer = timer(window, "monitorTimer", 0);
     ui.forceTimer = timer(window, "forceTimer", 400);
     ui.forceBlinkTimer = timer(window, "forceBlinkTimer", 400);

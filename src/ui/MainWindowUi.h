@@ -130,6 +130,7 @@ struct MainWindowUi {
     QCheckBox* watchUsbCheckBox = nullptr;
     QCheckBox* trayOnCloseCheckBox = nullptr;
     QCheckBox* trackingCheckBox = nullptr;
+    QLabel* noTrayLabel = nullptr;
     QWidget* smoothingRow = nullptr;
     QCheckBox* smoothMotionCheckBox = nullptr;
     QLabel* smoothingLabel = nullptr;
@@ -148,7 +149,7 @@ struct MainWindowUi {
 
     // Menus
     QMenu* labelMenu = nullptr;
-    QMenu* trayMenu = nullptr;
+    QMenu* trayMenu = nullptr; // the tray icon's menu (owned by the tray controller)
     QMenu* hotkeyMenu = nullptr;
 
     // Hidden helpers
@@ -160,7 +161,6 @@ struct MainWindowUi {
     // Timers
     QTimer* bootTimer = nullptr;
     QTimer* commandTimer = nullptr;
-    QTimer* usbRefreshTimer = nullptr;
     QTimer* monitorTimer = nullptr;
     QTimer* forceTimer = nullptr;
     QTimer* forceBlinkTimer = nullptr;

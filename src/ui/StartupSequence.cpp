@@ -7,7 +7,6 @@
 #include "remote/GlobalHotkeys.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
-#include "system/TrayIcon.h"
 #include "system/UsbWatcher.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
@@ -87,8 +86,7 @@ void MainWindow::runStartup(QObject* sender) {
 
     // 8-9: activity line, tray icon.
     ui.activityLabel->clear();
-    m_trayIcon = std::make_unique<TrayIcon>(
-        this, ui.trayMenu, [this] { sendToTray(); }, QStringLiteral("Tavelo - right mouse click for popup menu"));
+    showTrayAvailability();
 
     // 10: trace switch.
     m_state.traceOn = false;
@@ -212,8 +210,6 @@ void MainWindow::refresh() {
     stopWatchingCameraEvents(); // the camera's handle closes with the component
     writeSettings();
     freeDeviceLayer();
-    m_trayIcon.reset();
-    m_usbWatcher.reset();
     m_hotkeys.reset();
     runStartup(ui.refreshButton);
 }
@@ -251,9 +247,5 @@ QString MainWindow::autoloadProfileOf(const QString& cameraName) {
     return QString::fromStdString(tavelo::readAutoloadEntry(cameraName.toStdString(), {}));
 }
 
-void MainWindow::onDevicesChanged() {
-    if (ui.watchUsbCheckBox->isChecked())
-        setTimerInterval(ui.usbRefreshTimer, 100);
-}
 
 } // namespace tavelo

@@ -1,4 +1,8 @@
+#include "profiles/DataFolder.h"
+#include "system/InstanceRole.h"
 #include "system/ProgramArgs.h"
+#include "system/SingleInstance.h"
+#include "system/TerminationSignals.h"
 #include "ui/Dialogs.h"
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"
@@ -10,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -62,7 +67,26 @@ int main(int argc, char* argv[]) {
         });
     }
 
+    // One window per user and data folder: a second start brings the running
+    // one forward and ends. Runs that apply a file or print help run on their own.
+    std::unique_ptr<tavelo::SingleInstance> instance;
+    if (tavelo::takesPartInSingleInstance(tavelo::programArgs())) {
+        instance = std::make_unique<tavelo::SingleInstance>(
+            tavelo::SingleInstance::serverNameFor(QString::fromStdString(tavelo::dataFolder().string())));
+        if (instance->claim() == tavelo::SingleInstance::Role::Second)
+            return 0;
+    }
+
+    // Installed before the window's start-up pass, so an end asked for during
+    // it is carried out as soon as the event loop runs.
+    tavelo::TerminationSignals termination;
     tavelo::MainWindow form;
+    if (instance)
+        QObject::connect(instance.get(), &tavelo::SingleInstance::activationRequested, &form,
+                         [&form] { form.bringToFront(); });
+    // Logout, kill and service managers end the program as "Exit Tavelo" does.
+    QObject::connect(&termination, &tavelo::TerminationSignals::terminationRequested, &form,
+                     [&form] { form.exitProgram(); });
     if (!form.state().silent)
         form.show();
     return QApplication::exec();

@@ -126,7 +126,6 @@ private slots:
                                  "cancelHotkeyButton",
                                  "assignHotkeyButton",
                                  "labelMenu",
-                                 "trayMenu",
                                  "hotkeyMenu",
                                  "keyTable",
                                  "scratchList",
@@ -136,7 +135,7 @@ private slots:
                                  "unlockedImage",
                                  "bootTimer",
                                  "commandTimer",
-                                 "usbRefreshTimer",
+                                 
                                  "monitorTimer",
                                  "forceTimer",
                                  "forceBlinkTimer",

@@ -1,0 +1,101 @@
+// The window and the desktop: the tray, cameras plugged in or out, starting
+// at login, ending on request. These objects live for the whole run: a
+// camera-list refresh keeps them, so a window in the tray keeps its icon and a
+// camera plugged in during a refresh is still noticed.
+
+#include "ui/MainWindow.h"
+
+#include "system/AutostartEntry.h"
+#include "system/SystemTrayAvailability.h"
+#include "system/TrayController.h"
+#include "system/UsbWatcher.h"
+#include "ui/LogPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+
+#include <cstdio>
+
+namespace tavelo {
+
+namespace {
+
+MainWindow::TrayAvailabilityFactory& trayAvailabilityFactory() {
+    static MainWindow::TrayAvailabilityFactory factory = [] { return std::make_unique<SystemTrayAvailability>(); };
+    return factory;
+}
+
+} // namespace
+
+void MainWindow::setTrayAvailabilityFactory(TrayAvailabilityFactory factory) {
+    trayAvailabilityFactory() = std::move(factory);
+}
+
+void MainWindow::setupDesktopIntegration() {
+    m_trayAvailability = trayAvailabilityFactory()();
+    m_tray = std::make_unique<TrayController>(*m_trayAvailability, this);
+    m_tray->setTooltip(TrayController::defaultTooltip());
+    connect(m_tray.get(), &TrayController::restoreRequested, this, [this] { guarded([this] { restoreFromTray(); }); });
+    connect(m_tray.get(), &TrayController::sendToTrayRequested, this, [this] { guarded([this] { sendToTray(); }); });
+    connect(m_tray.get(), &TrayController::exitRequested, this, [this] { guarded([this] { exitProgram(); }); });
+    ui.trayMenu = m_tray->menu();
+
+    m_usbWatcher = new UsbWatcher(this);
+    m_usbWatcher->setRefreshEnabled(false); // until the settings say otherwise
+    connect(m_usbWatcher, &UsbWatcher::refreshRequested, this, [this] { guarded([this] { onCamerasPlugged(); }); });
+    connect(ui.watchUsbCheckBox, &QCheckBox::toggled, this, [this](bool on) { m_usbWatcher->setRefreshEnabled(on); });
+
+    m_autostart = createAutostartEntry();
+    connect(ui.startAtLoginCheckBox, &QCheckBox::toggled, this, [this](bool on) { onStartAtLoginToggled(on); });
+}
+
+void MainWindow::showTrayAvailability() {
+    ui.noTrayLabel->setVisible(!m_trayAvailability->isAvailable());
+}
+
+void MainWindow::sendToTray() {
+    if (!m_tray->showInTray()) {
+        // No tray on this desktop: the window would be unreachable if hidden.
+        showMinimized();
+        return;
+    }
+    hide();
+}
+
+void MainWindow::restoreFromTray() {
+    m_tray->leaveTray();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::bringToFront() {
+    restoreFromTray();
+}
+
+void MainWindow::exitProgram() {
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    m_tray->leaveTray();
+    shutDown();
+    QApplication::quit();
+}
+
+void MainWindow::onCamerasPlugged() {
+    refresh();
+    addLogLine(UsbWatcher::refreshLogLine());
+}
+
+void MainWindow::onStartAtLoginToggled(bool on) {
+    if (!m_autostart)
+        return;
+    const WriteResult result =
+        on ? m_autostart->enable(QCoreApplication::applicationFilePath().toStdString()) : m_autostart->disable();
+    if (!result)
+        std::fprintf(stderr, "Tavelo: %s\n", result.message().c_str());
+}
+
+} // namespace tavelo
