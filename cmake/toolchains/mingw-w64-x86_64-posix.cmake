@@ -18,9 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Unicode Win32 API throughout; no min/max macros.
-add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
-
 find_program(TAVELO_WINE wine)
 if(TAVELO_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVELO_WINE})
