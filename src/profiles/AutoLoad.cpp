@@ -1,5 +1,6 @@
 #include "profiles/AutoLoad.h"
 
+#include "profiles/PathText.h"
 #include "profiles/SettingsFile.h"
 #include "system/TBrkApart.h"
 
@@ -28,7 +29,7 @@ std::string GetCurrentAutoLoadFullProfileName(std::string_view camName, const st
         return std::string();
     const auto folder = file.parent_path();
     const std::string clean = CleanName(camName);
-    return ((clean.empty() ? folder : folder / clean) / (name + std::string(kProfileExtension))).string();
+    return utf8Of((clean.empty() ? folder : folder / clean) / pathFromUtf8(name + std::string(kProfileExtension)));
 }
 
 bool IsDefaultProfileForCam(std::string_view profileString, const std::filesystem::path& file) {

@@ -2,6 +2,7 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/DataFolder.h"
+#include "profiles/PathText.h"
 
 #include <cmath>
 #include <exception>
@@ -69,7 +70,7 @@ WriteResult Saveprofile(CamIndex cam, std::string_view name, const SliderPositio
     ensureFolder(folder);
     const auto file = profileFilePath(folder, name);
     if (!file)
-        return WriteResult::unableToWrite(folder / (std::string(name) + std::string(kProfileExtension)));
+        return WriteResult::unableToWrite(folder / pathFromUtf8(std::string(name) + std::string(kProfileExtension)));
     return saveProfileTo(*file, cam, slider);
 }
 

@@ -6,8 +6,8 @@
 // The camera headers come before the Windows ones, whose "interface" macro
 // would otherwise rename a member.
 #include "camera/TFCamera.h"
-#include "camera/dshow/DShowCameraStack.h"
 #include "camera/dshow/ComApartment.h"
+#include "camera/dshow/DShowCameraStack.h"
 #include "camera/dshow/DShowFilter.h"
 #include "system/win/WideString.h"
 
@@ -23,8 +23,10 @@ namespace fake = tavelo::test::fakecom;
 
 namespace {
 
-const std::wstring kPathA = L"\\\\?\\usb#vid_046d&pid_0825&mi_00#7&1a2b3c&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
-const std::wstring kPathB = L"\\\\?\\usb#vid_046d&pid_0825&mi_00#7&9f8e7d&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+const std::wstring kPathA =
+    L"\\\\?\\usb#vid_046d&pid_0825&mi_00#7&1a2b3c&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+const std::wstring kPathB =
+    L"\\\\?\\usb#vid_046d&pid_0825&mi_00#7&9f8e7d&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
 
 class DShowStack : public testing::Test {
 protected:
@@ -82,9 +84,11 @@ TEST_F(DShowStack, PropertyBagValuesArriveAsUtf8AndMissingOnesFail) {
 
     std::string text;
     EXPECT_EQ(monikers[0]->readProperty("FriendlyName", text), S_OK);
-    EXPECT_EQ(text, "Kamera \xc3\x9c" "bersicht \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x93\xb7");
+    EXPECT_EQ(text, "Kamera \xc3\x9c"
+                    "bersicht \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x93\xb7");
     EXPECT_EQ(monikers[0]->readProperty("Description", text), S_OK);
-    EXPECT_EQ(text, "Besch\xc3\xa4" "ftigt");
+    EXPECT_EQ(text, "Besch\xc3\xa4"
+                    "ftigt");
     EXPECT_EQ(monikers[0]->readProperty("Problem", text), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
 
     EXPECT_EQ(monikers[1]->readProperty("DevicePath", text), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
@@ -182,8 +186,7 @@ TEST_F(DShowStack, GetSetAndRangeAnswerTheDevicesCodes) {
         {"flags neither auto nor manual", PropertyInterface::VideoProcAmp, 0, 1, 0, E_INVALIDARG},
         {"auto on a manual-only property", PropertyInterface::VideoProcAmp, 0, 1, modeflags::Auto, E_INVALIDARG},
         {"unknown id", PropertyInterface::VideoProcAmp, 9, 1, modeflags::Manual, hr::PropIdUnsupported},
-        {"unknown camera-control id", PropertyInterface::CameraControl, 0, 1, modeflags::Manual,
-         hr::PropIdUnsupported},
+        {"unknown camera-control id", PropertyInterface::CameraControl, 0, 1, modeflags::Manual, hr::PropIdUnsupported},
     };
     for (const auto& c : cases) {
         auto set = filter->queryInterface(c.family);

@@ -49,8 +49,7 @@ protected:
             --ledger().live;
         return m_refs;
     }
-    template <class T>
-    static T* keep(T* object) {
+    template <class T> static T* keep(T* object) {
         graveyard().emplace_back(object);
         return object;
     }
@@ -74,8 +73,12 @@ void resetLedger() {
 }
 
 #define TAVELO_FAKE_REFCOUNT                                                                                           \
-    ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }                                                     \
-    ULONG STDMETHODCALLTYPE Release() override { return release(); }
+    ULONG STDMETHODCALLTYPE AddRef() override {                                                                        \
+        return addRef();                                                                                               \
+    }                                                                                                                  \
+    ULONG STDMETHODCALLTYPE Release() override {                                                                       \
+        return release();                                                                                              \
+    }
 
 namespace {
 
@@ -605,11 +608,11 @@ std::shared_ptr<Device> makeDevice(const std::wstring& name, const std::optional
         d->bag[L"DevicePath"] = *path;
     if (description)
         d->bag[L"Description"] = *description;
-    d->procAmp[0] = Property{-64, 64, 1, 0, 2, 0, 2};        // brightness
-    d->procAmp[1] = Property{0, 95, 1, 32, 2, 32, 2};        // contrast
+    d->procAmp[0] = Property{-64, 64, 1, 0, 2, 0, 2};           // brightness
+    d->procAmp[1] = Property{0, 95, 1, 32, 2, 32, 2};           // contrast
     d->procAmp[7] = Property{2800, 6500, 10, 4600, 3, 4600, 1}; // white balance, in auto
-    d->cameraControl[4] = Property{-11, -2, 1, -6, 3, -6, 1}; // exposure, in auto
-    d->cameraControl[6] = Property{0, 250, 5, 0, 3, 0, 2};   // focus
+    d->cameraControl[4] = Property{-11, -2, 1, -6, 3, -6, 1};   // exposure, in auto
+    d->cameraControl[6] = Property{0, 250, 5, 0, 3, 0, 2};      // focus
     return d;
 }
 
@@ -617,8 +620,12 @@ ICreateDevEnum* newDeviceEnumerator(std::vector<std::shared_ptr<Device>> devices
     return DevEnum::make(std::move(devices));
 }
 
-IBaseFilter* newFilter(std::shared_ptr<Device> device) { return Filter::make(std::move(device)); }
+IBaseFilter* newFilter(std::shared_ptr<Device> device) {
+    return Filter::make(std::move(device));
+}
 
-IClassFactory* newFilterFactory(std::shared_ptr<Device> device) { return FilterFactory::make(std::move(device)); }
+IClassFactory* newFilterFactory(std::shared_ptr<Device> device) {
+    return FilterFactory::make(std::move(device));
+}
 
 } // namespace tavelo::test::fakecom

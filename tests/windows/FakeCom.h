@@ -54,9 +54,9 @@ struct Device {
     std::map<long, Property> ksProcAmp;
     std::map<long, Property> ksCameraControl;
     int propertyPages = 0;
-    bool unplugged = false;          // every call answers "device not connected"
+    bool unplugged = false;           // every call answers "device not connected"
     HRESULT bindStorageResult = S_OK; // a failure makes the bag unavailable
-    int binds = 0;                   // BindToObject calls
+    int binds = 0;                    // BindToObject calls
 };
 
 // Named camera for tests.

@@ -25,7 +25,7 @@ std::wstring systemRead(const std::filesystem::path& file, const wchar_t* sectio
 }
 
 // UTF-8 literals as the program holds its text.
-const std::string kCafe = "Caf\xc3\xa9 Kamera";                    // fits Windows-1252
+const std::string kCafe = "Caf\xc3\xa9 Kamera";                       // fits Windows-1252
 const std::string kJapanese = "\xe3\x82\xab\xe3\x83\xa1\xe3\x83\xa9"; // does not
 
 TEST(IniOnWindows, ANewFileIsWrittenInTheAnsiCodePageWhileEveryCharacterFits) {
@@ -90,7 +90,8 @@ TEST(IniOnWindows, FilesTheSystemWroteReadTheSame) {
     ASSERT_TRUE(::WritePrivateProfileStringW(L"Hotkeys", L"Label", L"K\u00fcche", path.c_str()));
     IniFile ini(path);
     EXPECT_EQ(ini.ReadString("Hotkeys", "Profile 1", ""), "Ctrl+Alt+F9");
-    EXPECT_EQ(ini.ReadString("Hotkeys", "Label", ""), "K\xc3\xbc" "che");
+    EXPECT_EQ(ini.ReadString("Hotkeys", "Label", ""), "K\xc3\xbc"
+                                                      "che");
     ini.WriteString("Hotkeys", "Label", "Wohnzimmer \xc3\xa4");
     ASSERT_TRUE(ini.commit().ok());
     EXPECT_EQ(systemRead(path, L"Hotkeys", L"Label"), L"Wohnzimmer \u00e4");

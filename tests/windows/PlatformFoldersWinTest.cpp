@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// windows.h first: the shell headers need its macros.
 #include <windows.h>
+
 #include <shlobj.h>
 
 using namespace tavelo;
@@ -45,7 +47,14 @@ TEST(DataFolderOnWindows, LivesInDocumentsOrInRoamingAppDataWithTheSwitch) {
     setProgramArgs(std::vector<std::string>{});
 }
 
-TEST(AtomicFileOnWindows, ReplacesAnExistingFileKeepingItsAttributesAndLeavesNoTemporaryFile) {
+// ReplaceFileW keeps the replaced file's attributes and security on Windows;
+// Wine's does not, so that part is for a Windows run only.
+bool underWine() {
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
+TEST(AtomicFileOnWindows, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     TempDir dir;
     const auto path = dir / "Tavelo.ini";
     ASSERT_TRUE(writeFileAtomically(path, "first").ok());
@@ -53,7 +62,9 @@ TEST(AtomicFileOnWindows, ReplacesAnExistingFileKeepingItsAttributesAndLeavesNoT
     ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
     ASSERT_TRUE(writeFileAtomically(path, "second\r\n").ok());
     EXPECT_EQ(readFile(path), "second\r\n");
-    EXPECT_TRUE(::GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN) << "the old file's attributes stay";
+    if (!underWine()) {
+        EXPECT_TRUE(::GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN) << "the old file's attributes stay";
+    }
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
         ++entries;
@@ -81,6 +92,18 @@ TEST(AtomicFileOnWindows, AFailureBeforeTheReplaceKeepsTheOldFile) {
     ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     EXPECT_FALSE(writeFileAtomically(dir / "missing" / "x.ini", "x").ok()) << "the folder must exist";
+}
+
+TEST(ProfileFilesOnWindows, NonAsciiProfileNamesKeepTheirNameOnDisk) {
+    TempDir dir;
+    const std::string name = "K\xc3\xbc" "che \xe6\x97\xa5"; // "Küche 日"
+    const auto file = profileFilePath(dir.path(), name);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->filename().wstring(), L"K\u00fcche \u65e5.ccs");
+    ASSERT_TRUE(writeFileAtomically(*file, "[Profile]\r\n").ok());
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / L"K\u00fcche \u65e5.ccs"));
+    EXPECT_EQ(listProfilesIn(dir.path()).names, (std::vector<std::string>{name}));
+    EXPECT_EQ(profileNameOf(*file), name);
 }
 
 } // namespace

@@ -61,6 +61,14 @@ TEST(Win32Hotkeys, RegistersReportsATakenCombinationAndDispatchesWmHotkey) {
     // Rebuilding with the same set again is no conflict with itself.
     outcomes = first.apply({{9, false, true, false, 'M'}});
     EXPECT_EQ(outcomes[0].status, HotkeyOutcome::Status::Registered);
+
+    // The same combination twice in one set: the second is our own duplicate,
+    // not another program's.
+    outcomes = first.apply({{10, false, true, false, 'N'}, {11, false, true, false, 'N'}});
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].status, HotkeyOutcome::Status::Registered);
+    EXPECT_EQ(outcomes[1].status, HotkeyOutcome::Status::Duplicate);
+    EXPECT_EQ(first.registeredIds(), (std::vector<int>{10}));
 }
 
 // A DEV_BROADCAST_DEVICEINTERFACE_W with a name, as the system sends it.
@@ -112,9 +120,9 @@ TEST(Win32DeviceChanges, TheWatcherRegistersItsClassesAndReportsWhatItsWindowRec
     EXPECT_EQ(watcher.registeredClasses(), watchedDeviceClasses().size()) << "error " << watcher.registrationError();
 
     auto arrival = interfaceBroadcast(watchedDeviceClasses()[0], L"\\\\?\\USB#VID_1234&PID_5678#1#{a5dcbf10}");
-    EXPECT_EQ(::SendMessageW(watcher.window(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL,
-                             reinterpret_cast<LPARAM>(arrival.data())),
-              TRUE);
+    EXPECT_EQ(
+        ::SendMessageW(watcher.window(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(arrival.data())),
+        TRUE);
     EXPECT_EQ(::SendMessageW(watcher.window(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0), TRUE);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].kind, DeviceChange::Kind::Arrival);
@@ -125,9 +133,9 @@ TEST(Win32StartWithWindows, TheRunValueIsQuotedAndTheStartupMarkGoesBothWays) {
     disableStartWithWindows();
     const auto writeMark = [] {
         HKEY key = nullptr;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, StartupApprovedKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                    nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            ::RegCreateKeyExW(HKEY_CURRENT_USER, StartupApprovedKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         const BYTE disabled[12] = {3};
         ASSERT_EQ(::RegSetValueExW(key, StartupValueName, 0, REG_BINARY, disabled, sizeof disabled), ERROR_SUCCESS);
         ::RegCloseKey(key);

@@ -4,8 +4,8 @@
 // both. These tests change the machine's video input category and so run
 // one at a time (see CMakeLists.txt).
 
-#include "camera/dshow/DShowCameraStack.h"
 #include "camera/dshow/ComApartment.h"
+#include "camera/dshow/DShowCameraStack.h"
 #include "system/win/WideString.h"
 
 #include "FakeCom.h"
@@ -22,8 +22,8 @@ namespace {
 
 // {7A5E1000-2C1F-4D8B-9E7A-5A7E10CA3E01}: the fake camera's class.
 constexpr CLSID kFakeCameraClass = {0x7A5E1000, 0x2C1F, 0x4D8B, {0x9E, 0x7A, 0x5A, 0x7E, 0x10, 0xCA, 0x3E, 0x01}};
-constexpr wchar_t kInstanceKey[] =
-    L"Software\\Classes\\CLSID\\{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\Instance\\{7A5E1000-2C1F-4D8B-9E7A-5A7E10CA3E01}";
+constexpr wchar_t kInstanceKey[] = L"Software\\Classes\\CLSID\\{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\Instance\\{"
+                                   L"7A5E1000-2C1F-4D8B-9E7A-5A7E10CA3E01}";
 const std::wstring kFakeName = L"Wine Test Kamera \u00e9";
 const std::wstring kFakePath = L"\\\\?\\usb#vid_7a5e&pid_0001#wine-test#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
 

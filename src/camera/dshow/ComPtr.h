@@ -10,8 +10,7 @@
 
 namespace tavelo::dshow {
 
-template <class T>
-class ComPtr {
+template <class T> class ComPtr {
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
@@ -69,8 +68,7 @@ public:
     explicit operator bool() const { return m_ptr != nullptr; }
 
     // QueryInterface into out; out is empty unless the result is a success.
-    template <class U>
-    HRESULT query(REFIID iid, ComPtr<U>& out) const {
+    template <class U> HRESULT query(REFIID iid, ComPtr<U>& out) const {
         if (!m_ptr) {
             out.reset();
             return E_POINTER;

@@ -7,7 +7,9 @@
 
 namespace tavelo {
 
-std::unique_ptr<CameraStack> createPlatformCameraStack() { return std::make_unique<dshow::DShowCameraStack>(); }
+std::unique_ptr<CameraStack> createPlatformCameraStack() {
+    return std::make_unique<dshow::DShowCameraStack>();
+}
 
 namespace dshow {
 
@@ -60,7 +62,9 @@ HResult DShowCameraStack::enumerateVideoInputs(std::vector<std::unique_ptr<Devic
     return S_OK;
 }
 
-std::optional<std::string> DShowCameraStack::errorText(HResult code) const { return directShowErrorText(code); }
+std::optional<std::string> DShowCameraStack::errorText(HResult code) const {
+    return directShowErrorText(code);
+}
 
 HRESULT bindVideoInput(const DeviceEnumeratorSource& source, std::string_view path, std::string_view name,
                        ComPtr<IBaseFilter>& filter) {

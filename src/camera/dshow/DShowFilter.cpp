@@ -29,7 +29,9 @@ private:
 };
 } // namespace
 
-void setPropertyPageOwner(HWND owner) { ownerWindow() = owner; }
+void setPropertyPageOwner(HWND owner) {
+    ownerWindow() = owner;
+}
 
 DShowFilter::DShowFilter(ComPtr<IBaseFilter> filter) : m_filter(std::move(filter)) {
     ComPtr<IKsControl> ks;
@@ -68,8 +70,8 @@ HResult DShowFilter::showPropertyPages(const std::string& caption) {
     IUnknown* object = m_filter.get();
     const std::wstring title = win::toWide(caption);
     HWND owner = ownerWindow() ? ownerWindow() : ::GetActiveWindow();
-    return ::OleCreatePropertyFrame(owner, 0, 0, title.c_str(), 1, &object, pages.get()->cElems,
-                                    pages.get()->pElems, ::GetUserDefaultLCID(), 0, nullptr);
+    return ::OleCreatePropertyFrame(owner, 0, 0, title.c_str(), 1, &object, pages.get()->cElems, pages.get()->pElems,
+                                    ::GetUserDefaultLCID(), 0, nullptr);
 }
 
 } // namespace tavelo::dshow

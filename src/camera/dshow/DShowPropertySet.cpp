@@ -57,9 +57,9 @@ HResult DShowPropertySet::getRange(std::int32_t id, RawRange& range) {
     long min = 0, max = 0, step = 0, def = 0, caps = 0;
     HRESULT hr = directRange(id, min, max, step, def, caps);
     if (SUCCEEDED(hr)) {
-        range = RawRange{static_cast<std::int32_t>(min), static_cast<std::int32_t>(max),
-                         static_cast<std::int32_t>(step), static_cast<std::int32_t>(def),
-                         static_cast<std::int32_t>(caps)};
+        range =
+            RawRange{static_cast<std::int32_t>(min), static_cast<std::int32_t>(max), static_cast<std::int32_t>(step),
+                     static_cast<std::int32_t>(def), static_cast<std::int32_t>(caps)};
         return hr;
     }
     if (retryThroughKs(id, hr)) {

@@ -22,8 +22,7 @@ private:
 } // namespace
 
 HRESULT systemDeviceEnumerator(ComPtr<ICreateDevEnum>& out) {
-    return ::CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                              out.putVoid());
+    return ::CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum, out.putVoid());
 }
 
 HRESULT enumerateVideoInputMonikers(const DeviceEnumeratorSource& source, std::vector<ComPtr<IMoniker>>& out) {

@@ -67,8 +67,7 @@ HANDLE createTemp(const std::filesystem::path& folder, const std::wstring& name,
 bool moveIntoPlace(const std::filesystem::path& temp, const std::filesystem::path& target) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        if (::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                           nullptr))
+        if (::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
             return true;
         // A read-only target must stay as it is.
         if (attributes & FILE_ATTRIBUTE_READONLY)

@@ -15,11 +15,17 @@ namespace tavelo::iniplatform {
 namespace {
 // Windows-1252 has an exact table of its own (with the five undefined
 // bytes kept as they are); other code pages go through the system.
-bool ansiIs1252() { return ::GetACP() == 1252; }
+bool ansiIs1252() {
+    return ::GetACP() == 1252;
+}
 } // namespace
 
-IniEncoding newFileEncoding() { return IniEncoding::Ansi; }
-IniEncoding widerEncoding() { return IniEncoding::Utf16Le; }
+IniEncoding newFileEncoding() {
+    return IniEncoding::Ansi;
+}
+IniEncoding widerEncoding() {
+    return IniEncoding::Utf16Le;
+}
 
 std::string ansiToUtf8(std::string_view bytes) {
     if (ansiIs1252() || bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -46,8 +52,7 @@ std::optional<std::string> utf8ToAnsi(std::string_view s) {
     if (needed <= 0 || usedDefault)
         return std::nullopt;
     std::string out(static_cast<std::size_t>(needed), '\0');
-    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, out.data(), needed, nullptr,
-                          &usedDefault);
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), length, out.data(), needed, nullptr, &usedDefault);
     if (usedDefault)
         return std::nullopt;
     return out;

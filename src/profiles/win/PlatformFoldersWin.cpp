@@ -1,9 +1,10 @@
 // The user's folders on Windows: the shell's known folders.
 #include "profiles/PlatformFolders.h"
 
+// windows.h first: the shell headers need its macros.
 #include <windows.h>
+
 #include <shlobj.h>
-#include <knownfolders.h>
 
 #include <cstdlib>
 #include <string>

@@ -25,6 +25,7 @@ struct HotkeyOutcome {
     enum class Status {
         Registered, // active
         Taken,      // another program holds the combination (ERROR_HOTKEY_ALREADY_REGISTERED)
+        Duplicate,  // an earlier request of the same apply() has the combination; not asked
         Failed      // any other refusal; error says which
     };
     int id = 0;
@@ -53,7 +54,8 @@ public:
     HWND window() const { return m_window.handle(); }
 
     // Withdraws every registration, then registers each request; one outcome
-    // per request, in order.
+    // per request, in order. A combination asked for twice is registered
+    // for the first request only.
     std::vector<HotkeyOutcome> apply(const std::vector<HotkeyRequest>& requests);
     void withdrawAll();
     const std::vector<int>& registeredIds() const { return m_registered; }

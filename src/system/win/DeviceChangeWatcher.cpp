@@ -47,13 +47,14 @@ std::optional<DeviceChange> parseDeviceChange(WPARAM event, LPARAM data) {
 
 DeviceChangeWatcher::DeviceChangeWatcher(Callback callback)
     : m_callback(std::move(callback)),
-      m_window(MessageWindow::Kind::Hidden, [this](UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
-          if (message != WM_DEVICECHANGE)
-              return std::nullopt;
-          if (const auto change = parseDeviceChange(wParam, lParam); change && m_callback)
-              m_callback(*change);
-          return TRUE;
-      }) {
+      m_window(MessageWindow::Kind::Hidden,
+               [this](UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+                   if (message != WM_DEVICECHANGE)
+                       return std::nullopt;
+                   if (const auto change = parseDeviceChange(wParam, lParam); change && m_callback)
+                       m_callback(*change);
+                   return TRUE;
+               }) {
     if (!m_window.handle()) {
         m_error = m_window.creationError();
         return;

@@ -5,7 +5,9 @@ namespace tavelo::win {
 namespace {
 constexpr wchar_t kClassName[] = L"TaveloMessageWindow";
 
-HINSTANCE moduleInstance() { return ::GetModuleHandleW(nullptr); }
+HINSTANCE moduleInstance() {
+    return ::GetModuleHandleW(nullptr);
+}
 
 bool registerClassOnce() {
     static const bool registered = [] {

@@ -12,8 +12,8 @@ class RegistryKey {
 public:
     RegistryKey(const wchar_t* path, bool create) {
         if (create)
-            m_result = ::RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                                         &m_key, nullptr);
+            m_result = ::RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &m_key,
+                                         nullptr);
         else
             m_result = ::RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ | KEY_WRITE, &m_key);
         if (m_result != ERROR_SUCCESS)
@@ -41,9 +41,9 @@ void deleteValue(const wchar_t* keyPath) {
 
 std::string systemText(long code) {
     wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
     std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
     ::LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
@@ -61,7 +61,9 @@ RegistryResult RegistryResult::fromCode(long code) {
     return r;
 }
 
-std::wstring runCommand(const std::filesystem::path& program) { return L"\"" + program.wstring() + L"\""; }
+std::wstring runCommand(const std::filesystem::path& program) {
+    return L"\"" + program.wstring() + L"\"";
+}
 
 RegistryResult enableStartWithWindows(const std::filesystem::path& program) {
     RegistryKey run(RunKey, true);

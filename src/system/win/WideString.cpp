@@ -30,6 +30,8 @@ std::string toUtf8(const wchar_t* text, std::size_t length) {
     return out;
 }
 
-std::string toUtf8(std::wstring_view wide) { return toUtf8(wide.data(), wide.size()); }
+std::string toUtf8(std::wstring_view wide) {
+    return toUtf8(wide.data(), wide.size());
+}
 
 } // namespace tavelo::win
