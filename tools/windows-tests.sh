@@ -43,4 +43,7 @@ fi
 
 wineserver -p
 wine wineboot -i </dev/null >/dev/null 2>&1
+# Start the services the device enumerator uses before the tests do: a test
+# that is the first to need them can wait for them past its time limit.
+wine "$build/src/tavelo-list.exe" </dev/null >/dev/null 2>&1 || true
 ctest --preset "$preset" -j2 "$@"

@@ -83,6 +83,9 @@ protected:
     static test::ProcessResult runList() {
         test::ProcessOptions options;
         options.unsetEnv = {"TAVELO_SIM_CAMERAS", "TAVELO_SIM_STATS"};
+        // Every property of a listed camera binds it anew through the
+        // system enumerator, which is slow on a busy machine.
+        options.timeout = std::chrono::minutes(3);
         return test::runProcess(TAVELO_LIST_PROGRAM, {}, options);
     }
 };
