@@ -1,5 +1,7 @@
 #include "profiles/AtomicFile.h"
 
+#include "profiles/PathText.h"
+
 namespace tavelo {
 
 namespace {
@@ -10,7 +12,7 @@ BeforeRenameHook& hookStorage() {
 } // namespace
 
 WriteResult WriteResult::unableToWrite(const std::filesystem::path& path) {
-    return failure("Unable to write to " + path.string());
+    return failure("Unable to write to " + utf8Of(path));
 }
 
 void setBeforeRenameHook(BeforeRenameHook hook) {

@@ -1,5 +1,6 @@
 #include "profiles/AutoLoad.h"
 
+#include "profiles/PathText.h"
 #include "profiles/SettingsFile.h"
 #include "system/SplitList.h"
 
@@ -27,7 +28,7 @@ std::string autoloadEntryText(std::string_view camName, const std::filesystem::p
         return std::string();
     const auto folder = file.parent_path();
     const std::string clean = cleanName(camName);
-    return ((clean.empty() ? folder : folder / clean) / (name + std::string(kProfileExtension))).string();
+    return utf8Of((clean.empty() ? folder : folder / clean) / pathFromUtf8(name + std::string(kProfileExtension)));
 }
 
 bool isAutoloadEntry(std::string_view profileString, const std::filesystem::path& file) {

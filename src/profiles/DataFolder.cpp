@@ -1,6 +1,7 @@
 #include "profiles/DataFolder.h"
 
 #include "camera/CameraControl.h"
+#include "profiles/PathText.h"
 #include "profiles/PlatformFolders.h"
 #include "system/ProgramArgs.h"
 
@@ -91,11 +92,11 @@ std::filesystem::path profileFolder(CamIndex cam) {
 std::optional<std::filesystem::path> profileFilePath(const std::filesystem::path& folder, std::string_view name) {
     if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         return std::nullopt;
-    return folder / (std::string(name) + std::string(kProfileExtension));
+    return folder / pathFromUtf8(std::string(name) + std::string(kProfileExtension));
 }
 
 std::string profileNameOf(const std::filesystem::path& file) {
-    return file.stem().string();
+    return utf8Of(file.stem());
 }
 
 ProfileList listProfilesIn(const std::filesystem::path& folder) {
@@ -107,7 +108,7 @@ ProfileList listProfilesIn(const std::filesystem::path& folder) {
         return list;
     }
     for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = utf8Of(it->path().filename());
         if (name.empty() || name.front() == '.' || !endsWithProfileExtension(name))
             continue;
         std::error_code statEc;

@@ -1,5 +1,6 @@
 #include "profiles/IniDocument.h"
 
+#include "profiles/IniPlatform.h"
 #include "profiles/TextEncoding.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ std::string decodeLine(std::string_view raw, IniEncoding enc) {
     case IniEncoding::Utf16Le:
         return text::utf16leToUtf8(raw);
     case IniEncoding::Ansi:
-        return text::cp1252ToUtf8(raw);
+        return iniplatform::ansiToUtf8(raw);
     case IniEncoding::Utf8:
     case IniEncoding::Utf8Bom:
         break;
@@ -111,6 +112,8 @@ IniDocument::Parsed IniDocument::parseLine(const std::string& lineText) {
     return p;
 }
 
+IniDocument::IniDocument() : m_encoding(iniplatform::newFileEncoding()) {}
+
 IniDocument IniDocument::parse(std::string_view bytes) {
     IniDocument doc;
     std::size_t unit = 1;
@@ -121,6 +124,8 @@ IniDocument IniDocument::parse(std::string_view bytes) {
     } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         doc.m_encoding = IniEncoding::Utf8Bom;
         doc.m_bom.assign(bytes.substr(0, 3));
+    } else if (bytes.empty()) {
+        doc.m_encoding = iniplatform::newFileEncoding();
     } else {
         doc.m_encoding = text::isValidUtf8(bytes) ? IniEncoding::Utf8 : IniEncoding::Ansi;
     }
@@ -173,7 +178,7 @@ std::string IniDocument::encode(const std::string& s) const {
     case IniEncoding::Utf16Le:
         return text::utf8ToUtf16le(s);
     case IniEncoding::Ansi:
-        return text::utf8ToCp1252(s).value_or(std::string());
+        return iniplatform::utf8ToAnsi(s).value_or(std::string());
     case IniEncoding::Utf8:
     case IniEncoding::Utf8Bom:
         break;
@@ -199,11 +204,17 @@ std::string IniDocument::newLineEnd() const {
 }
 
 void IniDocument::prepareFor(const std::string& s) {
-    if (m_encoding != IniEncoding::Ansi || text::utf8ToCp1252(s))
+    if (m_encoding != IniEncoding::Ansi || iniplatform::utf8ToAnsi(s))
         return;
-    // The code page cannot hold the new text: the whole file becomes UTF-8,
-    // every line keeping its text.
-    m_encoding = IniEncoding::Utf8;
+    // The code page cannot hold the new text: the whole file takes the
+    // platform's wider encoding, every line keeping its text.
+    widen();
+}
+
+void IniDocument::widen() {
+    m_encoding = iniplatform::widerEncoding();
+    if (m_encoding == IniEncoding::Utf16Le)
+        m_bom = "\xFF\xFE";
     for (auto& line : m_lines)
         line.rawValid = false;
 }
@@ -428,9 +439,7 @@ void IniDocument::keepAnsiDecodable() {
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
     if (ascii || !text::isValidUtf8(bytes))
         return;
-    m_encoding = IniEncoding::Utf8;
-    for (auto& line : m_lines)
-        line.rawValid = false;
+    widen();
 }
 
 void IniDocument::writeLines(std::string_view section, std::string_view key, std::string_view value) {

@@ -16,9 +16,9 @@
 // - Writing edits lines: every line not written keeps its bytes; a replaced
 //   value keeps the key's spelling; a new key goes after the last key line of
 //   its section; a new section goes at the end of the file. New lines use the
-//   file's line ends (CRLF for a new file) and its encoding (a new file is
-//   UTF-8 without BOM; a Windows-1252 file gets UTF-8 as a whole once it must
-//   hold a character outside that code page).
+//   file's line ends (CRLF for a new file) and its encoding (a new file and a
+//   code-page file that must hold a character outside the code page: see
+//   IniPlatform.h).
 // - Names and values that the format cannot hold are made safe, the same way
 //   on reading and writing so that a name is always found again: CR and LF
 //   become a space, NUL is dropped, edge spaces of names are removed, "]" in a
@@ -40,8 +40,9 @@ enum class IniEncoding { Utf8, Utf8Bom, Utf16Le, Ansi };
 
 class IniDocument {
 public:
-    // An empty document (a file that does not exist yet).
-    IniDocument() = default;
+    // An empty document (a file that does not exist yet), in the platform's
+    // encoding for new files (see IniPlatform.h).
+    IniDocument();
     // Parses the bytes of a file; never fails.
     static IniDocument parse(std::string_view bytes);
     // The bytes of the file; lines that were not written keep their bytes.
@@ -114,6 +115,8 @@ private:
     void endLine(std::size_t index);
     void writeLines(std::string_view section, std::string_view key, std::string_view value);
     void keepAnsiDecodable();
+    // The whole file takes the platform's wider encoding (see IniPlatform.h).
+    void widen();
 
     std::string m_bom;
     std::vector<Line> m_lines;

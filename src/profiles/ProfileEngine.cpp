@@ -2,6 +2,7 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/DataFolder.h"
+#include "profiles/PathText.h"
 #include "profiles/ProfileFile.h"
 
 #include <cstdio>
@@ -188,7 +189,7 @@ ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fil
         return result;
     }
 
-    host.log("Checking file " + file.string());
+    host.log("Checking file " + utf8Of(file));
     host.log("File exists - that's a good start");
     const ProfileReader profile(file);
     const std::string name = profile.cameraName();

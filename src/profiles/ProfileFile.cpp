@@ -2,6 +2,7 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/DataFolder.h"
+#include "profiles/PathText.h"
 
 #include <cmath>
 #include <exception>
@@ -69,7 +70,7 @@ WriteResult writeProfile(CamIndex cam, std::string_view name, const SliderPositi
     ensureFolder(folder);
     const auto file = profileFilePath(folder, name);
     if (!file)
-        return WriteResult::unableToWrite(folder / (std::string(name) + std::string(kProfileExtension)));
+        return WriteResult::unableToWrite(folder / pathFromUtf8(std::string(name) + std::string(kProfileExtension)));
     return saveProfileTo(*file, cam, slider);
 }
 

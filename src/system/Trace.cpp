@@ -1,9 +1,8 @@
 #include "system/Trace.h"
 
 #include "system/ProgramArgs.h"
+#include "system/TraceOutput.h"
 
-#include <cstdio>
-#include <string>
 
 namespace tavelo {
 
@@ -23,9 +22,7 @@ void traceLine(std::string_view line) {
         sink()(line);
         return;
     }
-    std::string out(line);
-    out += '\n';
-    std::fwrite(out.data(), 1, out.size(), stderr);
+    writeTraceOutput(line);
 }
 
 void setTraceSink(TraceSink s) { sink() = std::move(s); }

@@ -1,11 +1,11 @@
 #include "camera/sim/SimCameraStack.h"
 
 #include "camera/Catalogue.h"
+#include "camera/sim/FileIdentity.h"
 #include "camera/sim/FileWatch.h"
 
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -132,28 +132,23 @@ struct SimCameraStack::State {
     ordered_json doc;
     bool valid = false;
     // Identity of the file as last read or written: reload when it changes.
-    struct stat seen {};
+    FileIdentity seen;
     bool seenValid = false;
 
     explicit State(fs::path f) : file(std::move(f)) { reload(true); }
 
-    static bool sameFile(const struct stat& a, const struct stat& b) {
-        return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
-               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-    }
-
     void reload(bool force = false) {
-        struct stat now {};
-        if (::stat(file.c_str(), &now) != 0) {
+        const auto now = fileIdentity(file);
+        if (!now) {
             if (force || seenValid)
-                std::fprintf(stderr, "Simulated cameras: cannot read %s; no cameras offered\n", file.c_str());
+                std::fprintf(stderr, "Simulated cameras: cannot read %s; no cameras offered\n", file.string().c_str());
             valid = false;
             seenValid = false;
             return;
         }
-        if (!force && seenValid && sameFile(now, seen))
+        if (!force && seenValid && *now == seen)
             return;
-        seen = now;
+        seen = *now;
         seenValid = true;
         std::ifstream in(file, std::ios::binary);
         std::stringstream text;
@@ -172,7 +167,7 @@ struct SimCameraStack::State {
             doc = std::move(parsed);
             valid = true;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "Simulated cameras: malformed file %s: %s; no cameras offered\n", file.c_str(),
+            std::fprintf(stderr, "Simulated cameras: malformed file %s: %s; no cameras offered\n", file.string().c_str(),
                          e.what());
             valid = false;
         }
@@ -182,8 +177,9 @@ struct SimCameraStack::State {
         if (!valid)
             return;
         if (writeAtomically(file, doc.dump(2) + "\n")) {
-            ::stat(file.c_str(), &seen);
-            seenValid = true;
+            const auto now = fileIdentity(file);
+            seen = now.value_or(FileIdentity{});
+            seenValid = now.has_value();
         }
     }
 
