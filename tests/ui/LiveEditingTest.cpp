@@ -6,6 +6,7 @@
 #include "ui/CameraSettingsDialog.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QApplication>
 #include <QSpinBox>
@@ -253,6 +254,11 @@ private slots:
             box->setFocus();
             box->selectAll();
             QTest::keyClicks(box, QStringLiteral("100"));
+            if (key == Qt::Key_Tab) {
+                // What Tab does to the box: it loses the focus to the next control.
+                QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(box, &leave);
+            }
             QTest::keyClick(box, static_cast<Qt::Key>(key));
             // Walk on through further boxes without typing.
             for (int i = 0; i < 6; ++i)
