@@ -5,10 +5,10 @@
 #include "profiles/SettingsFile.h"
 #include "ui/CameraSettingsDialog.h"
 
-#include <QCheckBox>
-#include <QFocusEvent>
-#include <QComboBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QWheelEvent>

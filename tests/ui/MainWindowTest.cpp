@@ -250,7 +250,9 @@ private slots:
     void closedCameraBoxShowsTheEntrysColour() {
         WindowFixture w;
         QComboBox* box = w.form->ui.cameraCombo;
-        const auto shown = [box](QPalette::ColorGroup group) { return box->palette().color(group, QPalette::ButtonText); };
+        const auto shown = [box](QPalette::ColorGroup group) {
+            return box->palette().color(group, QPalette::ButtonText);
+        };
         w.selectCamera(CaptureStick);
         QCOMPARE(shown(QPalette::Active), QColor(Qt::red));
         QCOMPARE(shown(QPalette::Inactive), QColor(Qt::red));
@@ -297,7 +299,7 @@ private slots:
         w.start();
         QVERIFY(w.form->ui.startInTrayCheckBox->isChecked());
         QCOMPARE(w.form->ui.bootTimer->interval(), 200); // armed by the start (it may have gone off already)
-        w.form->ui.bootTimer->stop(); // as when it went off
+        w.form->ui.bootTimer->stop();                    // as when it went off
         QSignalSpy fired(w.form->ui.bootTimer, &QTimer::timeout);
         w.form->ui.refreshButton->click();
         w.form->ui.refreshButton->click();

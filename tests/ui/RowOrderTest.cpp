@@ -195,8 +195,7 @@ private slots:
     // or foreign settings file) reads as the default order.
     void aStoredOrderThatIsNoPermutationGivesTheDefaultOrder_data() {
         QTest::addColumn<QStringList>("overrides"); // "Name=position"
-        QTest::newRow("two rows on one place, one beyond the last")
-            << QStringList{"Brightness=3", "Hue=3", "Roll=18"};
+        QTest::newRow("two rows on one place, one beyond the last") << QStringList{"Brightness=3", "Hue=3", "Roll=18"};
         QTest::newRow("two rows on the first place") << QStringList{"Contrast=1"};
         QTest::newRow("place zero") << QStringList{"Brightness=0"};
         QTest::newRow("negative place") << QStringList{"Tilt=-2"};
