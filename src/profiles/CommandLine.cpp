@@ -31,6 +31,10 @@ const std::vector<std::string>& helpLines() {
 }
 } // namespace
 
+const std::vector<std::string>& commandLineHelpLines() {
+    return helpLines();
+}
+
 CommandLineRequest readCommandLine(const std::vector<std::string>& allArgs) {
     const auto args = firstTwo(allArgs);
     CommandLineRequest branch;

@@ -32,6 +32,9 @@ struct CommandLineRequest {
 // Reads the switches from the program arguments (program name excluded).
 CommandLineRequest readCommandLine(const std::vector<std::string>& args);
 
+// The help of "-help" as the log shows it, its first line naming the switch.
+const std::vector<std::string>& commandLineHelpLines();
+
 // The 18 lines that F1 appends to the log, unchanged and without time stamps.
 const std::vector<std::string>& helpMemoLines();
 

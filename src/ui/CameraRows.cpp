@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QThread>
@@ -47,6 +48,22 @@ private:
     QWidget* m_widget;
     bool m_was;
 };
+
+// The closed box shows the selected entry in the entry's own colour (red
+// for a camera without settings). Only the active and inactive states: a
+// disabled box still looks disabled.
+void showSelectedEntryColour(QComboBox* combo) {
+    const QVariant colour = combo->currentData(Qt::ForegroundRole);
+    QPalette palette = combo->palette();
+    const QPalette standard = combo->parentWidget() ? combo->parentWidget()->palette() : QPalette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text}) {
+            palette.setColor(group, role,
+                             colour.canConvert<QColor>() ? colour.value<QColor>() : standard.color(group, role));
+        }
+    }
+    combo->setPalette(palette);
+}
 
 } // namespace
 
@@ -153,6 +170,7 @@ std::int32_t MainWindow::fillCameraList(const QString& caller) {
     }
 
     ui.cameraCombo->setCurrentIndex(toSelect);
+    showSelectedEntryColour(ui.cameraCombo);
     m_state.rebuildingCameraList = false;
     traceLog(QString());
     traceLog(QStringLiteral("-->   FillCamList exited"));
@@ -161,6 +179,7 @@ std::int32_t MainWindow::fillCameraList(const QString& caller) {
 
 void MainWindow::showSelectedCamera() {
     traceLog(QStringLiteral(" ====> ComboBoxCamerasChange started "));
+    showSelectedEntryColour(ui.cameraCombo);
     if (m_state.rebuildingCameraList)
         return;
     const int index = ui.cameraCombo->currentIndex();
@@ -191,10 +210,13 @@ void MainWindow::showLowLightRow() {
             ui.lowLightCheckBox->setChecked(propertyValue(m_state.activeCamera, LowLightProperty) == 1);
         } else {
             ui.lowLightRow->setEnabled(false);
+            // No tick left over from the camera shown before.
+            ui.lowLightCheckBox->setChecked(false);
             traceLog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is NOT supported"));
         }
     } catch (const std::exception&) {
         ui.lowLightRow->setEnabled(false);
+        ui.lowLightCheckBox->setChecked(false);
         traceLog(QStringLiteral("   ") + lowLightName + QStringLiteral(" is NOT supported"));
     }
 }

@@ -68,6 +68,9 @@ void CameraSettingsDialog::reload() {
     // A change arrives from a widget's own signal: widgets go when control returns to the event loop.
     while (QLayoutItem* item = m_grid->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
+            // Hiding a widget moves the focus on; a box that loses the focus
+            // this way must not write its value to the camera.
+            widget->blockSignals(true);
             widget->hide();
             widget->setObjectName(QString());
             widget->deleteLater();
@@ -131,7 +134,14 @@ void CameraSettingsDialog::addControlRow(int row, const DeviceControl& control) 
             spin->setValue(v);
         });
         connect(slider, &QSlider::valueChanged, this, [this, id](int v) { change(id, v); });
-        connect(spin, &QSpinBox::editingFinished, this, [this, id, spin] { change(id, spin->value()); });
+        // The box also reports the end of editing when it merely loses the
+        // focus: only a value that differs from the camera's is written, so
+        // passing through a box leaves the camera's automatic mode alone.
+        const std::int64_t shown = spin->value();
+        connect(spin, &QSpinBox::editingFinished, this, [this, id, spin, shown] {
+            if (spin->value() != shown)
+                change(id, spin->value());
+        });
         editor = slider;
         extra = spin;
         break;

@@ -48,6 +48,7 @@ void exitFromEventLoop(int code) {
 } // namespace
 
 void MainWindow::runCommandLine() {
+    m_commandLineCamera = -1;
     const auto branch = readCommandLine(programArgs());
     if (branch.help)
         m_state.applyCommandLineFile = false;
@@ -87,6 +88,8 @@ void MainWindow::applyCommandLineFile(const QString& fileName) {
         case ProfileFileOutcome::NoIdentityKeys:
             endAtOnce(exitcode::NoIdentityKeys);
         case ProfileFileOutcome::NoMatchingCamera:
+            // Also the answer when no camera is attached at all.
+            std::fprintf(stderr, "Tavelo: No camera found that matches file data (name or id)\n");
             endAtOnce(exitcode::NoMatchingCamera);
         case ProfileFileOutcome::Applied: {
             // Ends once the start-up pass is over and the event loop runs.
@@ -97,6 +100,8 @@ void MainWindow::applyCommandLineFile(const QString& fileName) {
     }
     if (result.outcome != ProfileFileOutcome::Applied)
         return;
+    // The autoload step of this pass leaves this camera as the file set it.
+    m_commandLineCamera = result.camera;
     fillCameraList(QStringLiteral("LoadParamFile"));
     rebuildRows(QStringLiteral("LoadParamFile"));
 }

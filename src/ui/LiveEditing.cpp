@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QThread>
 #include <QToolButton>
@@ -34,6 +35,17 @@ std::int32_t roundHalfEven(double value) {
     return static_cast<std::int32_t>(rounded);
 }
 
+// The nearest value min + k * step inside the range.
+std::int32_t snapToStep(std::int32_t value, const PropertyRange& range) {
+    if (range.step <= 1 || value <= range.min)
+        return value;
+    const std::int64_t steps = (static_cast<std::int64_t>(value) - range.min + range.step / 2) / range.step;
+    std::int64_t snapped = range.min + steps * range.step;
+    while (snapped > range.max)
+        snapped -= range.step;
+    return static_cast<std::int32_t>(std::max<std::int64_t>(snapped, range.min));
+}
+
 bool isTextInput(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
            (qobject_cast<const QComboBox*>(widget) && static_cast<const QComboBox*>(widget)->isEditable());
@@ -48,11 +60,20 @@ void MainWindow::onSliderChanged(QSlider* slider) {
     const ControlRow* row = rowOf(p);
     if (!row)
         return;
-    const std::int32_t n = roundHalfEven(slider->value());
+    std::int32_t n = roundHalfEven(slider->value());
     if (!activeCameraRecord().supported(p))
         return; // nothing to send and nothing to read back
     try {
         const auto range = cameraControl().propertyRange(m_state.activeCamera, p);
+        if (range) {
+            // A drag or click may stop between two steps of the camera: the
+            // value sent is the nearest step from the minimum.
+            n = snapToStep(n, *range);
+            if (n != slider->value()) {
+                const QSignalBlocker quiet(slider);
+                slider->setValue(n);
+            }
+        }
         if (range && n >= range->min && n <= range->max)
             setPropertyValue(m_state.activeCamera, p, n);
     } catch (const std::exception&) {
@@ -73,6 +94,9 @@ void MainWindow::onSliderPressed(QSlider* slider) {
 }
 
 bool MainWindow::onSliderWheel(QSlider* slider, QWheelEvent* event) {
+    // A locked row (or one in AUTO) takes no change from the wheel either.
+    if (!slider->isEnabled())
+        return true;
     const int delta = event->angleDelta().y();
     if (delta == 0)
         return false;
@@ -170,6 +194,8 @@ bool MainWindow::handleWindowKey(QKeyEvent* event) {
         auto* slider = findControlAs<QSlider>(this, m_state.activeSlider);
         if (!slider)
             return false;
+        if (!slider->isEnabled())
+            return true; // locked or in AUTO: the key changes nothing
         const int step = slider->singleStep();
         slider->setValue(key == Qt::Key_Left ? slider->value() - step : slider->value() + step);
         return true;

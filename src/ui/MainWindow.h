@@ -252,6 +252,8 @@ private:
 
     QString m_applicationTitle;
     QString m_commandLineFile;
+    // The camera the command-line file was applied to in this start-up pass (-1: none).
+    std::int32_t m_commandLineCamera = -1;
 };
 
 // The program's title: name and version.

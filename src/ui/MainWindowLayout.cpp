@@ -209,7 +209,7 @@ void buildRowArea(QWidget* panel, MainWindowUi& ui) {
     ui.rowsFrame = new QFrame(panel);
     ui.rowsFrame->setObjectName(QStringLiteral("rowsFrame"));
     ui.rowsFrame->setGeometry(0, 37, ClientWidth, 430);
-    ui.rowsFrame->setStyleSheet(QStringLiteral("QFrame#ProdRectangle { background: #f4f6f8; }"));
+    ui.rowsFrame->setStyleSheet(QStringLiteral("QFrame#rowsFrame { background: #f4f6f8; }"));
 
     ui.rowsArea = new QWidget(ui.rowsFrame);
     ui.rowsArea->setObjectName(QStringLiteral("rowsArea"));
@@ -225,12 +225,13 @@ void buildRowArea(QWidget* panel, MainWindowUi& ui) {
     const QRect brightness = ui.row(prop::Brightness).container->geometry();
     ui.selectionOutline->setGeometry(brightness);
     ui.selectionOutline->setStyleSheet(
-        QStringLiteral("QFrame#FocusRectangle { border: 3px solid #f37500; border-radius: 5px; }"));
+        QStringLiteral("QFrame#selectionOutline { border: 3px solid #f37500; border-radius: 5px; }"));
     ui.selectionOutline->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui.handIcon = new QLabel(ui.selectionOutline);
     ui.handIcon->setObjectName(QStringLiteral("handIcon"));
     ui.handIcon->setPixmap(ownPixmap("hand.svg", 16, 16));
-    ui.handIcon->setGeometry(RowWidth - 60, 3, 16, 16);
+    // On the left end of the slider (disabled in sort mode), clear of the value.
+    ui.handIcon->setGeometry(121, 3, 16, 16);
     ui.selectionOutline->hide();
 
     buildBottomLine(ui.rowsArea, ui);

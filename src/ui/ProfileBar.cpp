@@ -59,6 +59,11 @@ void MainWindow::fillProfileList() {
         } catch (const std::exception&) {
             // The entries added so far stay.
         }
+    } else {
+        // A camera without settings has no profiles: none of the camera shown before stay.
+        const QSignalBlocker quiet(ui.profileCombo);
+        ui.profileCombo->clear();
+        ui.deleteProfileButton->setEnabled(false);
     }
     const int entry = ui.profileCombo->findText(m_state.activeProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry >= 0)
@@ -178,7 +183,11 @@ void MainWindow::deleteSelectedProfile() {
                          QStringLiteral("Confirm delete profile\r\n") + m_state.activeProfile + QStringLiteral(" ?"))) {
         if (deleteProfile(m_state.activeCamera, m_state.activeProfile.toStdString()))
             addLogLine(m_state.activeProfile + QStringLiteral(" deleted"));
-        ui.profileCombo->setCurrentIndex(0);
+        {
+            // Deleting a file leaves the camera as it is: no other profile is loaded.
+            const QSignalBlocker quiet(ui.profileCombo);
+            ui.profileCombo->setCurrentIndex(-1);
+        }
         rebuildRows(QStringLiteral("LoadProfileButtonClick"));
         ui.deleteProfileButton->setEnabled(false);
         m_state.activeProfile.clear();

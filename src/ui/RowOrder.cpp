@@ -206,7 +206,10 @@ void MainWindow::moveSelectedRow(int delta) {
 }
 
 void MainWindow::onRowMousePressed(QWidget* layout, QMouseEvent* event) {
-    (void)layout;
+    // Rows move in sort mode only, and a drag moves the row it starts on.
+    if (ui.selectionOutline->isHidden())
+        return;
+    selectRow(layout);
     m_dragPressY = event->position().y();
     m_dragging = true;
 }

@@ -4,6 +4,7 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/AutoLoad.h"
+#include "profiles/CommandLine.h"
 #include "remote/GlobalHotkeys.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
@@ -57,7 +58,8 @@ QString MainWindow::stackName() const {
 }
 
 void MainWindow::runStartup(QObject* sender) {
-    (void)sender;
+    // sender is null for the pass at program start, the refresh button for a refresh.
+    const bool programStart = sender == nullptr;
     // 1-3: hidden until ready.
     ui.mainPanel->hide();
     ui.hotkeySelector->hide();
@@ -130,6 +132,10 @@ void MainWindow::runStartup(QObject* sender) {
         rebuildRows(QStringLiteral("null cams"));
         updateCaption();
         ui.noCamerasLabel->show();
+        // A script's silent run still ends with its exit code: no camera
+        // matches the file then.
+        if (readCommandLine(programArgs()).silent)
+            runCommandLine();
         return;
     }
 
@@ -165,12 +171,13 @@ void MainWindow::runStartup(QObject* sender) {
 
     // 29-30
     setTimerInterval(ui.commandTimer, 50);
-    if (ui.startInTrayCheckBox->isChecked())
+    // Going to the tray after start happens once per run, not after a refresh.
+    if (programStart && ui.startInTrayCheckBox->isChecked())
         setTimerInterval(ui.bootTimer, 200);
     refreshHotkeyList();
     traceLog(QStringLiteral("-->  RefreshHotKeyList done"));
 
-    // 31: autoload, camera by camera; the last camera stays selected.
+    // 31: autoload, camera by camera; the camera selected before stays shown.
     autoloadProfiles();
     ui.infoLabel->setText(kInfoText);
     if (!ui.noInfoAgainCheckBox->isChecked()) {

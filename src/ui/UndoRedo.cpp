@@ -44,8 +44,13 @@ void MainWindow::setLabelColour(PropNo no, const QColor& colour) {
     QLabel* label = propertyLabel(no);
     if (!label)
         return;
+    // The undo colour shows while the label is usable; a disabled label
+    // (a camera without the setting, sort mode, monitoring) looks disabled.
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     QApplication::palette(label).color(QPalette::Disabled, QPalette::WindowText));
     label->setPalette(palette);
 }
 

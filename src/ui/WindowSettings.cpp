@@ -75,8 +75,18 @@ void MainWindow::writeSettings() {
 }
 
 void MainWindow::readSortOrder(std::int32_t cam) {
-    // A camera without a complete stored order gets the default order.
-    const SortOrder order = tavelo::loadSortOrder(cameraIdentity(cam, 1));
+    // A camera without a complete stored order gets the default order, and
+    // so does one whose stored order does not place each row once (a
+    // hand-edited or foreign settings file).
+    SortOrder order = tavelo::loadSortOrder(cameraIdentity(cam, 1));
+    std::array<bool, LastOrdinaryProperty> placed{};
+    for (const std::int32_t position : order) {
+        if (position < 1 || position > LastOrdinaryProperty || placed[static_cast<std::size_t>(position - 1)]) {
+            order = defaultSortOrder();
+            break;
+        }
+        placed[static_cast<std::size_t>(position - 1)] = true;
+    }
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         setTag(ui.row(no).container, order[static_cast<std::size_t>(no - 1)]);
     applySortOrder();

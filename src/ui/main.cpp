@@ -1,3 +1,4 @@
+#include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
 #include "system/InstanceRole.h"
 #include "system/ProgramArgs.h"
@@ -48,6 +49,16 @@ bool displayReachable() {
 int main(int argc, char* argv[]) {
     tavelo::setProgramArgs(argc, argv);
     const bool silent = tavelo::firstTwoArgsEqual("-silent");
+    if (tavelo::readCommandLine(tavelo::programArgs()).help) {
+        // The help goes to the terminal as well as into the window's log.
+        const auto& lines = tavelo::commandLineHelpLines();
+        for (auto line = lines.begin() + 1; line != lines.end(); ++line)
+            std::printf("%s\n", line->c_str());
+        std::fflush(stdout);
+        // Without a display there is no window to show it in: the help is all.
+        if (!silent && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !displayReachable())
+            return 0;
+    }
     // Scripts run from ssh, cron or a login script often have no display.
     if (silent && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !displayReachable())
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -443,22 +443,32 @@ TEST_F(CommandLine, SilentInCapitalsIsNotRecognisedAndTheProgramStaysOpen) {
 }
 
 // After a successful silent application the rest of start-up still runs
-// before the program ends: the camera's autoload profile comes last.
-TEST_F(CommandLine, AfterSilentSuccessTheAutoloadProfileIsAppliedLast) {
+// before the program ends, and the autoload step leaves the camera the file
+// was applied to as the file set it; other cameras get their autoload profile.
+TEST_F(CommandLine, TheCommandLineFileWinsOverTheAutoloadProfileOfItsCamera) {
+    m_sim.property("Tavelo Demo Webcam", "Brightness")["value"] = 7;
+    m_sim.save();
     const auto folder = m_home.dataFolder();
     std::filesystem::create_directories(folder / "Tavelo_Demo_PTZ_Pro");
-    writeFile(folder / "Tavelo.ini", "[Tavelo Demo PTZ Pro]\nAutoLoadProfile=morning\n");
+    std::filesystem::create_directories(folder / "Tavelo_Demo_Webcam");
+    writeFile(folder / "Tavelo.ini", "[Tavelo Demo PTZ Pro]\nAutoLoadProfile=morning\n"
+                                     "[Tavelo Demo Webcam]\nAutoLoadProfile=studio\n");
     std::string morning = profileText("Tavelo_Demo_PTZ_Pro", pathOf(m_sim, 0));
     morning.replace(morning.find("Brightness=-10"), 14, "Brightness=40");
     writeFile(folder / "Tavelo_Demo_PTZ_Pro/morning.ccs", morning);
+    writeFile(folder / "Tavelo_Demo_Webcam/studio.ccs",
+              "[Camera Settings]\nBacklightCompensation=0\nBrightness=50\nContrast=32\nExposureAUTO=1\n"
+              "Exposure=-6\nFocusAUTO=1\nFocus=30\nGain=64\nSaturation=128\nSharpness=128\n"
+              "WhiteBalanceAUTO=1\nWhiteBalance=4000\nFrequency=60\n");
     const auto file = writePtzProfile();
 
     const auto result = run({"-silent", "-file:" + file.string()});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(cameraAt(m_sim, 0)["properties"]["Brightness"]["value"], 40);
-    EXPECT_EQ(cameraAt(m_sim, 0)["properties"]["Zoom"]["value"], 200);
-    EXPECT_TRUE(logHasInOrder(windowLog(), {"Settings applied successfully", "morning loaded"}));
+    expectProfileApplied(m_sim, 0);
+    EXPECT_EQ(cameraAt(m_sim, 1)["properties"]["Brightness"]["value"], 50) << "the other camera keeps its autoload";
+    EXPECT_TRUE(logHasInOrder(windowLog(), {"Settings applied successfully", "studio loaded"}));
+    EXPECT_FALSE(logHas(windowLog(), "morning loaded"));
 }
 
 // "-help" logs the help lines and does not stop the file in the other argument.
@@ -474,17 +484,38 @@ TEST_F(CommandLine, HelpIsLoggedAndTheFileStillApplied) {
                                     "-file command found as command line parameter", "Settings applied successfully"}));
 }
 
-// With no camera the command line is not looked at: no exit code, the
-// program waits to be closed.
-TEST_F(CommandLine, WithoutCamerasSilentModeGivesNoExitCode) {
+// With no camera attached a script's silent run ends with 4 instead of
+// waiting for a person.
+TEST_F(CommandLine, WithoutCamerasSilentModeEndsWithFour) {
     const auto file = writePtzProfile();
     m_sim.doc()["cameras"] = ordered_json::array();
     m_sim.save();
     auto options = m_home.options(m_sim);
-    options.env["TAVELO_PROBE_CLOSE_MS"] = "200";
+    options.env["TAVELO_PROBE_CLOSE_MS"] = "2000";
     const auto result = run({"-silent", "-file:" + file.string()}, options);
-    EXPECT_EQ(result.exitCode, kStillOpen) << result.err;
-    EXPECT_FALSE(logHas(windowLog(), "Silent mode detected"));
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 4) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("No camera found that matches file data (name or id)"));
+}
+
+// "-help" prints the help on standard output; without a display that is all
+// it does, with one the window opens with the help in its log.
+TEST_F(CommandLine, HelpIsPrintedOnStandardOutput) {
+    const auto alone = run({"-help"});
+    EXPECT_FALSE(alone.timedOut);
+    EXPECT_EQ(alone.exitCode, 0) << alone.err;
+    EXPECT_THAT(alone.out, HasSubstr("Syntax"));
+    EXPECT_THAT(alone.out, HasSubstr("4 - No camera found that matches file data (name or id)"));
+    EXPECT_THAT(alone.out, Not(HasSubstr("-help command found")));
+
+    const auto dashes = run({"--help"});
+    EXPECT_EQ(dashes.exitCode, 0) << dashes.err;
+    EXPECT_THAT(dashes.out, HasSubstr("16 - File specified as command line parameter could not be found"));
+
+    const auto withWindow = runWindow({"-help"});
+    EXPECT_EQ(withWindow.exitCode, kStillOpen) << withWindow.err;
+    EXPECT_THAT(withWindow.out, HasSubstr("Syntax"));
+    EXPECT_TRUE(logHasInOrder(windowLog(), {"-help command found as command line parameter", "Syntax"}));
 }
 
 // "-silent" alone: nothing to apply, the program runs hidden and does not end.

@@ -45,7 +45,7 @@ class AutoloadTest : public QObject {
 
 private slots:
 
-    void eachCameraGetsItsOwnAutoloadProfileAndTheLastCameraStaysShown() {
+    void eachCameraGetsItsOwnAutoloadProfileAndTheStoredCameraStaysShown() {
         WindowFixture w(threeConfigurableCameras);
         saveProfile(w, PtzCamera, 20, QStringLiteral("Desk"));
         saveProfile(w, Webcam, 200, QStringLiteral("Other")); // not an autoload profile
@@ -63,9 +63,10 @@ private slots:
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
         QCOMPARE(w.cameraValue(CaptureStick, "Brightness"), 99L);
         QCOMPARE(w.cameraValue(Webcam, "Brightness"), 7L);
-        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(CaptureStick));
-        QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("Stage"));
-        QCOMPARE(w.slider("Brightness")->value(), 99);
+        // The camera used last is shown after the autoload step, with its profile.
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(PtzCamera));
+        QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("Desk"));
+        QCOMPARE(w.slider("Brightness")->value(), 20);
         QVERIFY(w.log().contains(QStringLiteral("Desk loaded")));
         QVERIFY(w.log().contains(QStringLiteral("Stage loaded")));
         QVERIFY(!w.log().contains(QStringLiteral("Other loaded")));

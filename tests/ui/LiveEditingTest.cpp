@@ -5,8 +5,11 @@
 #include "profiles/SettingsFile.h"
 #include "ui/CameraSettingsDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest>
@@ -222,6 +225,114 @@ private slots:
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 42L);
         QCOMPARE(w.slider("Brightness")->value(), 42); // rebuilt after the dialog
         QVERIFY(!w.form->state().cameraDialogOpen);
+    }
+
+    // Typing into one box of the camera's own dialog and leaving it with
+    // Enter or Tab writes that control only: the automatic modes of the
+    // others stay on.
+    void cameraSettingsDialogWritesOnlyTheEditedControl_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+    void cameraSettingsDialogWritesOnlyTheEditedControl() {
+        QFETCH(int, key);
+        WindowFixture w;
+        w.selectCamera(Webcam);
+        const long exposureValue = w.cameraValue(Webcam, "Exposure");
+        bool edited = false;
+        Dialogs::setModalRunner([&](QDialog& dialog) {
+            if (!qobject_cast<CameraSettingsDialog*>(&dialog))
+                return 0;
+            dialog.show();
+            dialog.activateWindow();
+            if (!QTest::qWaitForWindowActive(&dialog))
+                return 0;
+            auto* box = dialog.findChild<QSpinBox*>(QStringLiteral("control_%1_value").arg(prop::Brightness));
+            if (!box)
+                return 0;
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("100"));
+            if (key == Qt::Key_Tab) {
+                // What Tab does to the box: it loses the focus to the next control.
+                QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(box, &leave);
+            }
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+            // Walk on through further boxes without typing.
+            for (int i = 0; i < 6; ++i)
+                if (QWidget* focus = QApplication::focusWidget())
+                    QTest::keyClick(focus, Qt::Key_Tab);
+            edited = true;
+            dialog.hide();
+            return 0;
+        });
+        const long sets = w.calls(Webcam, "set");
+        w.form->ui.cameraDialogButton->click();
+        QVERIFY(edited);
+        QCOMPARE(w.cameraValue(Webcam, "Brightness"), 100L);
+        QCOMPARE(w.calls(Webcam, "set") - sets, 1L);
+        for (const char* automatic : {"Exposure", "Focus", "WhiteBalance"})
+            QVERIFY2(w.cameraValue(Webcam, automatic, "flags") == 1, automatic);
+        QCOMPARE(w.cameraValue(Webcam, "Exposure"), exposureValue);
+    }
+
+    // A locked row takes no change from any input: the wheel and the arrow
+    // keys included (the mouse cannot reach a disabled slider).
+    void aLockedRowTakesNoWheelAndNoKeys() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        QSlider* gamma = w.slider("Gamma");
+        const QPoint middle(gamma->width() / 2, gamma->height() / 2);
+        QTest::mousePress(gamma, Qt::LeftButton, {}, middle);
+        QTest::mouseRelease(gamma, Qt::LeftButton, {}, middle);
+        QCOMPARE(w.form->state().activeSlider, QStringLiteral("GammaSlider"));
+        const long before = w.cameraValue(PtzCamera, "Gamma");
+        emit w.form->findChild<ClickableLabel*>("GammaLock")->clicked();
+        QVERIFY(!gamma->isEnabled());
+        const long sets = w.calls(PtzCamera, "set");
+        const int shown = gamma->value();
+        wheel(gamma, -120, Qt::NoModifier);
+        wheel(gamma, 120, Qt::ControlModifier);
+        QTest::keyClick(w.form.get(), Qt::Key_Right);
+        QTest::keyClick(w.form.get(), Qt::Key_Left);
+        QCOMPARE(gamma->value(), shown);
+        QCOMPARE(w.calls(PtzCamera, "set"), sets);
+        QCOMPARE(w.cameraValue(PtzCamera, "Gamma"), before);
+    }
+
+    // A drag or click may end between two steps of the camera: the value
+    // written is the nearest step counted from the minimum.
+    void sliderValuesSnapToTheCameraStep_data() {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<int>("dragged");
+        QTest::addColumn<int>("written");
+        QTest::newRow("Focus 53 (step 5)") << QStringLiteral("Focus") << 53 << 55;
+        QTest::newRow("Focus 52 (step 5)") << QStringLiteral("Focus") << 52 << 50;
+        QTest::newRow("Focus 250 (maximum)") << QStringLiteral("Focus") << 250 << 250;
+        QTest::newRow("WhiteBalance 4604 (min 2800, step 10)") << QStringLiteral("WhiteBalance") << 4604 << 4600;
+        QTest::newRow("WhiteBalance 4605 rounds up") << QStringLiteral("WhiteBalance") << 4605 << 4610;
+        QTest::newRow("Gain 37 (step 1)") << QStringLiteral("Gain") << 37 << 37;
+    }
+    void sliderValuesSnapToTheCameraStep() {
+        QFETCH(QString, property);
+        QFETCH(int, dragged);
+        QFETCH(int, written);
+        WindowFixture w([](SimFile& sim) {
+            sim.property(PtzCamera, "Focus")["flags"] = 2;
+            sim.property(PtzCamera, "WhiteBalance")["flags"] = 2;
+        });
+        w.selectCamera(PtzCamera);
+        const QByteArray name = property.toLatin1();
+        QSlider* slider = w.slider(name.constData());
+        QVERIFY(slider->isEnabled());
+        slider->setSliderDown(true);
+        slider->setSliderPosition(dragged);
+        slider->setSliderDown(false);
+        QCOMPARE(w.cameraValue(PtzCamera, name.constData()), static_cast<long>(written));
+        QCOMPARE(slider->value(), written);
+        QCOMPARE(w.valueLabel(name.constData())->text(), QString::number(written));
     }
 
     void slowdownControls() {

@@ -5,6 +5,7 @@
 
 #include "ui/LogPanel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -163,9 +164,20 @@ private slots:
         QVERIFY(!w.form->ui.logPanel->isVisible());
     }
 
-    void startupEndsWithTheLastCameraAndItsFadedRows() {
+    // Start-up shows the camera stored as the one used last (the first on a
+    // first start), not the last of the list where the autoload step ends.
+    void startupShowsTheStoredCameraAndACameraWithoutSettingsIsFaded() {
         WindowFixture w;
         QCOMPARE(w.form->ui.cameraCombo->count(), 3); // the virtual camera is not listed
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(PtzCamera));
+        w.selectCamera(Webcam);
+        QVERIFY(w.form->close());
+        w.start();
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(Webcam));
+        w.form->ui.refreshButton->click();
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(Webcam));
+        w.selectCamera(CaptureStick);
+        w.form->ui.refreshButton->click();
         QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(CaptureStick));
         QCOMPARE(w.form->ui.cameraCombo->itemData(2, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
         QCOMPARE(w.form->ui.cameraCombo->itemData(0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
@@ -214,6 +226,88 @@ private slots:
         QVERIFY(!w.form->ui.lowLightRow->isEnabled()); // no low-light compensation
     }
 
+    // A camera without low-light compensation shows an empty, disabled box,
+    // whatever the camera shown before had.
+    void lowLightBoxOfACameraWithoutItShowsNoTick() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        QVERIFY(w.form->ui.lowLightCheckBox->isEnabled());
+        w.form->ui.lowLightCheckBox->click();
+        QCOMPARE(w.cameraValue(PtzCamera, "LowLightCompensation"), 1L);
+        QVERIFY(w.form->ui.lowLightCheckBox->isChecked());
+        for (const char* camera : {Webcam, CaptureStick}) {
+            w.selectCamera(camera);
+            QVERIFY2(!w.form->ui.lowLightCheckBox->isChecked(), camera);
+            QVERIFY2(!w.form->ui.lowLightCheckBox->isEnabled(), camera);
+            w.selectCamera(PtzCamera);
+            QVERIFY(w.form->ui.lowLightCheckBox->isChecked());
+        }
+    }
+
+    // The closed camera box shows the selected entry in its list colour:
+    // red for a camera without settings.
+    void closedCameraBoxShowsTheEntrysColour() {
+        WindowFixture w;
+        QComboBox* box = w.form->ui.cameraCombo;
+        const auto shown = [box](QPalette::ColorGroup group) {
+            return box->palette().color(group, QPalette::ButtonText);
+        };
+        w.selectCamera(CaptureStick);
+        QCOMPARE(shown(QPalette::Active), QColor(Qt::red));
+        QCOMPARE(shown(QPalette::Inactive), QColor(Qt::red));
+        w.selectCamera(PtzCamera);
+        QCOMPARE(shown(QPalette::Active), QColor(Qt::black));
+        // Still so after a refresh, which fills the list anew.
+        w.selectCamera(CaptureStick);
+        w.form->ui.refreshButton->click();
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(CaptureStick));
+        QCOMPARE(shown(QPalette::Active), QColor(Qt::red));
+    }
+
+    // Row labels and the two labels of the bottom line keep their undo
+    // colour while usable and look disabled while their group is disabled.
+    void disabledLabelsLookDisabled() {
+        WindowFixture w;
+        w.selectCamera(Webcam);
+        const QColor disabledText = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+        QVERIFY(disabledText != QColor(Qt::black));
+        const auto colours = [](const QLabel* label) {
+            return std::pair{label->palette().color(QPalette::Active, QPalette::WindowText),
+                             label->palette().color(QPalette::Disabled, QPalette::WindowText)};
+        };
+        QVERIFY(!w.form->ui.lowLightLabel->isEnabled());
+        QCOMPARE(colours(w.form->ui.lowLightLabel).second, disabledText);
+        QCOMPARE(colours(w.form->findChild<QLabel*>("HueLabel")).second, disabledText);
+        // A changed row is red while usable, and still looks disabled in sort mode.
+        w.slider("Brightness")->setValue(5);
+        auto* brightness = w.form->findChild<QLabel*>("BrightnessLabel");
+        QCOMPARE(colours(brightness).first, QColor(Qt::red));
+        QCOMPARE(colours(brightness).second, disabledText);
+        w.form->ui.sortButton->click();
+        QVERIFY(!w.form->ui.powerLineLabel->isEnabled());
+        QCOMPARE(colours(w.form->ui.powerLineLabel).second, disabledText);
+    }
+
+    // "Hide in tray after start" arms the boot timer once per run: a refresh
+    // does not arm it again.
+    void theBootTimerRunsOncePerRun() {
+        WindowFixture w;
+        QVERIFY(!w.form->ui.bootTimer->isActive());
+        w.form->ui.startInTrayCheckBox->setChecked(true);
+        QVERIFY(w.form->close());
+        w.start();
+        QVERIFY(w.form->ui.startInTrayCheckBox->isChecked());
+        QCOMPARE(w.form->ui.bootTimer->interval(), 200); // armed by the start (it may have gone off already)
+        w.form->ui.bootTimer->stop();                    // as when it went off
+        QSignalSpy fired(w.form->ui.bootTimer, &QTimer::timeout);
+        w.form->ui.refreshButton->click();
+        w.form->ui.refreshButton->click();
+        QVERIFY(w.form->ui.startInTrayCheckBox->isChecked());
+        QVERIFY(!w.form->ui.bootTimer->isActive());
+        QTest::qWait(300);
+        QCOMPARE(fired.count(), 0);
+    }
+
     void exposureTexts_data() {
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("text");
@@ -232,6 +326,7 @@ private slots:
 
     void driverThatFailsAReadIsReported() {
         WindowFixture w([](SimFile& sim) { sim.property(PtzCamera, "Gain")["get_error"] = "0x80004005"; });
+        w.selectCamera(Webcam);
         w.messages.clear();
         w.selectCamera(PtzCamera);
         QCOMPARE(w.messages.size(), 1);

@@ -112,7 +112,9 @@ private slots:
         QVERIFY(readFile(ptzFolder(w) / "desk.ccs").find("Brightness=25") != std::string::npos);
     }
 
-    void deletingTheThirdEntryLoadsTheFirstThenClearsTheSelection() {
+    // Deleting a profile deletes its file and clears the selection; the
+    // camera stays as it is (no other profile is loaded on the way).
+    void deletingTheThirdEntryClearsTheSelectionAndLeavesTheCamera() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
         for (int i = 1; i <= 3; ++i) {
@@ -123,14 +125,38 @@ private slots:
         QCOMPARE(entries.size(), 3);
         const QString third = entries[2];
         w.form->ui.profileCombo->setCurrentIndex(2);
+        w.slider("Brightness")->setValue(33); // changed since the load
+        const long sets = w.calls(PtzCamera, "set");
+        const QString logBefore = w.log();
         w.form->ui.deleteProfileButton->click();
         QCOMPARE(w.messages.last(), QStringLiteral("Confirm delete profile\r\n") + third + QStringLiteral(" ?"));
         QVERIFY(!std::filesystem::exists(ptzFolder(w) / (third.toStdString() + ".ccs")));
         QVERIFY(!profileEntries(w).contains(third));
         QCOMPARE(w.form->ui.profileCombo->currentIndex(), -1);
         QVERIFY(w.form->state().activeProfile.isEmpty());
-        // The first entry's profile went to the camera on the way.
-        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), long(entries[0].mid(1).toInt() * 10));
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 33L);
+        QCOMPARE(w.calls(PtzCamera, "set"), sets);
+        QCOMPARE(w.slider("Brightness")->value(), 33);
+        const QString added = w.log().mid(logBefore.size());
+        QVERIFY2(added.contains(third + QStringLiteral(" deleted")), qPrintable(added));
+        QVERIFY2(!added.contains(QStringLiteral(" loaded")), qPrintable(added));
+    }
+
+    // A camera without settings shows its own, empty profile list, not the
+    // list of the camera shown before.
+    void aCameraWithoutSettingsHasAnEmptyProfileList() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        saveAs(w, QStringLiteral("night"));
+        QVERIFY(profileEntries(w).contains(QStringLiteral("night")));
+        w.selectCamera(CaptureStick);
+        QVERIFY(profileEntries(w).isEmpty());
+        QVERIFY(!w.form->ui.deleteProfileButton->isEnabled());
+        w.form->ui.deleteProfileButton->click();
+        QVERIFY(!w.log().contains(QStringLiteral("night deleted")));
+        QVERIFY(std::filesystem::exists(ptzFolder(w) / "night.ccs"));
+        w.selectCamera(PtzCamera);
+        QVERIFY(profileEntries(w).contains(QStringLiteral("night")));
     }
 
     void refusingTheDeleteAppliesTheProfileOnceMore() {

@@ -191,6 +191,74 @@ private slots:
         QCOMPARE(rowsTopDown(w), kDefaultOrder);
     }
 
+    // A stored order that does not place each row exactly once (hand-edited
+    // or foreign settings file) reads as the default order.
+    void aStoredOrderThatIsNoPermutationGivesTheDefaultOrder_data() {
+        QTest::addColumn<QStringList>("overrides"); // "Name=position"
+        QTest::newRow("two rows on one place, one beyond the last") << QStringList{"Brightness=3", "Hue=3", "Roll=18"};
+        QTest::newRow("two rows on the first place") << QStringList{"Contrast=1"};
+        QTest::newRow("place zero") << QStringList{"Brightness=0"};
+        QTest::newRow("negative place") << QStringList{"Tilt=-2"};
+    }
+    void aStoredOrderThatIsNoPermutationGivesTheDefaultOrder() {
+        QFETCH(QStringList, overrides);
+        WindowFixture w;
+        {
+            IniFile file(settingsPath());
+            for (int i = 0; i < kDefaultOrder.size(); ++i)
+                file.writeInteger(PtzCamera, kDefaultOrder[i].toStdString() + "SortOrder", i + 1);
+            for (const QString& entry : overrides) {
+                const QStringList parts = entry.split(QLatin1Char('='));
+                file.writeInteger(PtzCamera, parts[0].toStdString() + "SortOrder", parts[1].toInt());
+            }
+            QVERIFY(file.commit());
+        }
+        w.start();
+        w.selectCamera(PtzCamera);
+        QCOMPARE(rowsTopDown(w), kDefaultOrder);
+        // Every row has a place of its own, one under the other from the top.
+        QList<int> tops;
+        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
+            tops << w.form->ui.row(no).container->y();
+        std::sort(tops.begin(), tops.end());
+        for (int i = 0; i < tops.size(); ++i)
+            QCOMPARE(tops[i], RowsTop + i * RowHeight);
+    }
+
+    // Pressing on a row in sort mode and dragging moves that row, whichever
+    // row was selected before; outside sort mode a drag moves nothing.
+    void aDragMovesTheRowUnderTheMouse() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        QWidget* iris = w.row("Iris");
+        mouse(iris, QEvent::MouseButtonPress, 5);
+        mouse(iris, QEvent::MouseMove, 40);
+        mouse(iris, QEvent::MouseButtonRelease, 40);
+        QCOMPARE(rowsTopDown(w), kDefaultOrder);
+
+        w.form->ui.sortButton->click();
+        clickRow(w, "Pan");
+        mouse(iris, QEvent::MouseButtonPress, 5);
+        mouse(iris, QEvent::MouseMove, 29);
+        mouse(iris, QEvent::MouseButtonRelease, 29);
+        QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Iris", 1));
+        QCOMPARE(w.form->ui.selectionOutline->parentWidget(), iris);
+    }
+
+    // The hand of the selected row leaves its value readable.
+    void theHandIconDoesNotCoverTheValue() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->ui.sortButton->click();
+        for (const char* property : {"Brightness", "Exposure", "WhiteBalance"}) {
+            clickRow(w, property);
+            QWidget* row = w.row(property);
+            const QRect hand(w.form->ui.handIcon->mapTo(row, QPoint(0, 0)), w.form->ui.handIcon->size());
+            QVERIFY(w.form->ui.handIcon->isVisible());
+            QVERIFY2(!hand.intersects(w.valueLabel(property)->geometry()), property);
+        }
+    }
+
     void catalogueOrderThenEndSortingBringsTheStoredOrderBack() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
