@@ -11,18 +11,6 @@
 
 namespace tavelo {
 
-// Hotkeys and the keypad exchange.
-void MainWindow::refreshHotkeyList() {}
-void MainWindow::onCommandTimeout() {}
-void MainWindow::toggleOptionsPanel() {}
-void MainWindow::closeOptionsPanel() {
-    ui.optionsPanel->move(ui.optionsPanel->x(), -650);
-}
-void MainWindow::cancelHotkeySelector() {
-    ui.hotkeySelector->hide();
-}
-void MainWindow::deleteSelectedHotkey() {}
-
 // USB events.
 void MainWindow::onUsbRefreshTimeout() {
     setTimerInterval(ui.usbRefreshTimer, 0);

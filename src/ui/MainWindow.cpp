@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
-#include "remote/GlobalHotkeys.h"
+#include "remote/HotkeyService.h"
+#include "remote/KeypadExchangeWatcher.h"
 #include "system/Trace.h"
 #include "system/TrayIcon.h"
 #include "system/UsbWatcher.h"
@@ -41,6 +42,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     buildMainWindow(this, ui);
     buildPanels(this, ui);
     connectHandlers();
+    connectOptionsPanel();
     installCameraSettingsDialog();
     qApp->installEventFilter(this);
     runStartup(nullptr);
@@ -157,7 +159,6 @@ void MainWindow::connectHandlers() {
     on(ui.smoothingSlider, &QSlider::valueChanged, &MainWindow::onSmoothingSliderChanged);
 
     on(ui.bootTimer, &QTimer::timeout, &MainWindow::onBootTimeout);
-    on(ui.commandTimer, &QTimer::timeout, &MainWindow::onCommandTimeout);
     on(ui.usbRefreshTimer, &QTimer::timeout, &MainWindow::onUsbRefreshTimeout);
     on(ui.monitorTimer, &QTimer::timeout, &MainWindow::onMonitorTimeout);
     on(ui.forceTimer, &QTimer::timeout, &MainWindow::onForceTimeout);

@@ -15,10 +15,14 @@
 //   RowOrder.cpp         sort mode, moving rows, relabelling
 //   Autoload.cpp         the autoload step of the start-up pass
 //   HotkeysAndTray.cpp       the entry points of undo, profiles, hotkeys and tray
+//   OptionsPanel.cpp     the options panel: opening, closing, the key selector, its menu
+//   HotkeyList.cpp       the hotkeys list, hotkeys and autoload profiles, applying a profile remotely
+//   KeypadCommands.cpp   the keypad file exchange
 
 #include "camera/Catalogue.h"
 #include "ui/CameraRecord.h"
 #include "ui/MainWindowUi.h"
+#include "ui/RemoteControlState.h"
 #include "ui/WindowState.h"
 
 #include <QString>
@@ -41,7 +45,10 @@ class QWheelEvent;
 
 namespace tavelo {
 
-class GlobalHotkeys;
+class HotkeyService;
+class KeypadExchangeWatcher;
+struct HotkeyState;
+struct KeypadCommand;
 class UsbWatcher;
 class TrayIcon;
 
@@ -58,7 +65,7 @@ public:
     const WindowState& state() const { return m_state; }
 
     // Auxiliary objects, created by each start-up pass and freed by refresh.
-    std::unique_ptr<GlobalHotkeys> m_hotkeys;
+    std::unique_ptr<HotkeyService> m_hotkeys;
     std::unique_ptr<UsbWatcher> m_usbWatcher;
     std::unique_ptr<TrayIcon> m_trayIcon;
 
@@ -145,7 +152,6 @@ public:
     void applyCommandLineFile(const QString& fileName);
     QString autoloadProfileOf(const QString& cameraName);
     void refreshHotkeyList();
-    void onCommandTimeout();
     void onUsbRefreshTimeout();
     void toggleMonitoring();
     void onMonitorTimeout();
@@ -176,6 +182,35 @@ public:
     void closeOptionsPanel();
     void cancelHotkeySelector();
     void deleteSelectedHotkey();
+
+    // Options panel, hotkeys and autoload profiles (OptionsPanel.cpp, HotkeyList.cpp).
+    void connectOptionsPanel();
+    void createHotkeyService();
+    void fillKeySelector();
+    void showHotkeySelector();
+    void confirmHotkeySelector();
+    // Assigns the combination to the selected entry of the hotkeys list; the
+    // key is a row of the key table.
+    void assignHotkey(bool ctrl, bool alt, int keyRow);
+    void disableHotkeyMenu();
+    void updateHotkeyMenu();
+    void copySelectedHotkey();
+    void makeAutoloadProfile();
+    void removeAutoloadProfile();
+    void onAutoloadCheckBoxChanged();
+    void showHotkeyStates(const QList<HotkeyState>& states);
+    void onHotkeyActivated(const QString& id);
+    // Shows the camera and selects the profile, which applies it; then shows
+    // the camera shown before again. activity follows the time on the
+    // activity line when the profile was found. False when it was not.
+    bool applyRemoteEntry(const QString& camera, const QString& profile, const QString& activity);
+    void setActivityLine(const QString& text);
+    // Keypad file exchange (KeypadCommands.cpp).
+    void startKeypadExchange();
+    void carryOutKeypadCommand(const KeypadCommand& command);
+    void reportKeypadFailure(const QString& message);
+    std::unique_ptr<KeypadExchangeWatcher> m_keypadWatcher;
+    RemoteControlState m_remote;
     void openProfileFolder();
     void sendToTray();
 
