@@ -46,7 +46,7 @@ QLabel* selectorHeader(const MainWindowUi& ui) {
 // The hotkeys list gaining the focus, and a click on the activity line.
 class OptionsPanelEvents : public QObject {
 public:
-    explicit OptionsPanelEvents(MainWindow& form) : QObject(&form), m_form(form) {}
+    explicit OptionsPanelEvents(MainWindow& form) : m_form(form) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -109,9 +109,9 @@ void MainWindow::connectOptionsPanel() {
             ui.hotkeyMenu->popup(ui.hotkeyProfileList->viewport()->mapToGlobal(position));
         });
     });
-    auto* events = new OptionsPanelEvents(*this);
-    list->installEventFilter(events);
-    ui.activityLabel->installEventFilter(events);
+    m_remote.panelEvents = std::make_unique<OptionsPanelEvents>(*this);
+    list->installEventFilter(m_remote.panelEvents.get());
+    ui.activityLabel->installEventFilter(m_remote.panelEvents.get());
 }
 
 void MainWindow::toggleOptionsPanel() {

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -15,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-class QObject;
 class QPropertyAnimation;
 
 namespace tavelo {
@@ -57,6 +57,8 @@ struct RemoteControlState {
     QPointer<QPropertyAnimation> slide;     // the options panel's slide in or out
     bool applyingEntry = false;             // a hotkey or keypad command is being carried out
     QList<QString> pendingActivations;      // hotkeys pressed meanwhile
+    // Watches the hotkeys list and the activity line; goes before the widgets do.
+    std::unique_ptr<QObject> panelEvents;
 };
 
 // How the window gets its hotkey service. Unset: the backend for the desktop

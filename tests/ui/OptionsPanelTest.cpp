@@ -70,11 +70,15 @@ struct PanelWindow : WindowFixture {
         form->ui.optionsButton->click();
         QTRY_COMPARE(form->ui.optionsPanel->y(), 2);
     }
-    // "Assign Hotkey" from the menu, then the key selector.
+    // The key selector for the entry ("Assign Hotkey" of the menu, which is
+    // enabled only for an entry without hotkey), then "Assign hotkey".
     void assign(const QString& text, bool ctrl, bool alt, const char* key) {
         select(text);
         form->updateHotkeyMenu();
-        action("assignHotkeyAction")->trigger();
+        if (action("assignHotkeyAction")->isEnabled())
+            action("assignHotkeyAction")->trigger();
+        else
+            form->showHotkeySelector();
         QVERIFY(form->ui.hotkeySelector->isVisible());
         form->ui.ctrlCheckBox->setChecked(ctrl);
         form->ui.altCheckBox->setChecked(alt);
@@ -138,7 +142,7 @@ private slots:
         w.select(entry(PtzCamera, "Desk"));
         w.form->updateHotkeyMenu();
         w.action("assignHotkeyAction")->trigger();
-        QCOMPARE(w.form->ui.findChild<QLabel*>(QStringLiteral("hotkeySelectorHeader"))->text(),
+        QCOMPARE(w.form->findChild<QLabel*>(QStringLiteral("hotkeySelectorHeader"))->text(),
                  entry(PtzCamera, "Desk"));
         QTest::keyClick(w.form->ui.keyCombo, Qt::Key_Escape);
         QVERIFY(!w.form->ui.hotkeySelector->isVisible());
