@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(w.hotkeyOf(evening), QStringLiteral("Alt+Numpad3"));
         QCOMPARE(w.boundIds().size(), 2);
         w.select(evening);
-        w.action("assignHotkeyAction")->trigger();
+        w.form->showHotkeySelector();
         w.form->ui.keyCombo->setCurrentIndex(-1);
         w.form->ui.assignHotkeyButton->click();
         QCOMPARE(w.messages, QStringList{QStringLiteral("No hotkey selected")});
