@@ -4,6 +4,8 @@
 // name. Hotkeys, the settings file's "Hotkeys" section and the keypad file
 // exchange name a profile by it.
 
+#include "profiles/AutoLoad.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +13,8 @@
 
 namespace tavelo {
 
-inline constexpr std::string_view kEntrySeparator = " - ";
+// kEntrySeparator (" - ") comes with the autoload entries, which split entry
+// texts the same way.
 
 // One camera of the camera list with its profiles, both in list order.
 struct CameraProfiles {

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
-#include "remote/GlobalHotkeys.h"
+#include "remote/HotkeyService.h"
+#include "remote/KeypadExchangeWatcher.h"
 #include "system/AutostartEntry.h"
 #include "system/Trace.h"
 #include "system/TrayAvailability.h"
@@ -44,6 +45,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     buildPanels(this, ui);
     connectHandlers();
     setupDesktopIntegration();
+    connectOptionsPanel();
     installCameraSettingsDialog();
     qApp->installEventFilter(this);
     runStartup(nullptr);
@@ -159,7 +161,6 @@ void MainWindow::connectHandlers() {
     on(ui.smoothingSlider, &QSlider::valueChanged, &MainWindow::onSmoothingSliderChanged);
 
     on(ui.bootTimer, &QTimer::timeout, &MainWindow::onBootTimeout);
-    on(ui.commandTimer, &QTimer::timeout, &MainWindow::onCommandTimeout);
     on(ui.monitorTimer, &QTimer::timeout, &MainWindow::onMonitorTimeout);
     on(ui.forceTimer, &QTimer::timeout, &MainWindow::onForceTimeout);
     on(ui.forceBlinkTimer, &QTimer::timeout, &MainWindow::onForceBlinkTimeout);

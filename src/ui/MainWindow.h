@@ -14,11 +14,15 @@
 //   ForceMode.cpp        force mode
 //   RowOrder.cpp         sort mode, moving rows, relabelling
 //   Autoload.cpp         the autoload step of the start-up pass
-//   HotkeysAndTray.cpp       the entry points of undo, profiles, hotkeys and tray
+//   DesktopIntegration.cpp tray, cameras plugged in or out, start at login, ending on request
+//   OptionsPanel.cpp     the options panel: opening, closing, the key selector, its menu
+//   HotkeyList.cpp       the hotkeys list, hotkeys and autoload profiles, applying a profile remotely
+//   KeypadCommands.cpp   the keypad file exchange
 
 #include "camera/Catalogue.h"
 #include "ui/CameraRecord.h"
 #include "ui/MainWindowUi.h"
+#include "ui/RemoteControlState.h"
 #include "ui/WindowState.h"
 
 #include <QString>
@@ -42,9 +46,12 @@ class QWheelEvent;
 namespace tavelo {
 
 class AutostartEntry;
-class GlobalHotkeys;
+class HotkeyService;
+class KeypadExchangeWatcher;
 class TrayAvailability;
 class TrayController;
+struct HotkeyState;
+struct KeypadCommand;
 class UsbWatcher;
 
 class MainWindow : public QWidget {
@@ -60,7 +67,7 @@ public:
     const WindowState& state() const { return m_state; }
 
     // Auxiliary objects, created by each start-up pass and freed by refresh.
-    std::unique_ptr<GlobalHotkeys> m_hotkeys;
+    std::unique_ptr<HotkeyService> m_hotkeys;
 
     // Desktop integration (DesktopIntegration.cpp): tray, cameras plugged in
     // or out, start at login, ending on request.
@@ -159,7 +166,6 @@ public:
     void applyCommandLineFile(const QString& fileName);
     QString autoloadProfileOf(const QString& cameraName);
     void refreshHotkeyList();
-    void onCommandTimeout();
     void toggleMonitoring();
     void onMonitorTimeout();
     void toggleForceMode();
@@ -189,6 +195,35 @@ public:
     void closeOptionsPanel();
     void cancelHotkeySelector();
     void deleteSelectedHotkey();
+
+    // Options panel, hotkeys and autoload profiles (OptionsPanel.cpp, HotkeyList.cpp).
+    void connectOptionsPanel();
+    void createHotkeyService();
+    void fillKeySelector();
+    void showHotkeySelector();
+    void confirmHotkeySelector();
+    // Assigns the combination to the selected entry of the hotkeys list; the
+    // key is a row of the key table.
+    void assignHotkey(bool ctrl, bool alt, int keyRow);
+    void disableHotkeyMenu();
+    void updateHotkeyMenu();
+    void copySelectedHotkey();
+    void makeAutoloadProfile();
+    void removeAutoloadProfile();
+    void onAutoloadCheckBoxChanged();
+    void showHotkeyStates(const QList<HotkeyState>& states);
+    void onHotkeyActivated(const QString& id);
+    // Shows the camera and selects the profile, which applies it; then shows
+    // the camera shown before again. activity follows the time on the
+    // activity line when the profile was found. False when it was not.
+    bool applyRemoteEntry(const QString& camera, const QString& profile, const QString& activity);
+    void setActivityLine(const QString& text);
+    // Keypad file exchange (KeypadCommands.cpp).
+    void startKeypadExchange();
+    void carryOutKeypadCommand(const KeypadCommand& command);
+    void reportKeypadFailure(const QString& message);
+    std::unique_ptr<KeypadExchangeWatcher> m_keypadWatcher;
+    RemoteControlState m_remote;
     void openProfileFolder();
 
     // The row of a property 1..17, or nullptr.

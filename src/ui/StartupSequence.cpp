@@ -5,7 +5,7 @@
 #include "camera/CameraControl.h"
 #include "profiles/AutoLoad.h"
 #include "profiles/CommandLine.h"
-#include "remote/GlobalHotkeys.h"
+#include "remote/HotkeyService.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
 #include "system/UsbWatcher.h"
@@ -77,14 +77,8 @@ void MainWindow::runStartup(QObject* sender) {
     // 5-7: the options panel out of sight; the key choice list from the key table.
     ui.optionsPanel->move(ui.optionsPanel->x(), -650);
     ui.keyTable->hide();
-    m_hotkeys = std::make_unique<GlobalHotkeys>([](int) {});
-    m_hotkeys->init();
-    ui.keyCombo->clear();
-    for (int i = 0; i < ui.keyTable->count(); ++i) {
-        const auto fields = splitList(ui.keyTable->item(i)->text().toStdString(), ";");
-        ui.keyCombo->addItem(QString::fromStdString(fields.empty() ? std::string() : fields[0]),
-                             QString::fromStdString(fields.size() > 1 ? fields[1] : std::string()));
-    }
+    createHotkeyService();
+    fillKeySelector();
 
     // 8-9: activity line, tray icon.
     ui.activityLabel->clear();
@@ -170,7 +164,7 @@ void MainWindow::runStartup(QObject* sender) {
     traceLog(QStringLiteral("-->  ShowNoProfile done"));
 
     // 29-30
-    setTimerInterval(ui.commandTimer, 50);
+    startKeypadExchange();
     // Going to the tray after start happens once per run, not after a refresh.
     if (programStart && ui.startInTrayCheckBox->isChecked())
         setTimerInterval(ui.bootTimer, 200);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QGenericPlugin>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -25,6 +26,12 @@ public:
         const int closeMs = qEnvironmentVariableIntValue("TAVELO_PROBE_CLOSE_MS", &ok);
         if (ok)
             QTimer::singleShot(closeMs, this, &LogProbe::closeWhenRunning);
+        m_activityFile = qEnvironmentVariable("TAVELO_PROBE_ACTIVITY");
+        m_quitFile = qEnvironmentVariable("TAVELO_PROBE_QUIT_FILE");
+        if (!m_activityFile.isEmpty() || !m_quitFile.isEmpty()) {
+            connect(&m_watch, &QTimer::timeout, this, &LogProbe::watch);
+            m_watch.start(20);
+        }
     }
 
 private:
@@ -37,6 +44,25 @@ private:
         }
         writeLog();
         QCoreApplication::exit(99);
+    }
+
+    void watch() {
+        if (!m_activityFile.isEmpty()) {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* label = qobject_cast<QLabel*>(widget);
+                if (!label || label->objectName() != "activityLabel" || label->text() == m_activity)
+                    continue;
+                m_activity = label->text();
+                QFile out(m_activityFile);
+                if (!m_activity.isEmpty() && out.open(QIODevice::Append))
+                    out.write(m_activity.toUtf8() + '\n');
+            }
+        }
+        if (!m_quitFile.isEmpty() && QFile::exists(m_quitFile)) {
+            m_watch.stop();
+            writeLog();
+            QCoreApplication::exit(99);
+        }
     }
 
     void writeLog() {
@@ -54,6 +80,11 @@ private:
             out.commit();
         }
     }
+
+    QTimer m_watch;
+    QString m_activityFile;
+    QString m_quitFile;
+    QString m_activity;
 };
 
 class LogProbePlugin : public QGenericPlugin {

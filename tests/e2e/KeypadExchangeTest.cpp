@@ -1,0 +1,87 @@
+// The keypad file exchange with the real program running on the simulated
+// cameras: queries, applying profiles, commands that name nothing, and
+// tavelo-remote talking to the running program.
+
+#include "RunningTavelo.h"
+
+#include <algorithm>
+
+using namespace tavelo;
+using namespace tavelo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCommandsThatNameNothing) {
+    RunningTavelo tavelo;
+    tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "Desk", -10);
+    tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "Desk - Evening", 15);
+    tavelo.writeProfile("Tavelo_Demo_Webcam", "Evening", 99);
+    // The command is written while the program is still starting.
+    tavelo.start();
+    ASSERT_TRUE(tavelo.command(queryCommandText()));
+
+    // Cameras in list order, each camera's profiles together, CR LF endings.
+    const std::string result = readFile(resultFilePath(tavelo.dataFolder()));
+    const auto records = lines(result);
+    ASSERT_EQ(records.size(), 3u) << result;
+    for (const auto& record : records)
+        EXPECT_TRUE(endsWith(record, "\r")) << record;
+    std::vector<std::string> ptz(records.begin(), records.begin() + 2);
+    std::sort(ptz.begin(), ptz.end());
+    EXPECT_EQ(ptz, (std::vector<std::string>{kPtz + " - Desk\r", kPtz + " - Desk - Evening\r"}));
+    EXPECT_EQ(records[2], kWebcam + " - Evening\r");
+    ASSERT_TRUE(waitFor([&] { return !tavelo.activity().empty(); }, 10s));
+    EXPECT_TRUE(endsWith(tavelo.activity().back(), " Streamdeck requested a cam and profiles list, 3 records sent"))
+        << tavelo.activity().back();
+
+    // A profile whose name contains " - ".
+    ASSERT_TRUE(tavelo.command(applyCommandText(kPtz + " - Desk - Evening")));
+    EXPECT_EQ(tavelo.brightness(kPtz), 15);
+    EXPECT_TRUE(waitFor([&] {
+        return endsWith(tavelo.activity().back(),
+                        " StreamDeck activated profile \"Desk - Evening\" for camera \"Tavelo Demo PTZ Pro\"");
+    }, 10s)) << tavelo.activity().back();
+
+    // Commands that name nothing to do: the file goes, nothing else happens.
+    const auto activityBefore = tavelo.activity();
+    const std::string resultBefore = readFile(resultFilePath(tavelo.dataFolder()));
+    const std::vector<std::string> nothing = {
+        "[IPC]\ncommand=IPC_unknown\ncamdata=" + kPtz + " - Desk\n",
+        "[IPC]\ncamdata=" + kPtz + " - Desk\n",
+        "[IPC]\ncommand=IPC_setprofile\n",
+        "[IPC]\ncommand=IPC_setprofile\ncamdata=42\n",
+        "[IPC]\ncommand=IPC_setprofile\ncamdata= \n",
+        "[IPC]\ncommand=IPC_setprofile\ncamdata=\n",
+    };
+    for (const auto& text : nothing) {
+        ASSERT_TRUE(tavelo.command(text));
+        EXPECT_EQ(tavelo.brightness(kPtz), 15) << text;
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(tavelo.activity(), activityBefore);
+    EXPECT_EQ(readFile(resultFilePath(tavelo.dataFolder())), resultBefore);
+
+    // A second query replaces the first result.
+    tavelo.writeProfile("Tavelo_Demo_Webcam", "Morning", 1);
+    ASSERT_TRUE(tavelo.command(queryCommandText()));
+    EXPECT_EQ(lines(readFile(resultFilePath(tavelo.dataFolder()))).size(), 4u);
+
+    // tavelo-remote against the running program.
+    const auto listed = tavelo.remote({"list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.out.find(kWebcam + " - Morning"), std::string::npos) << listed.out;
+    const auto applied = tavelo.remote({"apply", kWebcam + " - Evening"});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_EQ(tavelo.brightness(kWebcam), 99);
+    ASSERT_TRUE(waitFor([&] {
+        return endsWith(tavelo.activity().back(), " StreamDeck activated profile \"Evening\" for camera \"" + kWebcam +
+                                                      "\"");
+    }, 10s));
+
+    const ProcessResult ended = tavelo.stop();
+    EXPECT_EQ(ended.exitCode, 99) << "the program ended on its own\n" << ended.err;
+    EXPECT_EQ(tavelo.log().find("Keypad command failed"), std::string::npos) << tavelo.log();
+}
+
+} // namespace
