@@ -170,6 +170,17 @@ int CameraControl::cameraEventHandle(CamIndex cam) {
     }
 }
 
+bool CameraControl::cameraEventsArePriority(CamIndex cam) {
+    if (!select(cam))
+        return false;
+    try {
+        auto filter = m_camera->captureFilter();
+        return filter && filter->eventSignal() == CaptureFilter::EventSignal::Priority;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::int32_t CameraControl::propertyMin(CamIndex cam, PropNo no) {
     auto range = propertyRange(cam, no);
     return range ? range->min : kNotAvailable;

@@ -66,6 +66,9 @@ public:
     // A descriptor that becomes readable when takeCameraEvents has something;
     // -1 when the camera's stack has no change events.
     int cameraEventHandle(CamIndex cam);
+    // Whether that descriptor signals events as priority data (POLLPRI)
+    // rather than as readable data.
+    bool cameraEventsArePriority(CamIndex cam);
 
     // The bound device of a camera (its settings dialog, change events);
     // null when it cannot be bound.

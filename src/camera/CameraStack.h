@@ -106,6 +106,10 @@ public:
 
     // Change events. A stack without events answers -1 / nothing.
     virtual int eventHandle() const { return -1; } // pollable descriptor
+    // How the descriptor signals pending events: readable data, or priority
+    // data (POLLPRI, as V4L2 control events do).
+    enum class EventSignal { Readable, Priority };
+    virtual EventSignal eventSignal() const { return EventSignal::Readable; }
     virtual std::vector<ControlEvent> takeEvents() { return {}; }
 };
 

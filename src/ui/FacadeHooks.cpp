@@ -1,16 +1,17 @@
 #include "ui/FacadeHooks.h"
 
 #include "camera/CameraControl.h"
+#include "ui/WindowApplyHost.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 namespace tavelo {
 
 void installFacadeHooks() {
     auto& facade = cameraControl();
     facade.setProcessMessagesHook([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-    facade.setSleepHook([](std::chrono::milliseconds ms) { QThread::msleep(static_cast<unsigned long>(ms.count())); });
+    // The waits drivers need after a switch to AUTO keep the window painting and answering.
+    facade.setSleepHook([](std::chrono::milliseconds ms) { waitKeepingWindowAlive(ms); });
 }
 
 } // namespace tavelo

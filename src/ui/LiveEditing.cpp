@@ -6,6 +6,7 @@
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/WindowApplyHost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -126,8 +127,8 @@ void MainWindow::onAutoBoxChanged(QCheckBox* box) {
     try {
         if (isPropertySupported(m_state.activeCamera, p) && isPropertyAutoCapable(m_state.activeCamera, p)) {
             setPropertyAuto(m_state.activeCamera, p, box->isChecked());
-            // Give the camera time to settle.
-            QThread::msleep(501);
+            // Give the camera time to settle; the window keeps painting and answering meanwhile.
+            waitKeepingWindowAlive(std::chrono::milliseconds(501));
         }
     } catch (const std::exception&) {
         // A driver that claims AUTO and then refuses it.

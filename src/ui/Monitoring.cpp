@@ -240,8 +240,10 @@ void MainWindow::cameraStoppedAnswering(const CameraReadFailure& failure, bool a
                failure.problem + QStringLiteral(")"));
 }
 
-// Stacks that report changes (V4L2) give a descriptor that becomes readable
-// when the camera changed; monitoring then reads the camera at once.
+// Stacks that report changes (V4L2) give a descriptor that signals when the
+// camera changed; monitoring then reads the camera at once. V4L2 signals its
+// control events as priority data: waiting for "readable" there would wake
+// the loop without end on a node that is not streaming.
 void MainWindow::watchCameraEvents() {
     const int handle = m_state.cameraCount > 0 ? cameraControl().cameraEventHandle(m_state.activeCamera) : -1;
     if (handle == m_cameraEventHandle && (handle < 0 || (m_cameraEvents && m_cameraEvents->isEnabled())))
@@ -250,7 +252,9 @@ void MainWindow::watchCameraEvents() {
     m_cameraEventHandle = handle;
     if (handle < 0)
         return;
-    m_cameraEvents = new QSocketNotifier(handle, QSocketNotifier::Read, this);
+    const auto type = cameraControl().cameraEventsArePriority(m_state.activeCamera) ? QSocketNotifier::Exception
+                                                                                    : QSocketNotifier::Read;
+    m_cameraEvents = new QSocketNotifier(handle, type, this);
     connect(m_cameraEvents, &QSocketNotifier::activated, this, [this] { guarded([this] { cameraEventsArrived(); }); });
 }
 

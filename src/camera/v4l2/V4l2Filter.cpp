@@ -231,9 +231,12 @@ void V4l2Filter::translate(const v4l2_event& event, std::vector<ControlEvent>& o
 std::vector<ControlEvent> V4l2Filter::takeEvents() {
     std::vector<ControlEvent> events;
     if (!m_session->gone() && m_subscribed) {
-        if (m_session->device().pollNow() & (POLLERR | POLLHUP))
+        // Dequeued only while the driver says an event is pending: an empty
+        // queue is never asked.
+        const short ready = m_session->device().pollNow();
+        if (ready & (POLLERR | POLLHUP))
             m_session->markGone();
-        for (int n = 0; n < kMaxControls && !m_session->gone(); ++n) {
+        for (int n = 0; n < kMaxControls && !m_session->gone() && (ready & POLLPRI); ++n) {
             v4l2_event event{};
             const int result = m_session->device().dequeueEvent(event);
             if (result == -ENODEV || result == -ENXIO) {
@@ -241,8 +244,10 @@ std::vector<ControlEvent> V4l2Filter::takeEvents() {
                 break;
             }
             if (result != 0)
-                break; // EAGAIN: drained
+                break; // ENOENT / EAGAIN: drained
             translate(event, events);
+            if (event.pending == 0)
+                break;
         }
     }
     if (m_session->gone() && !m_goneReported) {

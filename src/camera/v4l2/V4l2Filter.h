@@ -20,6 +20,8 @@ public:
     HResult setControl(std::uint32_t id, std::int64_t value) override;
     // Subscribes to the control events on first use; -1 when the driver has none.
     int eventHandle() const override;
+    // Control events arrive as priority data, never as readable data.
+    EventSignal eventSignal() const override { return EventSignal::Priority; }
     std::vector<ControlEvent> takeEvents() override;
 
 private:
