@@ -209,6 +209,31 @@ TEST(V4l2Stack, ChangesByOtherProgramsArriveAsEvents) {
     EXPECT_FALSE(has(events, ControlEvent::Kind::Value, PropertyInterface::VideoProcAmp, 0));
 }
 
+// Control events come as priority data; an empty queue is never asked, so a
+// wake-up without an event costs one poll and no dequeue.
+TEST(V4l2Stack, EventsAreWaitedForAsPriorityDataAndOnlyPendingOnesDequeued) {
+    V4l2Rig rig;
+    auto camera = rig.add(uvcWebcam(0, kPortA));
+    rig.init();
+    auto filter = rig.facade.boundDevice(0);
+    ASSERT_GE(filter->eventHandle(), 0);
+    EXPECT_EQ(filter->eventSignal(), CaptureFilter::EventSignal::Priority);
+    EXPECT_TRUE(rig.facade.cameraEventsArePriority(0));
+    EXPECT_FALSE(filter->takeEvents().empty()); // the initial state
+
+    const long before = camera->calls;
+    EXPECT_TRUE(filter->takeEvents().empty());
+    EXPECT_EQ(camera->calls, before + 1) << "only the poll, no dequeue of an empty queue";
+
+    camera->changeFromOutside(V4L2_CID_BRIGHTNESS, 20);
+    camera->changeFromOutside(V4L2_CID_CONTRAST, 30);
+    const long beforeTwo = camera->calls;
+    const auto events = filter->takeEvents();
+    EXPECT_TRUE(has(events, ControlEvent::Kind::Value, PropertyInterface::VideoProcAmp, 0, 20));
+    EXPECT_TRUE(has(events, ControlEvent::Kind::Value, PropertyInterface::VideoProcAmp, 1, 30));
+    EXPECT_EQ(camera->calls, beforeTwo + 3) << "one poll and one dequeue per pending event";
+}
+
 TEST(V4l2Stack, DriverWithoutEventsSaysSo) {
     V4l2Rig rig;
     auto camera = rig.add(uvcWebcam(0, kPortA));
