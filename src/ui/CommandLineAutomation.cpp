@@ -83,6 +83,7 @@ void MainWindow::applyCommandLineFile(const QString& fileName) {
     if (m_state.silent) {
         switch (result.outcome) {
         case ProfileFileOutcome::FileNotFound:
+        case ProfileFileOutcome::FileUnreadable:
             endAtOnce(exitcode::FileNotFound);
         case ProfileFileOutcome::NoIdentityKeys:
             endAtOnce(exitcode::NoIdentityKeys);

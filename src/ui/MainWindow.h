@@ -17,6 +17,7 @@
 //   HotkeysAndTray.cpp       the entry points of undo, profiles, hotkeys and tray
 
 #include "camera/Catalogue.h"
+#include "profiles/ProfileEngine.h"
 #include "ui/CameraRecord.h"
 #include "ui/MainWindowUi.h"
 #include "ui/WindowState.h"
@@ -134,7 +135,9 @@ public:
     bool settingsMatchLoadedProfile() const;
     // Applies the profile selected in the profile box to the camera shown.
     void applySelectedProfile();
-    bool loadProfile(const QString& name);
+    // Applies profile name to the camera shown; each setting the camera
+    // refuses is logged.
+    ProfileApplyResult loadProfile(const QString& name);
     bool saveProfile(const QString& name);
     // The file of a profile of the camera shown; nullopt for a name that is no file name.
     std::optional<std::filesystem::path> profilePath(const QString& name) const;
