@@ -6,17 +6,19 @@
 // so far before passing the failure on.
 
 #include "profiles/AtomicFile.h"
+#include "profiles/FileLock.h"
 #include "profiles/IniDocument.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tavelo {
 
 // No settings or profile file of ours comes near this; a larger one is
 // refused rather than read into memory.
-inline constexpr std::uintmax_t kMaxIniFileSize = 4u * 1024u * 1024u;
+inline constexpr std::uintmax_t kMaxIniFileSize = 1024u * 1024u;
 
 class IniFile {
 public:
@@ -24,6 +26,9 @@ public:
     // but cannot be read (no permission, not a regular file, larger than
     // kMaxIniFileSize) reads as empty and refuses to be written over.
     explicit IniFile(std::filesystem::path path);
+    // The same, holding the file's advisory lock (FileLock.h) from before the
+    // read until the object ends, for a shared file's read-modify-write.
+    IniFile(std::filesystem::path path, FileLock lock);
 
     const std::filesystem::path& path() const { return m_path; }
     // Whether the file exists and was read; missing files are readable.
@@ -57,6 +62,7 @@ public:
 
 private:
     std::filesystem::path m_path;
+    std::optional<FileLock> m_lock;
     IniDocument m_doc;
     std::string m_problem;
 };

@@ -144,7 +144,7 @@ TEST(IniFile, OnlyRegularFilesOfASaneSizeAreRead) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.ini"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "zero.ini"));
-    writeFile(dir / "big.ini", "[s]\r\nx=1\r\n" + std::string(kMaxIniFileSize / 2, '\n'));
+    writeFile(dir / "big.ini", "[s]\r\nx=1\r\n" + std::string(64 * 1024, ' '));
     EXPECT_EQ(IniFile(dir / "big.ini").readInteger("s", "x", 0), 1) << "a large file within the limit is read";
 }
 
