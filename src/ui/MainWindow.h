@@ -42,6 +42,7 @@ class QWheelEvent;
 
 namespace tavelo {
 
+struct GeneralSettings;
 class GlobalHotkeys;
 class UsbWatcher;
 class TrayIcon;
@@ -223,6 +224,9 @@ private:
     QLabel* renameCandidate(QString* stem) const;
 
     WindowState m_state;
+    // The options as the window showed them after reading the settings file:
+    // writing back only what differs keeps what other instances changed.
+    std::shared_ptr<GeneralSettings> m_settingsAsRead;
     QSocketNotifier* m_cameraEvents = nullptr;
     int m_cameraEventHandle = -1;
     bool m_monitorTickRunning = false;
