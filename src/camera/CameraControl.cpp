@@ -101,6 +101,12 @@ bool CameraControl::isPropertySupported(CamIndex cam, PropNo no) {
     return m_camera->supported(entryOf(no));
 }
 
+bool CameraControl::hasLowLightCompensation(CamIndex cam) {
+    if (!select(cam))
+        return false;
+    return m_camera->supported(entryOf(prop::LowLightCompensation));
+}
+
 std::int32_t CameraControl::propertyValue(CamIndex cam, PropNo no) {
     if (!isProperty(no) || !select(cam))
         return kNotAvailable;

@@ -36,7 +36,10 @@ public:
     std::string cameraIdentity(CamIndex cam, std::int32_t kind) const;
 
     bool isCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
+    // Low light always answers true here (the window always shows it);
+    // hasLowLightCompensation says whether the camera really has it.
     bool isPropertySupported(CamIndex cam, PropNo no);
+    bool hasLowLightCompensation(CamIndex cam);
     std::int32_t propertyValue(CamIndex cam, PropNo no);
     // failure, when given, receives the driver's message of a failed write;
     // cameraGone, when given, whether the failure was the camera going away.
