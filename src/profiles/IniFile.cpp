@@ -6,6 +6,10 @@
 
 namespace tavelo {
 
+IniFile::IniFile(std::filesystem::path path, FileLock lock) : IniFile(std::move(path)) {
+    m_lock.emplace(std::move(lock));
+}
+
 IniFile::IniFile(std::filesystem::path path) : m_path(std::move(path)) {
     std::error_code ec;
     const auto status = std::filesystem::status(m_path, ec);
