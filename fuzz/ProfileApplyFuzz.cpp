@@ -8,6 +8,7 @@
 // the camera's range.
 
 #include "camera/CameraControl.h"
+#include "camera/CameraErrors.h"
 #include "camera/Catalogue.h"
 #include "camera/sim/SimCameraStack.h"
 #include "profiles/DataFolder.h"
@@ -114,10 +115,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The command-line file: as given, and with the identity of camera 1.
-    (void)applyProfileFile(facade, profileFile.string(), false, host);
+    // Outside silent mode a camera error is passed on to the window's error
+    // display by design: only camera errors may leave.
+    try {
+        (void)applyProfileFile(facade, profileFile.string(), false, host);
+    } catch (const CameraError&) {
+    }
     writeBytes(profileFile, "[Camera Settings]\r\nCamera Name=" + cleanName(ws.cameraName) +
                                 "\r\nCamera Path=" + ws.cameraPath + "\r\n" + body);
-    const ProfileFileResult fileResult = applyProfileFile(facade, profileFile.string(), false, host);
+    ProfileFileResult fileResult;
+    fileResult.outcome = ProfileFileOutcome::Applied;
+    try {
+        fileResult = applyProfileFile(facade, profileFile.string(), false, host);
+    } catch (const CameraError&) {
+    }
     check(fileResult.outcome == ProfileFileOutcome::Applied ||
               fileResult.outcome == ProfileFileOutcome::NoIdentityKeys ||
               fileResult.outcome == ProfileFileOutcome::NoMatchingCamera,
