@@ -101,6 +101,12 @@ bool CameraControl::isPropertySupported(CamIndex cam, PropNo no) {
     return m_camera->supported(entryOf(no));
 }
 
+bool CameraControl::hasLowLightCompensation(CamIndex cam) {
+    if (!select(cam))
+        return false;
+    return m_camera->supported(entryOf(prop::LowLightCompensation));
+}
+
 std::int32_t CameraControl::propertyValue(CamIndex cam, PropNo no) {
     if (!isProperty(no) || !select(cam))
         return kNotAvailable;
@@ -111,9 +117,13 @@ std::int32_t CameraControl::propertyValue(CamIndex cam, PropNo no) {
     return m_camera->value(entryOf(no));
 }
 
-bool CameraControl::setPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure) {
-    if (!select(cam))
+bool CameraControl::setPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure,
+                                     bool* cameraGone) {
+    if (!select(cam)) {
+        if (cameraGone)
+            *cameraGone = true;
         return false;
+    }
     if (!isProperty(no))
         return true;
     try {
@@ -126,16 +136,16 @@ bool CameraControl::setPropertyValue(CamIndex cam, PropNo no, std::int32_t value
                 // The camera refused the setting: switch the filter off.
                 m_camera->setPowerLineFrequency(PowerLineFrequency::Unknown);
             }
-        } else {
-            try {
-                m_camera->setLowLightCompensation(value == 1 ? 1 : 0);
-            } catch (const std::exception&) {
-                // A camera without auto exposure priority: nothing to do.
-            }
+        } else if (m_camera->supported(entryOf(prop::LowLightCompensation))) {
+            // A camera without auto exposure priority has nothing to set; one
+            // that has it and refuses the write fails like any other setting.
+            m_camera->setLowLightCompensation(value == 1 ? 1 : 0);
         }
     } catch (const std::exception& e) {
         if (failure)
             *failure = e.what();
+        if (cameraGone)
+            *cameraGone = meansCameraGone(e);
         return false;
     }
     return true;

@@ -36,10 +36,16 @@ public:
     std::string cameraIdentity(CamIndex cam, std::int32_t kind) const;
 
     bool isCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
+    // Low light always answers true here (the window always shows it);
+    // hasLowLightCompensation says whether the camera really has it.
     bool isPropertySupported(CamIndex cam, PropNo no);
+    bool hasLowLightCompensation(CamIndex cam);
     std::int32_t propertyValue(CamIndex cam, PropNo no);
-    // failure, when given, receives the driver's message of a failed write.
-    bool setPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure = nullptr);
+    // failure, when given, receives the driver's message of a failed write;
+    // cameraGone, when given, whether the failure was the camera going away.
+    // Low light on a camera that does not have it is no failure.
+    bool setPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure = nullptr,
+                          bool* cameraGone = nullptr);
     std::int32_t propertyMin(CamIndex cam, PropNo no);
     std::int32_t propertyMax(CamIndex cam, PropNo no);
     std::int32_t propertyStep(CamIndex cam, PropNo no);

@@ -52,4 +52,10 @@ void checkDriverResult(const CameraStack* stack, HResult code) {
         throw DriverCallError(code, resultText(stack, code));
 }
 
+bool meansCameraGone(const std::exception& error) {
+    if (const auto* driver = dynamic_cast<const DriverCallError*>(&error))
+        return driver->code() == hr::DeviceNotConnected;
+    return dynamic_cast<const DeviceLayerError*>(&error) != nullptr;
+}
+
 } // namespace tavelo

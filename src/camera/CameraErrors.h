@@ -42,4 +42,8 @@ std::string resultText(const CameraStack* stack, HResult code);
 // Raises DriverCallError for a failed code; success codes (S_FALSE too) pass.
 void checkDriverResult(const CameraStack* stack, HResult code);
 
+// Whether an error says the camera itself is gone (unplugged, not found, no
+// device selected) rather than that one call was refused.
+bool meansCameraGone(const std::exception& error);
+
 } // namespace tavelo

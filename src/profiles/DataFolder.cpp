@@ -92,7 +92,19 @@ std::filesystem::path profileFolder(CamIndex cam) {
 std::optional<std::filesystem::path> profileFilePath(const std::filesystem::path& folder, std::string_view name) {
     if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         return std::nullopt;
-    return folder / pathFromUtf8(std::string(name) + std::string(kProfileExtension));
+    auto file = folder / pathFromUtf8(std::string(name) + std::string(kProfileExtension));
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+        return file;
+    // The listing takes the extension in any case: find the file it showed.
+    std::filesystem::directory_iterator it(folder, ec);
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string found = utf8Of(it->path().filename());
+        if (found.size() == name.size() + kProfileExtension.size() && found.compare(0, name.size(), name) == 0 &&
+            endsWithProfileExtension(found))
+            return it->path();
+    }
+    return file;
 }
 
 std::string profileNameOf(const std::filesystem::path& file) {
@@ -127,17 +139,25 @@ ProfileList listProfiles(CamIndex cam) {
     return listProfilesIn(folder);
 }
 
-bool deleteProfileIn(const std::filesystem::path& folder, std::string_view name) {
+ProfileRemoval removeProfileIn(const std::filesystem::path& folder, std::string_view name) {
     const auto file = profileFilePath(folder, name);
     if (!file)
-        return false;
+        return ProfileRemoval::Failed;
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(*file, ec);
     if (!std::filesystem::exists(status))
-        return true;
+        return ProfileRemoval::NotFound;
     if (std::filesystem::is_directory(status))
-        return false;
-    return std::filesystem::remove(*file, ec) && !ec;
+        return ProfileRemoval::Failed;
+    return std::filesystem::remove(*file, ec) && !ec ? ProfileRemoval::Removed : ProfileRemoval::Failed;
+}
+
+ProfileRemoval removeProfile(CamIndex cam, std::string_view name) {
+    return removeProfileIn(profileFolder(cam), name);
+}
+
+bool deleteProfileIn(const std::filesystem::path& folder, std::string_view name) {
+    return removeProfileIn(folder, name) != ProfileRemoval::Failed;
 }
 
 bool deleteProfile(CamIndex cam, std::string_view name) {

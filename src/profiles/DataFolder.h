@@ -42,7 +42,9 @@ std::filesystem::path profileFolderFor(std::string_view friendlyName);
 // The same for camera cam of the facade's list (cameraIdentity(cam, 1)).
 std::filesystem::path profileFolder(CamIndex cam);
 // folder / (name + ".ccs"); nullopt when name holds a path separator ("/" or
-// "\") or NUL, which would put the file elsewhere.
+// "\") or NUL, which would put the file elsewhere. When no such file exists
+// but one whose extension differs only in case does (the list shows
+// "Upper.CCS" as "Upper"), that file.
 std::optional<std::filesystem::path> profileFilePath(const std::filesystem::path& folder, std::string_view name);
 // The profile name of a file: its name without the last extension.
 std::string profileNameOf(const std::filesystem::path& file);
@@ -66,6 +68,11 @@ ProfileList listProfiles(CamIndex cam);
 bool deleteProfile(CamIndex cam, std::string_view name);
 // The same in a given folder.
 bool deleteProfileIn(const std::filesystem::path& folder, std::string_view name);
+
+// What a delete did, for callers that report it.
+enum class ProfileRemoval { Removed, NotFound, Failed };
+ProfileRemoval removeProfile(CamIndex cam, std::string_view name);
+ProfileRemoval removeProfileIn(const std::filesystem::path& folder, std::string_view name);
 
 // Creates a folder with any missing parents; false when that fails.
 bool ensureFolder(const std::filesystem::path& folder);

@@ -6,19 +6,35 @@
 // so far before passing the failure on.
 
 #include "profiles/AtomicFile.h"
+#include "profiles/FileLock.h"
 #include "profiles/IniDocument.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace tavelo {
+
+// No settings or profile file of ours comes near this; a larger one is
+// refused rather than read into memory.
+inline constexpr std::uintmax_t kMaxIniFileSize = 1024u * 1024u;
 
 class IniFile {
 public:
     // Reads the file; a missing file is an empty document. A file that exists
-    // but cannot be read reads as empty and refuses to be written over.
+    // but cannot be read (no permission, not a regular file, larger than
+    // kMaxIniFileSize) reads as empty and refuses to be written over.
     explicit IniFile(std::filesystem::path path);
+    // The same, holding the file's advisory lock (FileLock.h) from before the
+    // read until the object ends, for a shared file's read-modify-write.
+    IniFile(std::filesystem::path path, FileLock lock);
 
     const std::filesystem::path& path() const { return m_path; }
+    // Whether the file exists and was read; missing files are readable.
+    bool readable() const { return m_problem.empty(); }
+    // Why the file could not be read; empty when it was.
+    const std::string& problem() const { return m_problem; }
     IniDocument& document() { return m_doc; }
     const IniDocument& document() const { return m_doc; }
 
@@ -46,8 +62,9 @@ public:
 
 private:
     std::filesystem::path m_path;
+    std::optional<FileLock> m_lock;
     IniDocument m_doc;
-    bool m_unreadable = false;
+    std::string m_problem;
 };
 
 } // namespace tavelo

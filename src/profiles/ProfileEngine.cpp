@@ -5,6 +5,7 @@
 #include "profiles/PathText.h"
 #include "profiles/ProfileFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <set>
@@ -21,47 +22,74 @@ std::string nameOf(PropNo no) {
     return std::string(catalogueEntry(no)->name);
 }
 
-// Value writes answer false instead of raising; a refused value (outside
-// the range of this camera) is no reason to stop a load, a camera that went
-// away is.
-class ValueWrites {
+// The window load's steps: a setting the camera refuses is logged once and
+// the load goes on; a camera that went away ends it (CameraGone).
+struct CameraGone {
+    std::string message;
+};
+
+class LoadSteps {
 public:
-    ValueWrites(CameraControl& facade, CamIndex cam) : m_facade(facade), m_cam(cam) {}
+    LoadSteps(CameraControl& facade, CamIndex cam, ProfileApplyHost& host, ProfileApplyResult& result)
+        : m_facade(facade), m_cam(cam), m_host(host), m_result(result) {}
 
-    void write(PropNo no, std::int32_t value) {
-        if (!m_facade.setPropertyValue(m_cam, no, value))
-            m_anyRefused = true;
-    }
-
-    // After refused writes: raises the camera's error when it no longer answers.
-    void checkCameraAnswers(const CameraSupport& support) const {
-        if (!m_anyRefused)
-            return;
-        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-            if (flagsOf(support, no).supported) {
-                m_facade.readProperty(m_cam, no);
-                return;
-            }
+    template <typename Step> void run(const std::string& setting, Step&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            if (meansCameraGone(e))
+                throw CameraGone{e.what()};
+            refuse(setting, e.what());
         }
     }
 
+    void write(PropNo no, std::int32_t value) {
+        std::string failure;
+        bool gone = false;
+        if (m_facade.setPropertyValue(m_cam, no, value, &failure, &gone))
+            return;
+        if (gone)
+            throw CameraGone{failure};
+        refuse(nameOf(no), failure.empty() ? "the camera refused the value" : failure);
+    }
+
+    bool refused(const std::string& setting) const { return m_reported.count(setting) != 0; }
+
 private:
+    void refuse(const std::string& setting, const std::string& message) {
+        if (!m_reported.insert(setting).second)
+            return;
+        m_result.refused.push_back(setting);
+        m_host.log(refusedSettingLine(m_facade.cameraIdentity(m_cam, 1), setting, message));
+    }
+
     CameraControl& m_facade;
     CamIndex m_cam;
-    bool m_anyRefused = false;
+    ProfileApplyHost& m_host;
+    ProfileApplyResult& m_result;
+    std::set<std::string> m_reported;
 };
 
-// Walks a motion property one unit at a time from its current value to the
-// profile's, pausing after each write.
-void slowMove(CameraControl& facade, ValueWrites& writes, CamIndex cam, PropNo no, std::int32_t target,
+// Walks a motion property from its current value to the profile's, one step
+// of the camera at a time, pausing after each write. The target is clamped to
+// the camera's range, so a hostile value cannot make the walk endless.
+void slowMove(CameraControl& facade, LoadSteps& steps, CamIndex cam, PropNo no, std::int32_t wanted,
               const SlowdownOptions& slowdown, ProfileApplyHost& host) {
     const std::int32_t start = facade.propertyValue(cam, no);
+    std::int64_t target = wanted;
+    std::int64_t step = 1;
+    if (const auto range = facade.knownPropertyRange(cam, no); range && range->min <= range->max) {
+        target = std::clamp<std::int64_t>(target, range->min, range->max);
+        step = std::max<std::int64_t>(1, range->step);
+    }
     if (start == target)
         return;
-    const std::int32_t direction = target < start ? -1 : 1;
-    for (std::int32_t value = start;; value += direction) {
-        writes.write(no, value);
-        host.slowMoveProgress(no, value, start, target);
+    const std::int64_t direction = target < start ? -1 : 1;
+    for (std::int64_t value = start;; value += direction * step) {
+        if ((direction > 0 && value > target) || (direction < 0 && value < target))
+            value = target;
+        steps.write(no, static_cast<std::int32_t>(value));
+        host.slowMoveProgress(no, static_cast<std::int32_t>(value), start, static_cast<std::int32_t>(target));
         host.pause(std::chrono::milliseconds(slowdown.pauseMs));
         host.processMessages();
         if (value == target)
@@ -71,17 +99,25 @@ void slowMove(CameraControl& facade, ValueWrites& writes, CamIndex cam, PropNo n
 
 } // namespace
 
-bool applyProfile(CameraControl& facade, CamIndex cam, const CameraSupport& support, const ProfileReader& profile,
-                  const SlowdownOptions& slowdown, ProfileApplyHost& host) {
-    ValueWrites writes(facade, cam);
+std::string refusedSettingLine(const std::string& camera, const std::string& setting, const std::string& message) {
+    return "Camera \"" + camera + "\", setting " + setting + ": " + message;
+}
+
+ProfileApplyResult applyProfile(CameraControl& facade, CamIndex cam, const CameraSupport& support,
+                                const ProfileReader& profile, const SlowdownOptions& slowdown,
+                                ProfileApplyHost& host) {
+    ProfileApplyResult result;
+    LoadSteps steps(facade, cam, host, result);
     try {
         // First pass: the direct properties, AUTO before value.
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
             if (isMotionProperty(no) || !flagsOf(support, no).supported)
                 continue;
-            if (flagsOf(support, no).autoCapable)
-                facade.setPropertyAuto(cam, no, profile.isAuto(no));
-            writes.write(no, profile.value(no));
+            steps.run(nameOf(no), [&] {
+                if (flagsOf(support, no).autoCapable)
+                    facade.setPropertyAuto(cam, no, profile.isAuto(no));
+                steps.write(no, profile.value(no));
+            });
         }
         // Second pass: all of them; with the slowdown on only the motion
         // properties, walked.
@@ -93,33 +129,33 @@ bool applyProfile(CameraControl& facade, CamIndex cam, const CameraSupport& supp
             if (slowdown.enabled) {
                 host.setRowsEnabled(false);
                 if (isMotionProperty(no))
-                    slowMove(facade, writes, cam, no, profile.value(no), slowdown, host);
+                    steps.run(nameOf(no), [&] { slowMove(facade, steps, cam, no, profile.value(no), slowdown, host); });
                 host.setRowsEnabled(true);
             } else {
-                // Auto capability is part of the range, which the binding
-                // already knows: no driver call per property for it.
-                const auto range = facade.knownPropertyRange(cam, no);
-                if (range && range->autoCapable && range->manualCapable)
-                    facade.setPropertyAuto(cam, no, profile.isAuto(no));
-                writes.write(no, profile.value(no));
+                steps.run(nameOf(no), [&] {
+                    // Auto capability is part of the range, which the binding
+                    // already knows: no driver call per property for it.
+                    const auto range = facade.knownPropertyRange(cam, no);
+                    if (range && range->autoCapable && range->manualCapable)
+                        facade.setPropertyAuto(cam, no, profile.isAuto(no));
+                    steps.write(no, profile.value(no));
+                });
             }
         }
         if (flagsOf(support, prop::Frequency).supported) {
-            try {
+            steps.run(nameOf(prop::Frequency), [&] {
                 const std::int32_t hz = profile.frequency();
                 facade.setCameraFrequency(cam, hz);
                 host.showFrequency(hz == 50 ? 50 : 60);
-            } catch (const std::exception&) {
-                // The frequency is best effort.
-            }
+            });
         }
-        facade.setPropertyValue(cam, prop::LowLightCompensation, profile.lowLight());
-        writes.checkCameraAnswers(support);
-    } catch (const std::exception&) {
+        steps.write(prop::LowLightCompensation, profile.lowLight());
+    } catch (const CameraGone& gone) {
         host.setRowsEnabled(true);
-        return false;
+        host.log("Camera \"" + facade.cameraIdentity(cam, 1) + "\": " + gone.message);
+        result.completed = false;
     }
-    return true;
+    return result;
 }
 
 namespace {
@@ -129,8 +165,8 @@ namespace {
 // the window's error display.
 class PassGuard {
 public:
-    PassGuard(CameraControl& facade, CamIndex cam, bool silent, ProfileFileResult& result)
-        : m_facade(facade), m_cam(cam), m_silent(silent), m_result(result) {}
+    PassGuard(CameraControl& facade, CamIndex cam, bool silent, ProfileFileResult& result, ProfileApplyHost& host)
+        : m_facade(facade), m_cam(cam), m_silent(silent), m_result(result), m_host(host) {}
 
     template <typename Step> void run(const std::string& setting, Step&& step) {
         if (!m_silent) {
@@ -148,7 +184,7 @@ public:
     // mode the script learns of it.
     void setValue(PropNo no, std::int32_t value) {
         std::string failure;
-        if (!m_facade.setPropertyValue(m_cam, no, value, &failure) && m_silent)
+        if (!m_facade.setPropertyValue(m_cam, no, value, &failure))
             report(nameOf(no), failure.empty() ? "the camera refused the value" : failure);
     }
 
@@ -158,14 +194,19 @@ private:
         // Each setting is tried in both passes: say it once.
         if (!m_reported.insert(setting).second)
             return;
-        std::fprintf(stderr, "Tavelo: camera \"%s\", setting %s: %s\n", m_facade.cameraIdentity(m_cam, 1).c_str(),
-                     setting.c_str(), message.c_str());
+        const std::string camera = m_facade.cameraIdentity(m_cam, 1);
+        if (m_silent)
+            std::fprintf(stderr, "Tavelo: camera \"%s\", setting %s: %s\n", camera.c_str(), setting.c_str(),
+                         message.c_str());
+        else
+            m_host.log(refusedSettingLine(camera, setting, message));
     }
 
     CameraControl& m_facade;
     CamIndex m_cam;
     bool m_silent;
     ProfileFileResult& m_result;
+    ProfileApplyHost& m_host;
     std::set<std::string> m_reported;
 };
 
@@ -192,6 +233,17 @@ ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fil
     host.log("Checking file " + utf8Of(file));
     host.log("File exists - that's a good start");
     const ProfileReader profile(file);
+    if (!profile.readable()) {
+        const std::string line = "Profile file " + file.string() + " cannot be read: " + profile.problem();
+        host.log(line);
+        host.log("Ending automation - no changes made");
+        if (silent)
+            std::fprintf(stderr, "Tavelo: %s\n", line.c_str());
+        else
+            host.log("You can close this log and work with Tavelo as usual now");
+        result.outcome = ProfileFileOutcome::FileUnreadable;
+        return result;
+    }
     const std::string name = profile.cameraName();
     const std::string path = profile.cameraPath();
     if (name == kMissingIdentity || path == kMissingIdentity) {
@@ -226,7 +278,7 @@ ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fil
         // Showing the camera is not needed to configure it.
     }
 
-    PassGuard guard(facade, cam, silent, result);
+    PassGuard guard(facade, cam, silent, result, host);
     // First pass, not logged: value before AUTO.
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         guard.run(nameOf(no), [&] {

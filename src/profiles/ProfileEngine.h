@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tavelo {
 
@@ -50,13 +51,32 @@ struct SlowdownOptions {
     std::int32_t pauseMs = 0; // the slowdown slider, rounded
 };
 
+// What a window load did.
+struct ProfileApplyResult {
+    // False when the camera went away and that ended the load.
+    bool completed = true;
+    // The settings the camera refused, each once, in the order met; the
+    // other settings were applied.
+    std::vector<std::string> refused;
+
+    bool allApplied() const { return completed && refused.empty(); }
+    explicit operator bool() const { return completed; }
+};
+
 // Applies a profile to camera cam: a first pass over the direct properties,
 // then a second over all, AUTO before value; frequency and low light last.
-// False when a camera error stopped it.
-bool applyProfile(CameraControl& facade, CamIndex cam, const CameraSupport& support, const ProfileReader& profile,
-                  const SlowdownOptions& slowdown, ProfileApplyHost& host);
+// A setting the camera refuses is logged (camera, setting, the driver's
+// text) and the others are still applied; only a camera that is gone ends
+// the load. A slow move is clamped to the camera's range and walks by its
+// step.
+ProfileApplyResult applyProfile(CameraControl& facade, CamIndex cam, const CameraSupport& support,
+                                const ProfileReader& profile, const SlowdownOptions& slowdown,
+                                ProfileApplyHost& host);
 
-enum class ProfileFileOutcome { Applied, FileNotFound, NoIdentityKeys, NoMatchingCamera };
+// The log line for a setting the camera refused.
+std::string refusedSettingLine(const std::string& camera, const std::string& setting, const std::string& message);
+
+enum class ProfileFileOutcome { Applied, FileNotFound, FileUnreadable, NoIdentityKeys, NoMatchingCamera };
 
 struct ProfileFileResult {
     ProfileFileOutcome outcome = ProfileFileOutcome::FileNotFound;
@@ -70,7 +90,10 @@ struct ProfileFileResult {
 // resolved against the current folder once and that path is checked, logged
 // and read. In silent mode a driver error is written to standard error
 // (camera, setting, driver message) and the remaining settings are still
-// applied; otherwise it is passed on to the caller.
+// applied; otherwise it is passed on to the caller. A value the camera
+// refuses is reported (standard error in silent mode, the log otherwise) and
+// counts in hadErrors. A file that exists but cannot be read changes nothing
+// and says so (FileUnreadable).
 ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fileName, bool silent,
                                    ProfileApplyHost& host);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 
 namespace tavelo {
 
@@ -30,19 +31,34 @@ std::int32_t roundPosition(double v) {
     return static_cast<std::int32_t>(r);
 }
 
+// One step of a save: a camera error is passed on naming the camera and
+// the setting whose reading failed.
+template <typename Step> void saveStep(CamIndex cam, std::string_view setting, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        throw std::runtime_error("Camera \"" + cameraIdentity(cam, 1) + "\", setting " + std::string(setting) +
+                                 ": " + e.what());
+    }
+}
+
 void writeProfileKeys(IniFile& ini, CamIndex cam, const SliderPosition& slider) {
     ini.writeString(kProfileSection, kCameraNameKey, cleanName(cameraIdentity(cam, 1)));
     ini.writeString(kProfileSection, kCameraPathKey, cameraIdentity(cam, 2));
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        if (!isPropertySupported(cam, no))
-            continue;
-        const std::int32_t v = roundPosition(slider(no));
-        if (isPropertyAutoCapable(cam, no))
-            ini.writeBool(kProfileSection, autoKeyOf(no), propertyAuto(cam, no));
-        ini.writeInteger(kProfileSection, keyOf(no), v);
+        saveStep(cam, keyOf(no), [&] {
+            if (!isPropertySupported(cam, no))
+                return;
+            const std::int32_t v = roundPosition(slider(no));
+            if (isPropertyAutoCapable(cam, no))
+                ini.writeBool(kProfileSection, autoKeyOf(no), propertyAuto(cam, no));
+            ini.writeInteger(kProfileSection, keyOf(no), v);
+        });
     }
-    if (isPropertySupported(cam, prop::Frequency))
-        ini.writeInteger(kProfileSection, keyOf(prop::Frequency), cameraFrequency(cam));
+    saveStep(cam, keyOf(prop::Frequency), [&] {
+        if (isPropertySupported(cam, prop::Frequency))
+            ini.writeInteger(kProfileSection, keyOf(prop::Frequency), cameraFrequency(cam));
+    });
     std::int32_t lowLight = 0;
     try {
         lowLight = propertyValue(cam, prop::LowLightCompensation) == 1 ? 1 : 0;
@@ -55,13 +71,9 @@ void writeProfileKeys(IniFile& ini, CamIndex cam, const SliderPosition& slider) 
 
 WriteResult saveProfileTo(const std::filesystem::path& file, CamIndex cam, const SliderPosition& slider) {
     IniFile ini(file);
-    try {
-        writeProfileKeys(ini, cam, slider);
-    } catch (...) {
-        // The keys written before the failure stay in the file.
-        (void)ini.commit();
-        throw;
-    }
+    // A camera error ends the save before anything is written: a profile
+    // missing the keys after the error would set those settings to 0.
+    writeProfileKeys(ini, cam, slider);
     return ini.commit();
 }
 
@@ -78,6 +90,7 @@ ProfileReader::ProfileReader(const std::filesystem::path& file) {
     IniFile ini(file);
     std::error_code ec;
     m_exists = std::filesystem::exists(file, ec);
+    m_problem = ini.problem();
     m_doc = std::move(ini.document());
 }
 

@@ -33,8 +33,9 @@ using SliderPosition = std::function<double(PropNo)>;
 // write keep their lines. The file is written once, at the end.
 // - A write that fails gives "Unable to write to <path>".
 // - A camera error while reading a value, an AUTO state or the frequency ends
-//   the save there: the keys written so far are written to the file and the
-//   camera error is passed on. A failed low-light read writes 0.
+//   the save there and writes nothing: the old file stays as it was (and no
+//   new file appears). The error passed on names the camera and the setting.
+//   A failed low-light read writes 0.
 // The window clears its changed-row marks itself after a successful save.
 WriteResult writeProfile(CamIndex cam, std::string_view name, const SliderPosition& slider);
 // The same into a given file (its folder must exist).
@@ -48,6 +49,11 @@ public:
 
     // Whether the file exists (a missing file reads as all defaults).
     bool exists() const { return m_exists; }
+    // Whether it could be read; one that exists but cannot be read (no
+    // permission, not a regular file, too large) reads as all defaults and
+    // must not be applied.
+    bool readable() const { return m_problem.empty(); }
+    const std::string& problem() const { return m_problem; }
     // "Camera Name" / "Camera Path"; "error" when missing.
     std::string cameraName() const;
     std::string cameraPath() const;
@@ -63,6 +69,7 @@ public:
 private:
     IniDocument m_doc;
     bool m_exists = false;
+    std::string m_problem;
 };
 
 } // namespace tavelo

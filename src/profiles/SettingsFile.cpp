@@ -7,7 +7,9 @@ namespace tavelo {
 IniFile openSettingsFile(const std::filesystem::path& file) {
     if (file.has_parent_path())
         ensureFolder(file.parent_path());
-    return IniFile(file);
+    // Held until the routine's file object ends: another process of ours
+    // cannot read the file between this routine's read and its write.
+    return IniFile(file, FileLock(file));
 }
 
 namespace {
@@ -49,22 +51,46 @@ GeneralSettings loadGeneralSettings(const std::filesystem::path& file) {
 }
 
 WriteResult saveGeneralSettings(const GeneralSettings& s, const std::filesystem::path& file) {
+    return saveGeneralSettings(s, nullptr, file);
+}
+
+WriteResult saveGeneralSettings(const GeneralSettings& s, const GeneralSettings* loaded,
+                                const std::filesystem::path& file) {
     IniFile ini = openSettingsFile(file);
-    ini.writeBool(kSettingsSection, "StartWithWindows", s.startAtLogin);
-    ini.writeBool(kSettingsSection, "SmoothPTZ", s.smoothMotion);
-    ini.writeInteger(kWindowSection, "Smoothing", s.smoothingPause);
-    ini.writeInteger(kWindowSection, "WindowPosX", s.windowX);
-    ini.writeInteger(kWindowSection, "WindowPosY", s.windowY);
-    ini.writeBool(kSettingsSection, "StartIntoTray", s.startInTray);
-    ini.writeBool(kSettingsSection, "SendToTrayOnExit", s.trayOnClose);
-    ini.writeBool(kSettingsSection, "ShowLogAfterAutoload", s.showLogAfterAutoload);
-    ini.writeBool(kSettingsSection, "InitialInfo", s.initialInfo);
-    ini.writeBool(kSettingsSection, "MonitorUSB", s.watchUsb);
-    ini.writeInteger(kSettingsSection, "LastCamUsed", s.lastCameraUsed);
-    ini.writeString(kSettingsSection, "ExePath", s.programPath);
-    for (PropNo no = FirstProperty; no <= LastProperty; ++no)
-        if (const auto& label = s.labels[static_cast<std::size_t>(no - 1)])
+    // With the values as loaded given, only what changed since is written:
+    // what another instance changed in the meantime stays.
+    auto changed = [&](auto member) { return !loaded || s.*member != loaded->*member; };
+    if (changed(&GeneralSettings::startAtLogin))
+        ini.writeBool(kSettingsSection, "StartWithWindows", s.startAtLogin);
+    if (changed(&GeneralSettings::smoothMotion))
+        ini.writeBool(kSettingsSection, "SmoothPTZ", s.smoothMotion);
+    if (changed(&GeneralSettings::smoothingPause))
+        ini.writeInteger(kWindowSection, "Smoothing", s.smoothingPause);
+    if (changed(&GeneralSettings::windowX))
+        ini.writeInteger(kWindowSection, "WindowPosX", s.windowX);
+    if (changed(&GeneralSettings::windowY))
+        ini.writeInteger(kWindowSection, "WindowPosY", s.windowY);
+    if (changed(&GeneralSettings::startInTray))
+        ini.writeBool(kSettingsSection, "StartIntoTray", s.startInTray);
+    if (changed(&GeneralSettings::trayOnClose))
+        ini.writeBool(kSettingsSection, "SendToTrayOnExit", s.trayOnClose);
+    if (changed(&GeneralSettings::showLogAfterAutoload))
+        ini.writeBool(kSettingsSection, "ShowLogAfterAutoload", s.showLogAfterAutoload);
+    if (changed(&GeneralSettings::initialInfo))
+        ini.writeBool(kSettingsSection, "InitialInfo", s.initialInfo);
+    if (changed(&GeneralSettings::watchUsb))
+        ini.writeBool(kSettingsSection, "MonitorUSB", s.watchUsb);
+    if (changed(&GeneralSettings::lastCameraUsed))
+        ini.writeInteger(kSettingsSection, "LastCamUsed", s.lastCameraUsed);
+    if (changed(&GeneralSettings::programPath) ||
+        ini.readString(kSettingsSection, "ExePath", "") != s.programPath)
+        ini.writeString(kSettingsSection, "ExePath", s.programPath);
+    for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
+        const auto index = static_cast<std::size_t>(no - 1);
+        const auto& label = s.labels[index];
+        if (label && (!loaded || label != loaded->labels[index]))
             ini.writeString(kLanguageSection, nameOf(no), *label);
+    }
     return ini.commit();
 }
 

@@ -23,7 +23,8 @@
 namespace tavelo {
 
 // Opens the settings file for one routine, creating the data folder first,
-// as every routine on the settings file does.
+// as every routine on the settings file does, and holding the file's
+// advisory lock (FileLock.h) until the returned object ends.
 IniFile openSettingsFile(const std::filesystem::path& file);
 
 inline constexpr std::string_view kSettingsSection = "Tavelo-Settings";
@@ -58,6 +59,11 @@ struct GeneralSettings {
 GeneralSettings loadGeneralSettings(const std::filesystem::path& file = settingsPath());
 // Writes them in saveGeneralSettings' order: the options, "ExePath", the labels.
 WriteResult saveGeneralSettings(const GeneralSettings& settings, const std::filesystem::path& file = settingsPath());
+// The same writing only what differs from loaded (the values this instance
+// read at its start): options another instance changed meanwhile stay.
+// "ExePath" is written when it differs from the file's.
+WriteResult saveGeneralSettings(const GeneralSettings& settings, const GeneralSettings* loaded,
+                                const std::filesystem::path& file = settingsPath());
 
 // Lock states by property number (index no - 1): 1 locked, 0 unlocked.
 // Keys: property name + "_Lock", "powerLineLock", "lowLightLock".

@@ -21,7 +21,8 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
     p["number"] = entry.number;
     p["name"] = std::string(entry.name);
     try {
-        const bool supported = facade.isPropertySupported(cam, entry.number);
+        const bool supported = entry.number == prop::LowLightCompensation ? facade.hasLowLightCompensation(cam)
+                                                                           : facade.isPropertySupported(cam, entry.number);
         p["supported"] = supported;
         if (!supported)
             return p;
@@ -74,9 +75,13 @@ int main(int argc, char* argv[]) {
         }
         ordered_json out;
         out["cameras"] = std::move(cameras);
-        std::cout << out.dump(2) << '\n';
+        std::cout << out.dump(2) << '\n' << std::flush;
         facade.freeDeviceLayer();
-        return std::cout.good() ? 0 : 1;
+        if (!std::cout.good()) {
+            std::fprintf(stderr, "tavelo-list: cannot write to standard output\n");
+            return 1;
+        }
+        return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tavelo-list: %s\n", e.what());
         return 1;

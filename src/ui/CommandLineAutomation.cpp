@@ -84,6 +84,7 @@ void MainWindow::applyCommandLineFile(const QString& fileName) {
     if (m_state.silent) {
         switch (result.outcome) {
         case ProfileFileOutcome::FileNotFound:
+        case ProfileFileOutcome::FileUnreadable:
             endAtOnce(exitcode::FileNotFound);
         case ProfileFileOutcome::NoIdentityKeys:
             endAtOnce(exitcode::NoIdentityKeys);

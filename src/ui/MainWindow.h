@@ -20,6 +20,7 @@
 //   KeypadCommands.cpp   the keypad file exchange
 
 #include "camera/Catalogue.h"
+#include "profiles/ProfileEngine.h"
 #include "ui/CameraRecord.h"
 #include "ui/MainWindowUi.h"
 #include "ui/RemoteControlState.h"
@@ -46,6 +47,7 @@ class QWheelEvent;
 namespace tavelo {
 
 class AutostartEntry;
+struct GeneralSettings;
 class HotkeyService;
 class KeypadExchangeWatcher;
 class TrayAvailability;
@@ -155,7 +157,9 @@ public:
     bool settingsMatchLoadedProfile() const;
     // Applies the profile selected in the profile box to the camera shown.
     void applySelectedProfile();
-    bool loadProfile(const QString& name);
+    // Applies profile name to the camera shown; each setting the camera
+    // refuses is logged.
+    ProfileApplyResult loadProfile(const QString& name);
     bool saveProfile(const QString& name);
     // The file of a profile of the camera shown; nullopt for a name that is no file name.
     std::optional<std::filesystem::path> profilePath(const QString& name) const;
@@ -277,6 +281,9 @@ private:
     UsbWatcher* m_usbWatcher = nullptr;
     std::unique_ptr<AutostartEntry> m_autostart;
     bool m_exiting = false;
+    // The options as the window showed them after reading the settings file:
+    // writing back only what differs keeps what other instances changed.
+    std::shared_ptr<GeneralSettings> m_settingsAsRead;
     QSocketNotifier* m_cameraEvents = nullptr;
     int m_cameraEventHandle = -1;
     bool m_monitorTickRunning = false;

@@ -79,12 +79,12 @@ void MainWindow::reloadProfile() {
     applySelectedProfile();
 }
 
-bool MainWindow::loadProfile(const QString& name) {
+ProfileApplyResult MainWindow::loadProfile(const QString& name) {
     const auto folder = profileFolder(m_state.activeCamera);
     ensureFolder(folder);
     const auto file = profileFilePath(folder, name.toStdString());
     if (!file)
-        return false;
+        return {false, {}};
     const SlowdownOptions slowdown{ui.smoothMotionCheckBox->isChecked(), ui.smoothingSlider->value()};
     WindowApplyHost host(*this);
     return tavelo::applyProfile(cameraControl(), m_state.activeCamera, activeCameraRecord().support,
@@ -104,9 +104,19 @@ void MainWindow::applySelectedProfile() {
         addLogLine(QStringLiteral("Profile file not found, nothing loaded: ") + (file ? fromPath(*file) : name));
         return;
     }
+    // A file that cannot be read is not a profile of zeros either.
+    if (const ProfileReader profile(*file); !profile.readable()) {
+        addLogLine(QStringLiteral("Profile file cannot be read, nothing loaded: ") + fromPath(*file) +
+                   QStringLiteral(" (") + QString::fromStdString(profile.problem()) + QStringLiteral(")"));
+        return;
+    }
     m_state.activeProfile = name;
-    if (loadProfile(name))
+    // Refused settings and a camera gone are logged by the load itself.
+    const ProfileApplyResult result = loadProfile(name);
+    if (result.allApplied())
         addLogLine(name + QStringLiteral(" loaded"));
+    else if (result.completed)
+        addLogLine(name + QStringLiteral(" loaded with errors"));
     rebuildRows(QStringLiteral("LoadProfileGo"));
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
         setLabelColour(no, QColor::fromRgba(0xFF000000u));
@@ -181,7 +191,8 @@ void MainWindow::deleteSelectedProfile() {
     m_state.activeProfile = ui.profileCombo->itemText(index);
     if (Dialogs::confirm(this,
                          QStringLiteral("Confirm delete profile\r\n") + m_state.activeProfile + QStringLiteral(" ?"))) {
-        if (deleteProfile(m_state.activeCamera, m_state.activeProfile.toStdString()))
+        // " deleted" only when a file was removed.
+        if (removeProfile(m_state.activeCamera, m_state.activeProfile.toStdString()) == ProfileRemoval::Removed)
             addLogLine(m_state.activeProfile + QStringLiteral(" deleted"));
         {
             // Deleting a file leaves the camera as it is: no other profile is loaded.

@@ -11,7 +11,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace tavelo {
 
@@ -77,10 +79,13 @@ QProgressBar* WindowApplyHost::progressBar() {
 
 void WindowApplyHost::slowMoveProgress(PropNo no, std::int32_t value, std::int32_t start, std::int32_t target) {
     QProgressBar* bar = progressBar();
-    const int distance = std::abs(target - start);
-    const int left = std::abs(target - value);
-    bar->setRange(0, distance);
-    bar->setValue(distance - left);
+    // In 64 bits: the ends of the int range are legal values.
+    const std::int64_t distance = std::abs(std::int64_t{target} - start);
+    const std::int64_t left = std::abs(std::int64_t{target} - value);
+    // The bar counts in int: scale a longer way down.
+    const std::int64_t scale = distance / std::numeric_limits<int>::max() + 1;
+    bar->setRange(0, static_cast<int>(distance / scale));
+    bar->setValue(static_cast<int>((distance - left) / scale));
     bar->setVisible(left > 0);
     m_moving = left > 0;
     const QString name = QString::fromLatin1(catalogueEntry(no)->name.data(), catalogueEntry(no)->name.size());

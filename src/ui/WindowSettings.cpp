@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -29,6 +30,28 @@ QLabel* rowLabel(const MainWindow& form, PropNo no) {
     return findControlAs<QLabel>(&form, nameOf(no) + QStringLiteral("Label"));
 }
 
+// The options as the window shows them.
+GeneralSettings shownSettings(const MainWindow& form) {
+    const MainWindowUi& ui = form.ui;
+    GeneralSettings options;
+    options.startAtLogin = ui.startAtLoginCheckBox->isChecked();
+    options.smoothMotion = ui.smoothMotionCheckBox->isChecked();
+    options.smoothingPause = ui.smoothingSlider->value();
+    options.windowX = form.x();
+    options.windowY = form.y();
+    options.startInTray = ui.startInTrayCheckBox->isChecked();
+    options.trayOnClose = ui.trayOnCloseCheckBox->isChecked();
+    options.showLogAfterAutoload = ui.showLogAfterAutoloadCheckBox->isChecked();
+    options.initialInfo = ui.noInfoAgainCheckBox->isChecked();
+    options.watchUsb = ui.watchUsbCheckBox->isChecked();
+    options.lastCameraUsed = ui.cameraCombo->currentIndex();
+    for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
+        if (const QLabel* label = rowLabel(form, no))
+            options.labels[static_cast<std::size_t>(no - 1)] = label->text().toStdString();
+    }
+    options.programPath = QCoreApplication::applicationFilePath().toStdString();
+    return options;
+}
 } // namespace
 
 void MainWindow::readSettings() {
@@ -50,28 +73,14 @@ void MainWindow::readSettings() {
         if (QLabel* label = rowLabel(*this, no); label && text && !text->empty())
             label->setText(QString::fromStdString(*text));
     }
+    m_settingsAsRead = std::make_shared<GeneralSettings>(shownSettings(*this));
 }
 
 void MainWindow::writeSettings() {
-    GeneralSettings options;
-    options.startAtLogin = ui.startAtLoginCheckBox->isChecked();
-    options.smoothMotion = ui.smoothMotionCheckBox->isChecked();
-    options.smoothingPause = ui.smoothingSlider->value();
-    options.windowX = x();
-    options.windowY = y();
-    options.startInTray = ui.startInTrayCheckBox->isChecked();
-    options.trayOnClose = ui.trayOnCloseCheckBox->isChecked();
-    options.showLogAfterAutoload = ui.showLogAfterAutoloadCheckBox->isChecked();
-    options.initialInfo = ui.noInfoAgainCheckBox->isChecked();
-    options.watchUsb = ui.watchUsbCheckBox->isChecked();
-    options.lastCameraUsed = ui.cameraCombo->currentIndex();
-    for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
-        if (const QLabel* label = rowLabel(*this, no))
-            options.labels[static_cast<std::size_t>(no - 1)] = label->text().toStdString();
-    }
-    options.programPath = QCoreApplication::applicationFilePath().toStdString();
-    if (const WriteResult written = tavelo::saveGeneralSettings(options); !written)
+    const GeneralSettings options = shownSettings(*this);
+    if (const WriteResult written = tavelo::saveGeneralSettings(options, m_settingsAsRead.get()); !written)
         throw std::runtime_error(written.message());
+    m_settingsAsRead = std::make_shared<GeneralSettings>(options);
 }
 
 void MainWindow::readSortOrder(std::int32_t cam) {
@@ -104,7 +113,9 @@ void MainWindow::applySortOrder() {
     // Rows are placed by their numbers (position 1 at the top).
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         QWidget* layout = ui.row(no).container;
-        const int position = tagOf(layout);
+        // A number from the settings file can be anything: keep the row
+        // within the rows area (and the arithmetic within int).
+        const int position = std::clamp(tagOf(layout), 1, static_cast<int>(LastOrdinaryProperty));
         layout->move(layout->x(), RowsTop + (position - 1) * RowHeight);
         layout->setVisible(true);
         layout->setEnabled(true);

@@ -6,6 +6,8 @@
 #include "RecordingCameraStack.h"
 #include "SimFile.h"
 
+#include <fstream>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -119,10 +121,108 @@ TEST_F(Engine, WindowLoadFailsWhenAWriteOnlyCameraGoesAway) {
     file.save();
     EXPECT_FALSE(applyProfile(facade, 0, support, ProfileReader(path), {}, host));
 
-    // A value this camera refuses (outside its range) is no failure of the load.
+    // A value this camera refuses (outside its range) is no failure of the
+    // load, but it is named.
     file.camera(kPtz)["present"] = true;
     file.save();
-    EXPECT_TRUE(applyProfile(facade, 0, support, ProfileReader(profile("Brightness=1000\r\n")), {}, host));
+    const auto result = applyProfile(facade, 0, support, ProfileReader(profile("Brightness=1000\r\n")), {}, host);
+    EXPECT_TRUE(result.completed);
+    EXPECT_THAT(result.refused, testing::Contains("Brightness"));
+}
+
+// Each setting refusing each of its driver calls, one at a time: the window
+// load logs the refused setting with the camera and the driver's text, still
+// applies every other setting, and only a gone camera would end it.
+TEST_F(Engine, WindowLoadLogsARefusedSettingAndAppliesTheOthers) {
+    const std::string body = "Brightness=11\r\nExposureAUTO=0\r\nExposure=-7\r\nFocusAUTO=0\r\nFocus=30\r\n"
+                             "Gain=5\r\nPan=-10\r\nZoom=150\r\nGamma=100\r\nWhiteBalanceAUTO=0\r\n"
+                             "WhiteBalance=4600\r\nFrequency=60\r\nLowLightCompensation=1\r\n";
+    const std::pair<std::string, int> checks[] = {{"Brightness", 11}, {"Exposure", -7}, {"Focus", 30},
+                                                  {"Gain", 5},        {"Pan", -10},     {"Zoom", 150}};
+    for (const std::string failing : {"Exposure", "Gain", "Pan", "Frequency", "LowLightCompensation"}) {
+        for (const char* call : {"set_error", "get_error"}) {
+            SCOPED_TRACE(failing + " " + call);
+            SimFile fresh;
+            fresh.load();
+            fresh.property(kPtz, failing)[call] = "0x80004005";
+            fresh.save();
+            CameraControl control([&] { return std::make_unique<SimCameraStack>(fresh.path().string()); });
+            control.setSleepHook([](std::chrono::milliseconds) {});
+            control.initCameraList();
+            RecordingHost log;
+            const auto result = applyProfile(control, 0, support, ProfileReader(profile(body)), {}, log);
+            EXPECT_TRUE(result.completed);
+            EXPECT_THAT(result.refused, ElementsAre(failing));
+            EXPECT_THAT(log.lines, testing::Contains(refusedSettingLine(kPtz, failing, "Unspecified error")));
+            fresh.load();
+            for (const auto& [setting, value] : checks) {
+                if (setting != failing) {
+                    EXPECT_EQ(fresh.property(kPtz, setting)["value"], value) << setting;
+                }
+            }
+            if (failing != "Frequency") {
+                EXPECT_EQ(fresh.property(kPtz, "Frequency")["value"], 2);
+            }
+            if (failing != "LowLightCompensation") {
+                EXPECT_EQ(fresh.property(kPtz, "LowLightCompensation")["value"], 1);
+            }
+        }
+    }
+}
+
+TEST_F(Engine, SlowMoveIsClampedToTheRangeAndWalksByTheCameraStep) {
+    file.load();
+    file.property(kPtz, "Pan")["step"] = 60;
+    file.save();
+    facade.initCameraList();
+    sets->clear();
+    const auto result =
+        applyProfile(facade, 0, support, ProfileReader(profile("Pan=2147483647\r\nTilt=-2147483648\r\n")),
+                     {true, 0}, host);
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(valuesSetFor("Pan"), (std::vector<std::int32_t>{0, 60, 120, 180}));
+    EXPECT_EQ(valuesSetFor("Tilt").back(), facade.propertyMin(0, prop::Tilt));
+    EXPECT_LE(valuesSetFor("Tilt").size(), 400u);
+}
+
+TEST_F(Engine, AFileThatCannotBeReadChangesNothing) {
+    const auto path = profile("Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=" + kPtzPath + "\r\nBrightness=5\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    if (std::ifstream(path).good())
+        GTEST_SKIP() << "running as root: permissions do not stop reading";
+    const auto result = applyProfileFile(facade, path.string(), false, host);
+    EXPECT_EQ(result.outcome, ProfileFileOutcome::FileUnreadable);
+    EXPECT_THAT(host.lines.front(), HasSubstr("cannot be read"));
+    EXPECT_FALSE(ProfileReader(path).readable());
+    EXPECT_TRUE(sets->empty());
+}
+
+TEST_F(Engine, ParamFileReportsARefusedLowLightWrite) {
+    file.load();
+    file.property(kPtz, "LowLightCompensation")["set_error"] = "0x80004005";
+    file.save();
+    const auto path = profile("Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=" + kPtzPath +
+                              "\r\nLowLightCompensation=1\r\nBrightness=4\r\n");
+    testing::internal::CaptureStderr();
+    const auto silent = applyProfileFile(facade, path.string(), true, host);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(silent.hadErrors);
+    EXPECT_THAT(err, HasSubstr("setting LowLightCompensation: Unspecified error"));
+    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 4);
+
+    host.lines.clear();
+    const auto shown = applyProfileFile(facade, path.string(), false, host);
+    EXPECT_TRUE(shown.hadErrors);
+    EXPECT_THAT(host.lines,
+                testing::Contains(refusedSettingLine(kPtz, "LowLightCompensation", "Unspecified error")));
+}
+
+TEST(CameraLowLight, ACameraWithoutLowLightTakesTheWriteAsNothingToDo) {
+    SimFile file;
+    CameraControl facade([&] { return std::make_unique<SimCameraStack>(file.path().string()); });
+    facade.initCameraList();
+    std::string failure;
+    EXPECT_TRUE(facade.setPropertyValue(1, prop::LowLightCompensation, 1, &failure)) << failure;
 }
 
 TEST_F(Engine, ParamFileOutcomes) {

@@ -48,6 +48,25 @@ TEST(TavelolistProgram, AFailedReadGivesAnErrorInPlaceOfTheFields) {
     EXPECT_FALSE(focus.contains("value"));
 }
 
+TEST(TavelolistProgram, LowLightIsUnsupportedOnACameraWithoutIt) {
+    SimFile file;
+    const auto run = list(file);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto out = ordered_json::parse(run.out);
+    EXPECT_EQ(out["cameras"][1]["properties"][18],
+              ordered_json::parse(R"({"number":19,"name":"LowLightCompensation","supported":false})"));
+    EXPECT_EQ(out["cameras"][0]["properties"][18]["supported"], true);
+}
+
+TEST(TavelolistProgram, AnOutputThatCannotBeWrittenIsReported) {
+    SimFile file;
+    ProcessOptions options;
+    options.env["TAVELO_SIM_CAMERAS"] = file.path().string();
+    const auto run = runProcess("/bin/sh", {"-c", "exec \"$0\" >/dev/full", kProgram.string()}, options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, testing::HasSubstr("tavelo-list: cannot write to standard output"));
+}
+
 TEST(TavelolistProgram, NoCamerasIsAnEmptyList) {
     SimFile file(ordered_json::parse(R"({"cameras": []})"));
     const auto run = list(file);

@@ -4,6 +4,7 @@
 
 #include "ui/LogPanel.h"
 
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -110,6 +111,48 @@ private slots:
         w.slider("Brightness")->setValue(25);
         w.form->ui.saveProfileButton->click();
         QVERIFY(readFile(ptzFolder(w) / "desk.ccs").find("Brightness=25") != std::string::npos);
+    }
+
+    // A setting the camera refuses: logged with camera, setting and the
+    // driver's text, the other settings applied, and no plain " loaded" line.
+    void aRefusedSettingIsLoggedAndTheRestIsApplied() {
+        WindowFixture w([](SimFile& sim) { sim.property("Tavelo Demo PTZ Pro", "Exposure")["set_error"] = "0x80004005"; });
+        w.selectCamera(PtzCamera);
+        std::filesystem::create_directories(ptzFolder(w));
+        writeFile(ptzFolder(w) / "desk.ccs", "[Camera Settings]\r\nBrightness=11\r\nExposureAUTO=0\r\n"
+                                             "Exposure=-7\r\nGain=5\r\nGamma=100\r\nWhiteBalance=4600\r\n"
+                                             "Zoom=150\r\nFrequency=60\r\nLowLightCompensation=1\r\n");
+        w.selectCamera(PtzCamera);
+        w.form->fillProfileList();
+        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("desk")));
+        QCoreApplication::processEvents();
+        const QString log = w.log();
+        QVERIFY2(log.contains(QStringLiteral("Camera \"Tavelo Demo PTZ Pro\", setting Exposure: Unspecified error")),
+                 qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("desk loaded with errors")));
+        QVERIFY(!log.contains(QRegularExpression(QStringLiteral("desk loaded$"), QRegularExpression::MultilineOption)));
+        w.sim.load();
+        QCOMPARE(w.sim.property("Tavelo Demo PTZ Pro", "Gain")["value"].get<int>(), 5);
+        QCOMPARE(w.sim.property("Tavelo Demo PTZ Pro", "Zoom")["value"].get<int>(), 150);
+        QCOMPARE(w.sim.property("Tavelo Demo PTZ Pro", "LowLightCompensation")["value"].get<int>(), 1);
+    }
+
+    // The list shows "Upper.CCS" as "Upper": choosing it loads that file,
+    // deleting it removes that file, and " deleted" follows only a removal.
+    void aProfileWithAnUpperCaseExtensionLoadsAndDeletes() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        std::filesystem::create_directories(ptzFolder(w));
+        writeFile(ptzFolder(w) / "Upper.CCS", "[Camera Settings]\r\nBrightness=13\r\n");
+        w.form->fillProfileList();
+        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("Upper")));
+        QCoreApplication::processEvents();
+        QVERIFY2(w.log().contains(QStringLiteral("Upper loaded")), qPrintable(w.log()));
+        QVERIFY(!w.log().contains(QStringLiteral("Profile file not found")));
+        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("Upper")));
+        w.form->deleteSelectedProfile();
+        QVERIFY(!std::filesystem::exists(ptzFolder(w) / "Upper.CCS"));
+        QVERIFY(w.log().contains(QStringLiteral("Upper deleted")));
     }
 
     // Deleting a profile deletes its file and clears the selection; the

@@ -166,5 +166,17 @@ TEST_F(ProfileStore, DeletingAProfile) {
     EXPECT_FALSE(deleteProfileIn(folder, "../Cam/dir"));
 }
 
+TEST_F(ProfileStore, LoadAndDeleteFindTheFileTheListShows) {
+    const auto folder = profileFolderFor("Cam");
+    ASSERT_TRUE(ensureFolder(folder));
+    writeFile(folder / "Upper.CCS", "x");
+    ASSERT_EQ(listProfilesIn(folder).names, std::vector<std::string>{"Upper"});
+    EXPECT_EQ(profileFilePath(folder, "Upper"), folder / "Upper.CCS");
+    EXPECT_EQ(profileFilePath(folder, "upper"), folder / "upper.ccs") << "the name itself keeps its case";
+    EXPECT_EQ(removeProfileIn(folder, "Upper"), ProfileRemoval::Removed);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Upper.CCS"));
+    EXPECT_EQ(removeProfileIn(folder, "Upper"), ProfileRemoval::NotFound) << "nothing to say \" deleted\" about";
+}
+
 } // namespace
 } // namespace tavelo

@@ -125,6 +125,29 @@ TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver) {
     EXPECT_EQ(readFile(dir / "Tavelo.ini"), "[Hotkeys]\r\nkey1=precious\r\n");
 }
 
+// A FIFO would block the reader, a link to a device could read forever, an
+// enormous file would take the memory: each is refused, read as empty, and
+// never written over.
+TEST(IniFile, OnlyRegularFilesOfASaneSizeAreRead) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.ini");
+    writeFile(dir / "huge.ini", "[s]\r\nx=1\r\n" + std::string(kMaxIniFileSize, '\n'));
+    for (const char* name : {"fifo.ini", "zero.ini", "huge.ini"}) {
+        SCOPED_TRACE(name);
+        IniFile ini(dir / name);
+        EXPECT_FALSE(ini.readable());
+        EXPECT_FALSE(ini.problem().empty());
+        EXPECT_EQ(ini.readInteger("s", "x", 0), 0);
+        ini.writeInteger("s", "x", 2);
+        EXPECT_FALSE(ini.commit());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "zero.ini"));
+    writeFile(dir / "big.ini", "[s]\r\nx=1\r\n" + std::string(64 * 1024, ' '));
+    EXPECT_EQ(IniFile(dir / "big.ini").readInteger("s", "x", 0), 1) << "a large file within the limit is read";
+}
+
 TEST(IniFile, KeepsPermissionsAndFollowsSymbolicLinks) {
     TempDir dir;
     std::filesystem::create_directory(dir / "real");

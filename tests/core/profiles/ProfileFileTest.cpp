@@ -6,6 +6,9 @@
 #include "camera/CameraControl.h"
 #include "camera/CameraErrors.h"
 #include "profiles/DataFolder.h"
+#include "OrdinaryUser.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -121,17 +124,37 @@ TEST_F(ProfileWriter, SavingAgainUpdatesInPlaceAndKeepsOtherKeys) {
     EXPECT_EQ(listProfilesIn(folder).names, std::vector<std::string>{"desk"});
 }
 
-TEST_F(ProfileWriter, CameraErrorPartWayKeepsTheKeysWrittenSoFar) {
+TEST_F(ProfileWriter, ACameraErrorPartWayWritesNothingAndNamesCameraAndSetting) {
     auto exposure = range(-6, -11, -2, 3, 1);
     exposure["get_error"] = "0x80004005";
     useCameras(oneCamera("Cam", {{"Brightness", range(10, -64, 64, 2, 2)}, {"Exposure", exposure}}));
-    EXPECT_THROW((void)writeProfile(0, "desk", sliders({{prop::Brightness, -3}})), CameraError);
-    EXPECT_EQ(readFile(dataFolder() / "Cam" / "desk.ccs"), "[Camera Settings]\r\n"
-                                                           "Camera Name=Cam\r\n"
-                                                           "Camera Path=" +
-                                                               kPath +
-                                                               "\r\n"
-                                                               "Brightness=-3\r\n");
+    const auto file = dataFolder() / "Cam" / "desk.ccs";
+    try {
+        (void)writeProfile(0, "desk", sliders({{prop::Brightness, -3}}));
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Camera \"Cam\", setting Exposure: Unspecified error");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file)) << "no new file appears";
+
+    writeFile(file, "[Camera Settings]\r\nBrightness=7\r\n");
+    EXPECT_THROW((void)writeProfile(0, "desk", sliders({{prop::Brightness, -3}})), std::runtime_error);
+    EXPECT_EQ(readFile(file), "[Camera Settings]\r\nBrightness=7\r\n") << "the old file stays as it was";
+}
+
+TEST_F(ProfileWriter, AFileThatCannotBeReadIsNoProfileOfDefaults) {
+    const auto file = dir / "locked.ccs";
+    writeFile(file, "[Camera Settings]\r\nBrightness=7\r\n");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(file.c_str(), 0200);
+    const auto answer = test::asOrdinaryUser([&] {
+        const ProfileReader reader(file);
+        return std::string(reader.readable() ? "readable" : "unreadable") + "|" + reader.problem();
+    });
+    ::chmod(file.c_str(), 0644);
+    if (!answer)
+        GTEST_SKIP() << "no ordinary user to test with";
+    EXPECT_EQ(answer->substr(0, answer->find('|')), "unreadable");
 }
 
 TEST_F(ProfileWriter, AProfileNameCannotPlaceTheFileElsewhere) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tavelo {
 namespace {
@@ -208,6 +210,53 @@ TEST_F(Settings, ReadOnlyDataFolderGivesUnableToWrite) {
         GTEST_SKIP() << "no ordinary user to test with";
     EXPECT_EQ(*message, "Unable to write to " + settingsPath().string());
     EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+}
+
+// Two processes each counting up one key of the settings file through
+// read-modify-write: with the file's lock held around each, no count is lost.
+TEST_F(Settings, ConcurrentReadModifyWritesKeepEachOthersChanges) {
+    ASSERT_TRUE(ensureDataFolder());
+    const auto file = settingsPath();
+    constexpr int kRounds = 40;
+    auto countUp = [&] {
+        for (int i = 0; i < kRounds; ++i) {
+            IniFile ini = openSettingsFile(file);
+            const auto n = ini.readInteger("Counter", "n", 0);
+            ::usleep(200); // widen the window between read and write
+            ini.writeInteger("Counter", "n", n + 1);
+            if (!ini.commit())
+                ::_exit(1);
+        }
+        ::_exit(0);
+    };
+    pid_t children[2];
+    for (auto& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            countUp();
+    }
+    for (const auto child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(IniFile(file).readInteger("Counter", "n", 0), 2 * kRounds);
+}
+
+TEST_F(Settings, ClosingWritesOnlyTheOptionsThisInstanceChanged) {
+    const GeneralSettings loaded = loadGeneralSettings();
+    // Another instance turns USB watching on meanwhile.
+    GeneralSettings other = loaded;
+    other.watchUsb = true;
+    ASSERT_TRUE(saveGeneralSettings(other));
+    // This one changed only the tray option.
+    GeneralSettings mine = loaded;
+    mine.startInTray = true;
+    ASSERT_TRUE(saveGeneralSettings(mine, &loaded));
+    const GeneralSettings now = loadGeneralSettings();
+    EXPECT_TRUE(now.watchUsb) << "the other instance's change stays";
+    EXPECT_TRUE(now.startInTray);
 }
 
 } // namespace
