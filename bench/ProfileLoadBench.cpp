@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
     const fs::path stats = work / "stats-load.json";
     ::setenv("TAVELO_SIM_STATS", stats.c_str(), 1);
     const auto start = std::chrono::steady_clock::now();
-    loadProfile(facade, cam, support, ProfileReader(profileFile), {}, host);
+    (void)applyProfile(facade, cam, support, ProfileReader(profileFile), {}, host);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ::unsetenv("TAVELO_SIM_STATS");
 

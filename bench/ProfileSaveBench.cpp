@@ -37,7 +37,7 @@ fs::path profileFile() {
     return profileFolder(g_cam) / "bench.ccs";
 }
 
-// The same keys in the same order as saveProfile, each one written to disk
+// The same keys in the same order as writeProfile, each one written to disk
 // on its own.
 void savePerKey(const fs::path& file) {
     auto write = [&](const std::string& key, const std::string& value) {
@@ -77,7 +77,7 @@ void BM_SaveprofileNewFile(benchmark::State& state) {
     const long before = g_renames;
     for (auto _ : state) {
         removeProfile(state);
-        if (!saveProfile(g_cam, "bench", slider))
+        if (!writeProfile(g_cam, "bench", slider))
             std::abort();
     }
     report(state, g_renames - before);
@@ -104,7 +104,7 @@ void BM_SaveprofileOverExisting(benchmark::State& state) {
         const auto changed = [&](PropNo no) {
             return no == prop::Brightness ? static_cast<double>(flip % 2) : slider(no);
         };
-        if (!saveProfile(g_cam, "bench", changed))
+        if (!writeProfile(g_cam, "bench", changed))
             std::abort();
     }
     report(state, g_renames - before);
