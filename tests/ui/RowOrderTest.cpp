@@ -329,7 +329,9 @@ private slots:
         IniFile file(settingsPath());
         QCOMPARE(file.readString("language", "WhiteBalance", "?"), std::string("WB"));
         QCOMPARE(file.readString("language", "Gain", "?"), std::string());
-        QCOMPARE(file.readString("language", "Zoom", "?"), std::string("Zoom"));
+        // A label this window did not change is left as the file has it, so
+        // another instance's change survives.
+        QCOMPARE(file.readString("language", "Zoom", "?"), std::string("?"));
 
         w.start();
         QCOMPARE(w.form->ui.row(prop::WhiteBalance).label->text(), QStringLiteral("WB"));
