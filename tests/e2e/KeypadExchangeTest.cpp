@@ -12,6 +12,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const std::filesystem::path kRemote = TAVELO_REMOTE_PROGRAM;
+
 TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCommandsThatNameNothing) {
     RunningTavelo tavelo;
     tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "Desk", -10);
@@ -38,10 +40,13 @@ TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCom
     // A profile whose name contains " - ".
     ASSERT_TRUE(tavelo.command(applyCommandText(kPtz + " - Desk - Evening")));
     EXPECT_EQ(tavelo.brightness(kPtz), 15);
-    EXPECT_TRUE(waitFor([&] {
-        return endsWith(tavelo.activity().back(),
-                        " StreamDeck activated profile \"Desk - Evening\" for camera \"Tavelo Demo PTZ Pro\"");
-    }, 10s)) << tavelo.activity().back();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return endsWith(tavelo.activity().back(),
+                            " StreamDeck activated profile \"Desk - Evening\" for camera \"Tavelo Demo PTZ Pro\"");
+        },
+        10s))
+        << tavelo.activity().back();
 
     // Commands that name nothing to do: the file goes, nothing else happens.
     const auto activityBefore = tavelo.activity();
@@ -68,16 +73,18 @@ TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCom
     EXPECT_EQ(lines(readFile(resultFilePath(tavelo.dataFolder()))).size(), 4u);
 
     // tavelo-remote against the running program.
-    const auto listed = tavelo.remote({"list"});
+    const auto listed = tavelo.run(kRemote, {"list"});
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
     EXPECT_NE(listed.out.find(kWebcam + " - Morning"), std::string::npos) << listed.out;
-    const auto applied = tavelo.remote({"apply", kWebcam + " - Evening"});
+    const auto applied = tavelo.run(kRemote, {"apply", kWebcam + " - Evening"});
     EXPECT_EQ(applied.exitCode, 0) << applied.err;
     EXPECT_EQ(tavelo.brightness(kWebcam), 99);
-    ASSERT_TRUE(waitFor([&] {
-        return endsWith(tavelo.activity().back(), " StreamDeck activated profile \"Evening\" for camera \"" + kWebcam +
-                                                      "\"");
-    }, 10s));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return endsWith(tavelo.activity().back(),
+                            " StreamDeck activated profile \"Evening\" for camera \"" + kWebcam + "\"");
+        },
+        10s));
 
     const ProcessResult ended = tavelo.stop();
     EXPECT_EQ(ended.exitCode, 99) << "the program ended on its own\n" << ended.err;
