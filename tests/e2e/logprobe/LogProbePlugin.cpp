@@ -64,11 +64,11 @@ private:
             writeText(m_readyFile, QString());
         }
         if (!m_menuFile.isEmpty()) {
+            // Written again when the menu is shown again.
             const QString menu = shownMenu();
-            if (!menu.isEmpty() && menu != m_menu) {
-                m_menu = menu;
+            if (!menu.isEmpty() && menu != m_menu)
                 writeText(m_menuFile, menu);
-            }
+            m_menu = menu;
         }
         if (!m_activityFile.isEmpty()) {
             for (QWidget* widget : QApplication::allWidgets()) {
