@@ -47,14 +47,24 @@ TEST(ResidentProgram, AScriptRunBesideARunningInstanceAppliesItsFile) {
 }
 
 TEST(ResidentProgram, TerminationSignalsEndTheProgramWritingItsSettings) {
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signalNumber);
+    struct Case {
+        int signalNumber;
+        std::string options;
+    };
+    // "Never exit" keeps a closed window in the tray (minimised here, with no
+    // tray), but does not keep the program from ending when asked to.
+    const std::vector<Case> cases = {{SIGTERM, ""}, {SIGINT, ""}, {SIGHUP, ""}, {SIGTERM, "SendToTrayOnExit=1\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signalNumber) + " " + c.options);
         RunningTavelo session;
+        writeFile(session.settingsFile(), "[Tavelo-Settings]\r\n" + c.options);
         ASSERT_TRUE(session.start());
         ASSERT_TRUE(session.waitUntilUp());
         // What start-up wrote goes; only the end can write it again.
         std::filesystem::remove(session.settingsFile());
-        EXPECT_EQ(session.stop(signalNumber).exitCode, 0);
+        const ProcessResult ended = session.stop(c.signalNumber);
+        EXPECT_FALSE(ended.timedOut);
+        EXPECT_EQ(ended.exitCode, 0) << ended.err;
         EXPECT_THAT(readFile(session.settingsFile()), HasSubstr("[Tavelo-Settings]"));
     }
 }

@@ -140,7 +140,7 @@ public:
     // Ends the program with a signal, as a desktop would.
     ProcessResult stop(int signalNumber) {
         m_process.signal(signalNumber);
-        return m_process.wait();
+        return m_process.wait(60s);
     }
     // Waits for the program to end on its own.
     ProcessResult waitExit(std::chrono::milliseconds limit = 60s) { return m_process.wait(limit); }

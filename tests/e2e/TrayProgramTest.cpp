@@ -11,6 +11,7 @@
 
 #include <signal.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +78,30 @@ public:
         return tree && tree->parent != tree->root;
     }
 
+    // A window manager runs (it names itself on the root window).
+    bool hasWindowManager() {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        return screen && !property(screen->root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
+    }
+
+    // The state a window manager gives a window: 1 normal, 3 minimised (iconic), 0 none yet.
+    std::uint32_t windowState(xcb_window_t window) {
+        const auto value = property(window, "WM_STATE", atom("WM_STATE"));
+        return value.empty() ? 0 : value.front();
+    }
+
 private:
+    std::vector<std::uint32_t> property(xcb_window_t window, const char* name, xcb_atom_t type) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 0, window, atom(name), type, 0, 4),
+                                   nullptr),
+            &std::free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    }
+
     xcb_atom_t atom(const char* name) {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb_intern_atom_reply(m_connection,
@@ -96,17 +120,10 @@ struct MenuEntry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-class TrayProgram : public ::testing::Test {
+// The program on an X server of its own; the tests of a desktop with a tray
+// and those of one without are told apart by their fixtures.
+class ProgramOnDesktop : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs an X server with a tray host: run through tests/desktop/with-tray-host.sh "
-                            "(xvfb-run and trayer, installed by tools/deps.sh test)";
-        ASSERT_TRUE(m_desktop.connected());
-        if (!waitFor([this] { return m_desktop.hasTrayHost(); }, 10s))
-            GTEST_SKIP() << "no tray host on this X server (trayer, installed by tools/deps.sh test)";
-    }
-
     // The visible windows of the program: its main window ("Tavelo 7.4.3",
     // or with the active profile in front) and its tray icon ("Tavelo").
     std::string visibleWindows(const std::string& name) const {
@@ -177,6 +194,41 @@ protected:
 
     Desktop m_desktop;
     RunningTavelo m_tavelo{true};
+};
+
+// A desktop with a tray host (tests/desktop/with-tray-host.sh).
+class TrayProgram : public ProgramOnDesktop {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X server with a tray host: run through tests/desktop/with-tray-host.sh "
+                            "(xvfb-run and trayer, installed by tools/deps.sh test)";
+        ASSERT_TRUE(m_desktop.connected());
+        if (!waitFor([this] { return m_desktop.hasTrayHost(); }, 10s))
+            GTEST_SKIP() << "no tray host on this X server (trayer, installed by tools/deps.sh test)";
+    }
+};
+
+// A desktop with a window manager and no tray (tests/desktop/with-window-manager.sh).
+class NoTrayProgram : public ProgramOnDesktop {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X server with a window manager and no tray: run through "
+                            "tests/desktop/with-window-manager.sh (xvfb-run and openbox, installed by tools/deps.sh "
+                            "test)";
+        ASSERT_TRUE(m_desktop.connected());
+        if (m_desktop.hasTrayHost())
+            GTEST_SKIP() << "this X server has a tray host";
+        if (!waitFor([this] { return m_desktop.hasWindowManager(); }, 10s))
+            GTEST_SKIP() << "no window manager on this X server (openbox, installed by tools/deps.sh test)";
+    }
+    std::uint32_t windowState() {
+        const std::string window = mainWindow();
+        return window.empty() ? 0 : m_desktop.windowState(static_cast<xcb_window_t>(std::stoul(window)));
+    }
+    static constexpr std::uint32_t kNormal = 1;
+    static constexpr std::uint32_t kMinimised = 3;
 };
 
 const std::vector<std::pair<std::string, bool>> kMenuInTray = {
@@ -260,6 +312,31 @@ TEST_F(TrayProgram, NeverExitSendsTheClosedWindowToTheTrayAndExitTaveloEndsThePr
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
     ASSERT_TRUE(std::filesystem::exists(m_tavelo.settingsFile()));
     EXPECT_THAT(readFile(m_tavelo.settingsFile()), HasSubstr("[Tavelo-Settings]"));
+}
+
+TEST_F(NoTrayProgram, TheTrayOptionsMinimiseTheWindowWhereTheDesktopShowsNoTray) {
+    writeFile(m_tavelo.settingsFile(), "[Tavelo-Settings]\r\nStartIntoTray=1\r\nSendToTrayOnExit=1\r\n");
+    ASSERT_TRUE(m_tavelo.start());
+    ASSERT_TRUE(m_tavelo.waitUntilUp());
+    // "Hide in tray after start": minimised, on the task bar.
+    ASSERT_TRUE(waitFor([&] { return windowState() == kMinimised; }, 20s)) << windowState();
+    EXPECT_TRUE(trayIcons().empty());
+
+    // The user brings it back from the task bar, then closes it: "Never exit"
+    // minimises it again and the program keeps running.
+    xdotool("windowactivate " + mainWindow());
+    ASSERT_TRUE(waitFor([&] { return windowState() == kNormal && windowShown(); }, 20s)) << windowState();
+    closeWindow();
+    ASSERT_TRUE(waitFor([&] { return windowState() == kMinimised; }, 20s)) << windowState();
+    EXPECT_TRUE(m_tavelo.running());
+
+    // A second start brings it back too.
+    const ProcessResult second = m_tavelo.run(kProgram, {});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_TRUE(waitFor([&] { return windowState() == kNormal && windowShown(); }, 20s)) << windowState();
+
+    const ProcessResult ended = m_tavelo.stop(SIGTERM);
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
 }
 
 } // namespace

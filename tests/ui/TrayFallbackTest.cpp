@@ -123,6 +123,26 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(w.form->ui.noTrayLabel->isVisibleTo(w.form->ui.optionsPanel), !trayShown);
     }
+
+    // The end the user or the desktop asks for ("Exit Tavelo", logout): the
+    // application then closes the window, which neither asks about unsaved
+    // settings nor goes to the tray with "Never exit" on.
+    void anEndOnRequestClosesTheWindowWithoutQuestionOrTray() {
+        for (const bool trayShown : {false, true}) {
+            DesktopWindow w(trayShown);
+            w.form->ui.trayOnCloseCheckBox->setChecked(true);
+            w.form->state().cameras[0].hasUnsavedChanges = true;
+            w.answer = false;
+            QVERIFY(!w.form->close()); // a user's close is kept from ending it
+            w.form->bringToFront();
+            w.messages.clear();
+            w.form->exitProgram();
+            QVERIFY(w.form->close());
+            QVERIFY(w.messages.isEmpty());
+            QVERIFY(!w.form->trayController().isInTray());
+            QVERIFY(!w.form->isMinimized());
+        }
+    }
 };
 
 QTEST_MAIN(TrayFallbackTest)
