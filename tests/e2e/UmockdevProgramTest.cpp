@@ -63,9 +63,14 @@ protected:
                             "active: the camera cannot be emulated here";
         if (!std::filesystem::exists(kV4l2Ctl))
             GTEST_SKIP() << kV4l2Ctl << " is missing (Debian package v4l-utils; tools/deps.sh test installs it)";
-        m_webcam = std::make_unique<UmockdevWebcam>();
-        ASSERT_EQ(m_webcam->error(), "");
         m_tavelo.usePlatformCameras();
+    }
+
+    // The webcam, there from the start or plugged in later. One testbed per
+    // test: a testbed going away takes UMOCKDEV_DIR out of this process.
+    void emulateWebcam(bool plugged) {
+        m_webcam = std::make_unique<UmockdevWebcam>(true, plugged);
+        ASSERT_EQ(m_webcam->error(), "");
         m_tavelo.setEnv("UMOCKDEV_DIR", m_webcam->root());
     }
 
@@ -88,6 +93,7 @@ protected:
 };
 
 TEST_F(UmockdevProgram, TheAutoloadProfileReachesTheCameraAtStart) {
+    ASSERT_NO_FATAL_FAILURE(emulateWebcam(true));
     // Before Tavelo: what the camera holds from the factory.
     const ProcessResult before = readBack("brightness,white_balance_automatic");
     ASSERT_EQ(before.exitCode, 0) << before.err;
@@ -110,7 +116,35 @@ TEST_F(UmockdevProgram, TheAutoloadProfileReachesTheCameraAtStart) {
     EXPECT_THAT(m_tavelo.log(), HasSubstr("Tavelo Test Webcam"));
 }
 
+TEST_F(UmockdevProgram, ACameraPluggedInGetsItsAutoloadProfileAfterOneRefresh) {
+    // The program runs with no camera; refresh on plug-in is on.
+    ASSERT_NO_FATAL_FAILURE(emulateWebcam(false));
+    writeFile(m_tavelo.settingsFile(), "[Tavelo-Settings]\r\nMonitorUSB=1\r\n[" + std::string(UmockdevWebcam::kCard) +
+                                           "]\r\nAutoLoadProfile=day\r\n");
+    std::filesystem::create_directories(m_tavelo.dataFolder() / kCameraFolder);
+    writeFile(m_tavelo.dataFolder() / kCameraFolder / "day.ccs", kDayProfile);
+    ASSERT_TRUE(m_tavelo.start());
+    ASSERT_TRUE(m_tavelo.waitUntilUp()) << m_tavelo.waitExit().err;
+
+    ASSERT_TRUE(m_webcam->plugIn()) << m_webcam->error();
+    EXPECT_TRUE(waitFor([&] { return m_webcam->value(V4L2_CID_WHITE_BALANCE_TEMPERATURE) == 5000; }, 30s))
+        << "the autoload profile reaches the camera plugged in";
+    std::this_thread::sleep_for(500ms); // a second refresh would come 100 ms after its event
+    const ProcessResult after = readBack(kControlNames);
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(sorted(after.out), sorted(kDayControls));
+
+    const ProcessResult ended = m_tavelo.stop(SIGTERM);
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    const std::string log = m_tavelo.log();
+    const std::string refreshed = "Refreshed camera list due to detected USB event";
+    const auto first = log.find(refreshed);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(refreshed, first + 1), std::string::npos) << "one refresh for the camera's events\n" << log;
+}
+
 TEST_F(UmockdevProgram, ASilentFileRunAppliesItsFileAndEndsWithZero) {
+    ASSERT_NO_FATAL_FAILURE(emulateWebcam(true));
     const auto file = m_tavelo.dataFolder().parent_path() / "evening.ccs";
     std::string profile = kDayProfile;
     profile.insert(profile.find('\n') + 1,

@@ -123,7 +123,12 @@ struct UmockdevWebcam::IoctlServer {
     }
 };
 
-UmockdevWebcam::UmockdevWebcam(bool udevPath) : m_server(std::make_unique<IoctlServer>()) {
+namespace {
+const std::string kUsbDevice = "/devices/pci0000:00/0000:00:14.0/usb1/1-1";
+}
+
+UmockdevWebcam::UmockdevWebcam(bool udevPath, bool plugged)
+    : m_server(std::make_unique<IoctlServer>()), m_udevPath(udevPath) {
     if (!umockdevPreloadActive()) {
         m_error = "umockdev's preload library (libumockdev-preload.so.0, Debian package umockdev) is not active, so "
                   "the real open()/ioctl() path cannot be emulated here";
@@ -134,7 +139,17 @@ UmockdevWebcam::UmockdevWebcam(bool udevPath) : m_server(std::make_unique<IoctlS
         m_error = "no umockdev testbed";
         return;
     }
-    build(udevPath);
+    if (plugged)
+        build();
+}
+
+bool UmockdevWebcam::plugIn() {
+    if (!m_testbed || !build())
+        return false;
+    for (const std::string& device : {kUsbDevice, kUsbDevice + "/1-1:1.0", kUsbDevice + "/1-1:1.0/video4linux/video0",
+                                      kUsbDevice + "/1-1:1.0/video4linux/video1"})
+        umockdev_testbed_uevent(m_testbed, ("/sys" + device).c_str(), "add");
+    return true;
 }
 
 UmockdevWebcam::~UmockdevWebcam() {
@@ -161,14 +176,17 @@ std::vector<FakeCamera::Write> UmockdevWebcam::writes() {
 
 std::int64_t UmockdevWebcam::value(std::uint32_t id) {
     std::lock_guard lock(m_server->mutex);
+    if (!m_server->webcam)
+        return -1;
     const auto it = m_server->webcam->controls.find(id);
     return it == m_server->webcam->controls.end() ? -1 : it->second.value;
 }
 
 // Root hub, device, interface, capture node and metadata node, in umockdev's
 // record format (a device, then its parents).
-void UmockdevWebcam::build(bool udevPath) {
-    const std::string usb = "/devices/pci0000:00/0000:00:14.0/usb1/1-1";
+bool UmockdevWebcam::build() {
+    const std::string& usb = kUsbDevice;
+    const bool udevPath = m_udevPath;
     const std::string parents = "P: " + usb +
                                 "/1-1:1.0\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\n"
                                 "A: bInterfaceNumber=00\n\n"
@@ -196,13 +214,16 @@ void UmockdevWebcam::build(bool udevPath) {
             m_error = std::string("umockdev could not add the camera: ") + (error ? error->message : "");
             if (error)
                 g_error_free(error);
-            return;
+            return false;
         }
     }
 
-    m_server->webcam = uvcWebcam(0, "", kCard);
-    m_server->devices["/dev/video0"] = std::make_unique<FakeV4l2Device>(m_server->webcam);
-    m_server->devices["/dev/video1"] = std::make_unique<FakeV4l2Device>(uvcMetadataTwin(*m_server->webcam, 1));
+    {
+        std::lock_guard lock(m_server->mutex);
+        m_server->webcam = uvcWebcam(0, "", kCard);
+        m_server->devices["/dev/video0"] = std::make_unique<FakeV4l2Device>(m_server->webcam);
+        m_server->devices["/dev/video1"] = std::make_unique<FakeV4l2Device>(uvcMetadataTwin(*m_server->webcam, 1));
+    }
     m_handler = umockdev_ioctl_base_new();
     g_signal_connect(m_handler, "handle-ioctl", G_CALLBACK(IoctlServer::handle), m_server.get());
     for (const char* node : {"/dev/video0", "/dev/video1"}) {
@@ -212,9 +233,10 @@ void UmockdevWebcam::build(bool udevPath) {
                 std::string("umockdev could not take the ioctls of ") + node + ": " + (error ? error->message : "");
             if (error)
                 g_error_free(error);
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 } // namespace tavelo::test

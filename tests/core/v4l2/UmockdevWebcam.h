@@ -38,8 +38,9 @@ public:
     static std::string devicePath() { return std::string(kIdPath) + "-video-index0"; }
 
     // udevPath: the nodes carry udev's ID_PATH; without it the device path
-    // comes from sysfs.
-    explicit UmockdevWebcam(bool udevPath = true);
+    // comes from sysfs. plugged: the camera is there from the start;
+    // otherwise it comes with plugIn().
+    explicit UmockdevWebcam(bool udevPath = true, bool plugged = true);
     ~UmockdevWebcam();
     UmockdevWebcam(const UmockdevWebcam&) = delete;
     UmockdevWebcam& operator=(const UmockdevWebcam&) = delete;
@@ -49,6 +50,11 @@ public:
     // The testbed's folder: UMOCKDEV_DIR of the programs that use the camera.
     std::string root() const;
 
+    // Plugs the camera in: its devices appear, and the uevents the kernel
+    // and udev send (USB device, interface, then the video nodes) reach the
+    // programs watching. False, with error() saying why, when it failed.
+    bool plugIn();
+
     // Every control write that reached the camera, in order.
     std::vector<FakeCamera::Write> writes();
     // A control's value as the camera holds it.
@@ -56,12 +62,13 @@ public:
 
 private:
     struct IoctlServer;
-    void build(bool udevPath);
+    bool build();
 
     UMockdevTestbed* m_testbed = nullptr;
     UMockdevIoctlBase* m_handler = nullptr;
     std::unique_ptr<IoctlServer> m_server;
     std::string m_error;
+    bool m_udevPath = true;
 };
 
 } // namespace tavelo::test
