@@ -142,8 +142,7 @@ private slots:
         w.select(entry(PtzCamera, "Desk"));
         w.form->updateHotkeyMenu();
         w.action("assignHotkeyAction")->trigger();
-        QCOMPARE(w.form->findChild<QLabel*>(QStringLiteral("hotkeySelectorHeader"))->text(),
-                 entry(PtzCamera, "Desk"));
+        QCOMPARE(w.form->findChild<QLabel*>(QStringLiteral("hotkeySelectorHeader"))->text(), entry(PtzCamera, "Desk"));
         QTest::keyClick(w.form->ui.keyCombo, Qt::Key_Escape);
         QVERIFY(!w.form->ui.hotkeySelector->isVisible());
         QCOMPARE(w.form->ui.optionsPanel->y(), 2);
@@ -392,8 +391,33 @@ private slots:
         QVERIFY(w.form->ui.activityLabel->text().isEmpty());
 
         QVERIFY(w.hotkeys()->pressHotkey(QStringLiteral("F9")));
-        QTRY_VERIFY(w.form->ui.activityLabel->text().contains(QStringLiteral("Hotkey (F9) activated Profile \"Desk\"")));
+        QTRY_VERIFY(
+            w.form->ui.activityLabel->text().contains(QStringLiteral("Hotkey (F9) activated Profile \"Desk\"")));
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
+    }
+
+    // Hotkeys and keypad commands that come while the profile list is being
+    // refilled (it lets pending events run between its entries) would not
+    // find their profile: they wait until the list is complete.
+    void remoteCommandsWaitWhileTheProfileListIsRefilled() {
+        PanelWindow w;
+        w.open();
+        w.assign(entry(Webcam, "Evening"), true, true, "E");
+        w.form->closeOptionsPanel();
+        const auto folder = dataFolder();
+
+        w.form->m_remote.fillingProfiles = true; // in the middle of fillProfileList
+        writeFile(commandFilePath(folder), applyCommandText(entry(PtzCamera, "Desk").toStdString()));
+        QVERIFY(w.hotkeys()->pressHotkey(QStringLiteral("Ctrl+Alt+E")));
+        QTest::qWait(300);
+        QVERIFY2(std::filesystem::exists(commandFilePath(folder)), "the keypad's command waits");
+        QVERIFY(w.form->ui.activityLabel->text().isEmpty());
+
+        w.form->m_remote.fillingProfiles = false;
+        w.form->fillProfileList(); // the refill completes
+        QTRY_COMPARE(w.cameraValue(Webcam, "Brightness"), 90L);
+        QTRY_VERIFY(!std::filesystem::exists(commandFilePath(folder)));
+        QTRY_COMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
     }
 
     void aRefreshRegistersAgainWithANewService() {
