@@ -142,7 +142,8 @@ private slots:
         w.select(entry(PtzCamera, "Desk"));
         w.form->updateHotkeyMenu();
         w.action("assignHotkeyAction")->trigger();
-        QCOMPARE(w.form->findChild<QLabel*>(QStringLiteral("hotkeySelectorHeader"))->text(), entry(PtzCamera, "Desk"));
+        QCOMPARE(w.form->findChild<QLabel*>(QStringLiteral("hotkeySelectorHeader"))->text(),
+                 entry(PtzCamera, "Desk"));
         QTest::keyClick(w.form->ui.keyCombo, Qt::Key_Escape);
         QVERIFY(!w.form->ui.hotkeySelector->isVisible());
         QCOMPARE(w.form->ui.optionsPanel->y(), 2);
@@ -391,8 +392,7 @@ private slots:
         QVERIFY(w.form->ui.activityLabel->text().isEmpty());
 
         QVERIFY(w.hotkeys()->pressHotkey(QStringLiteral("F9")));
-        QTRY_VERIFY(
-            w.form->ui.activityLabel->text().contains(QStringLiteral("Hotkey (F9) activated Profile \"Desk\"")));
+        QTRY_VERIFY(w.form->ui.activityLabel->text().contains(QStringLiteral("Hotkey (F9) activated Profile \"Desk\"")));
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
     }
 
