@@ -269,7 +269,10 @@ TEST_F(TrayProgram, HideInTrayAfterStartHidesOnceAndTheIconRestoresTheWindow) {
 }
 
 TEST_F(TrayProgram, NeverExitSendsTheClosedWindowToTheTrayAndExitTaveloEndsTheProgram) {
-    writeSettings("SendToTrayOnExit=1\r\n");
+    m_tavelo.sim().camera(kWebcam)["present"] = false;
+    m_tavelo.sim().save();
+    writeSettings("SendToTrayOnExit=1\r\nMonitorUSB=1\r\n[" + kWebcam + "]\r\nAutoLoadProfile=day\r\n");
+    m_tavelo.writeProfile("Tavelo_Demo_Webcam", "day", 77);
     ASSERT_TRUE(m_tavelo.start());
     ASSERT_TRUE(m_tavelo.waitUntilUp());
     ASSERT_TRUE(waitFor([&] { return windowShown(); }, 20s));
@@ -279,6 +282,15 @@ TEST_F(TrayProgram, NeverExitSendsTheClosedWindowToTheTrayAndExitTaveloEndsThePr
     closeWindow();
     ASSERT_TRUE(waitFor([&] { return iconShown() && !windowShown(); }, 20s));
     EXPECT_TRUE(m_tavelo.running());
+
+    // A camera plugged in meanwhile: the refresh leaves the window in the tray.
+    m_tavelo.sim().load();
+    m_tavelo.sim().camera(kWebcam)["present"] = true;
+    m_tavelo.sim().save();
+    ASSERT_TRUE(waitFor([&] { return m_tavelo.brightness(kWebcam) == 77; })) << "the refresh ran";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(windowShown());
+    EXPECT_EQ(trayIcons().size(), 1u);
 
     // Back by "&Restore" of the menu, by a double click on the icon and by a
     // second start of the program; each time closed again.
