@@ -6,6 +6,8 @@
 // - TAVELO_PROBE_CLOSE_MS: at least that long after start, once the
 //   program's own event loop runs, the probe writes the log and ends the program with exit code 99, which tells the
 //   test that the program was still running on its own.
+// - TAVELO_PROBE_WINDOWS names a file that gets, with the log, the object
+//   names of the program's top-level widgets, one a line.
 
 #include <QApplication>
 #include <QFile>
@@ -66,6 +68,7 @@ private:
     }
 
     void writeLog() {
+        writeWindows();
         const QString file = qEnvironmentVariable("TAVELO_PROBE_LOG");
         if (file.isEmpty())
             return;
@@ -77,6 +80,20 @@ private:
         QSaveFile out(file);
         if (out.open(QIODevice::WriteOnly)) {
             out.write(text.toUtf8());
+            out.commit();
+        }
+    }
+
+    static void writeWindows() {
+        const QString file = qEnvironmentVariable("TAVELO_PROBE_WINDOWS");
+        if (file.isEmpty())
+            return;
+        QString names;
+        for (const QWidget* widget : QApplication::topLevelWidgets())
+            names += widget->objectName() + QLatin1Char('\n');
+        QSaveFile out(file);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(names.toUtf8());
             out.commit();
         }
     }
