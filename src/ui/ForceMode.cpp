@@ -64,8 +64,9 @@ void MainWindow::onForceTimeout() {
                    *problem + QStringLiteral(")"));
         return;
     }
-    // Whatever camera is shown now gets the selected profile.
-    applySelectedProfile();
+    // Whatever camera is shown now gets the selected profile, as far as it
+    // differs from it: a camera that already matches is only read.
+    applySelectedProfile(true);
 }
 
 std::optional<QString> MainWindow::unreachableCamera() {

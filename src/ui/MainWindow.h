@@ -156,10 +156,12 @@ public:
     void deleteSelectedProfile();
     bool settingsMatchLoadedProfile() const;
     // Applies the profile selected in the profile box to the camera shown.
-    void applySelectedProfile();
+    // onlyDifferences: write only the settings in which the camera differs
+    // from the profile (the force tick).
+    void applySelectedProfile(bool onlyDifferences = false);
     // Applies profile name to the camera shown; each setting the camera
     // refuses is logged.
-    ProfileApplyResult loadProfile(const QString& name);
+    ProfileApplyResult loadProfile(const QString& name, bool onlyDifferences = false);
     bool saveProfile(const QString& name);
     // The file of a profile of the camera shown; nullopt for a name that is no file name.
     std::optional<std::filesystem::path> profilePath(const QString& name) const;

@@ -77,7 +77,7 @@ void MainWindow::reloadProfile() {
     applySelectedProfile();
 }
 
-ProfileApplyResult MainWindow::loadProfile(const QString& name) {
+ProfileApplyResult MainWindow::loadProfile(const QString& name, bool onlyDifferences) {
     const auto folder = profileFolder(m_state.activeCamera);
     ensureFolder(folder);
     const auto file = profileFilePath(folder, name.toStdString());
@@ -85,11 +85,12 @@ ProfileApplyResult MainWindow::loadProfile(const QString& name) {
         return {false, {}};
     const SlowdownOptions slowdown{ui.smoothMotionCheckBox->isChecked(), ui.smoothingSlider->value()};
     WindowApplyHost host(*this);
-    return tavelo::applyProfile(cameraControl(), m_state.activeCamera, activeCameraRecord().support,
-                                ProfileReader(*file), slowdown, host);
+    const auto apply = onlyDifferences ? &tavelo::applyProfileDifferences : &tavelo::applyProfile;
+    return apply(cameraControl(), m_state.activeCamera, activeCameraRecord().support, ProfileReader(*file), slowdown,
+                 host);
 }
 
-void MainWindow::applySelectedProfile() {
+void MainWindow::applySelectedProfile(bool onlyDifferences) {
     const int index = ui.profileCombo->currentIndex();
     if (index < 0)
         return;
@@ -101,7 +102,7 @@ void MainWindow::applySelectedProfile() {
     }
     m_state.activeProfile = name;
     // Refused settings and a camera gone are logged by the load itself.
-    const ProfileApplyResult result = loadProfile(name);
+    const ProfileApplyResult result = loadProfile(name, onlyDifferences);
     if (const auto line = profileLoadedLine(name.toStdString(), result))
         addLogLine(QString::fromStdString(*line));
     rebuildRows(QStringLiteral("LoadProfileGo"));
