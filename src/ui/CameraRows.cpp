@@ -6,13 +6,13 @@
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/StartupSteps.h"
+#include "ui/WindowApplyHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QThread>
 
 #include <cmath>
 
@@ -196,6 +196,24 @@ void MainWindow::showLowLightRow() {
 }
 
 void MainWindow::rebuildRows(const QString& caller) {
+    // A rebuild asked for while one runs (the pause some cameras need between
+    // reads lets the window answer) makes the running one start again, from
+    // the camera shown then.
+    if (m_rowsRebuilding) {
+        m_rebuildRowsAgain = true;
+        return;
+    }
+    m_rowsRebuilding = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_rowsRebuilding};
+    do {
+        m_rebuildRowsAgain = false;
+    } while (!fillRowsFromCamera(caller) || m_rebuildRowsAgain);
+}
+
+bool MainWindow::fillRowsFromCamera(const QString& caller) {
     traceLog(QStringLiteral("-->   "));
     traceLog(QStringLiteral("-->   Entered CreateUI, called from ") + caller);
     BatchUpdate batch(ui.mainPanel);
@@ -249,8 +267,15 @@ void MainWindow::rebuildRows(const QString& caller) {
             row.value->clear();
             if (!data.supported(i))
                 continue;
-            if (elgato)
-                QThread::msleep(150);
+            if (elgato) {
+                // These cameras need a moment between reads; the window
+                // keeps answering meanwhile.
+                waitKeepingWindowAlive(std::chrono::milliseconds(150));
+                if (m_rebuildRowsAgain) {
+                    m_state.settingAutoBox = false;
+                    return false;
+                }
+            }
             reading = name;
             // One read gives the value and the AUTO state.
             const PropertyReading current =
@@ -330,6 +355,7 @@ void MainWindow::rebuildRows(const QString& caller) {
     }
     batch.end();
     traceLog(QStringLiteral("-->   CreateUI exited"));
+    return true;
 }
 
 void MainWindow::onPowerLineComboChanged() {

@@ -42,9 +42,9 @@ void MainWindow::toggleForceMode() {
 }
 
 void MainWindow::onForceTimeout() {
-    // A tick that comes while an earlier one still loads (or shows a message)
-    // waits for it.
-    if (m_forceTickRunning)
+    // A tick that comes while an earlier one still loads (or shows a message),
+    // or while the rows are being rebuilt, waits for it.
+    if (m_forceTickRunning || m_rowsRebuilding)
         return;
     m_forceTickRunning = true;
     struct Done {

@@ -104,6 +104,8 @@ public:
     std::int32_t fillCameraList(const QString& caller);
     void showSelectedCamera();
     void rebuildRows(const QString& caller);
+    // One pass of rebuildRows; false when it was left for a new one.
+    bool fillRowsFromCamera(const QString& caller);
     void showLowLightRow();
     void onPowerLineComboChanged();
     void onLowLightCheckBoxClicked();
@@ -290,6 +292,10 @@ private:
     int m_cameraEventHandle = -1;
     bool m_monitorTickRunning = false;
     bool m_forceTickRunning = false;
+    // A row rebuild is running (it may let events run while a camera needs a
+    // pause) and whether another was asked for meanwhile.
+    bool m_rowsRebuilding = false;
+    bool m_rebuildRowsAgain = false;
     bool m_forceSecondPicture = false;
     bool m_dragging = false;
     double m_dragPressY = 0.0;
