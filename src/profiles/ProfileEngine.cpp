@@ -104,8 +104,7 @@ std::string refusedSettingLine(const std::string& camera, const std::string& set
 }
 
 ProfileApplyResult applyProfile(CameraControl& facade, CamIndex cam, const CameraSupport& support,
-                                const ProfileReader& profile, const SlowdownOptions& slowdown,
-                                ProfileApplyHost& host) {
+                                const ProfileReader& profile, const SlowdownOptions& slowdown, ProfileApplyHost& host) {
     ProfileApplyResult result;
     LoadSteps steps(facade, cam, host, result);
     try {

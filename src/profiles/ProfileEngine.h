@@ -70,8 +70,7 @@ struct ProfileApplyResult {
 // the load. A slow move is clamped to the camera's range and walks by its
 // step.
 ProfileApplyResult applyProfile(CameraControl& facade, CamIndex cam, const CameraSupport& support,
-                                const ProfileReader& profile, const SlowdownOptions& slowdown,
-                                ProfileApplyHost& host);
+                                const ProfileReader& profile, const SlowdownOptions& slowdown, ProfileApplyHost& host);
 
 // Applies a profile to camera cam as far as the camera differs from it: each
 // setting is read and only one that differs is written (AUTO before value;

@@ -136,7 +136,7 @@ private slots:
                                  "unlockedImage",
                                  "bootTimer",
                                  "commandTimer",
-                                 
+
                                  "monitorTimer",
                                  "forceTimer",
                                  "forceBlinkTimer",

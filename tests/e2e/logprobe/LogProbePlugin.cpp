@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QGenericPlugin>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QThread>
