@@ -221,6 +221,8 @@ public:
     void onAutoloadCheckBoxChanged();
     void showHotkeyStates(const QList<HotkeyState>& states);
     void onHotkeyActivated(const QString& id);
+    // The next hotkey pressed while another profile was applied or the profile list refilled.
+    void runPendingHotkeys();
     // Shows the camera and selects the profile, which applies it; then shows
     // the camera shown before again. activity follows the time on the
     // activity line when the profile was found. False when it was not.

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -39,6 +40,17 @@ std::optional<std::filesystem::path> MainWindow::profilePath(const QString& name
 }
 
 void MainWindow::fillProfileList() {
+    struct Filling {
+        MainWindow& form;
+        bool wasFilling;
+        ~Filling() {
+            form.m_remote.fillingProfiles = wasFilling;
+            // Hotkeys pressed meanwhile follow once the list is complete.
+            if (!wasFilling && !form.m_remote.pendingActivations.isEmpty())
+                QTimer::singleShot(0, &form, [&form = form] { form.runPendingHotkeys(); });
+        }
+    } filling{*this, m_remote.fillingProfiles};
+    m_remote.fillingProfiles = true;
     // Whether the camera has a setting at all: the probe of the camera list
     // already asked it, so no driver call is made again here.
     if (hasAdjustableProperty(activeCameraRecord().support)) {
