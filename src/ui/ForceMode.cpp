@@ -42,9 +42,9 @@ void MainWindow::toggleForceMode() {
 }
 
 void MainWindow::onForceTimeout() {
-    // A tick that comes while an earlier one still loads (or shows a message)
-    // waits for it.
-    if (m_forceTickRunning)
+    // A tick that comes while an earlier one still loads (or shows a message),
+    // or while the rows are being rebuilt, waits for it.
+    if (m_forceTickRunning || m_rowsRebuilding)
         return;
     m_forceTickRunning = true;
     struct Done {
@@ -64,8 +64,9 @@ void MainWindow::onForceTimeout() {
                    *problem + QStringLiteral(")"));
         return;
     }
-    // Whatever camera is shown now gets the selected profile.
-    applySelectedProfile();
+    // Whatever camera is shown now gets the selected profile, as far as it
+    // differs from it: a camera that already matches is only read.
+    applySelectedProfile(true);
 }
 
 std::optional<QString> MainWindow::unreachableCamera() {

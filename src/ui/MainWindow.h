@@ -104,6 +104,8 @@ public:
     std::int32_t fillCameraList(const QString& caller);
     void showSelectedCamera();
     void rebuildRows(const QString& caller);
+    // One pass of rebuildRows; false when it was left for a new one.
+    bool fillRowsFromCamera(const QString& caller);
     void showLowLightRow();
     void onPowerLineComboChanged();
     void onLowLightCheckBoxClicked();
@@ -156,10 +158,12 @@ public:
     void deleteSelectedProfile();
     bool settingsMatchLoadedProfile() const;
     // Applies the profile selected in the profile box to the camera shown.
-    void applySelectedProfile();
+    // onlyDifferences: write only the settings in which the camera differs
+    // from the profile (the force tick).
+    void applySelectedProfile(bool onlyDifferences = false);
     // Applies profile name to the camera shown; each setting the camera
     // refuses is logged.
-    ProfileApplyResult loadProfile(const QString& name);
+    ProfileApplyResult loadProfile(const QString& name, bool onlyDifferences = false);
     bool saveProfile(const QString& name);
     // The file of a profile of the camera shown; nullopt for a name that is no file name.
     std::optional<std::filesystem::path> profilePath(const QString& name) const;
@@ -290,6 +294,10 @@ private:
     int m_cameraEventHandle = -1;
     bool m_monitorTickRunning = false;
     bool m_forceTickRunning = false;
+    // A row rebuild is running (it may let events run while a camera needs a
+    // pause) and whether another was asked for meanwhile.
+    bool m_rowsRebuilding = false;
+    bool m_rebuildRowsAgain = false;
     bool m_forceSecondPicture = false;
     bool m_dragging = false;
     double m_dragPressY = 0.0;

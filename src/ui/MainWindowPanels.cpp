@@ -6,6 +6,7 @@
 #include "ui/Icons.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowUi.h"
+#include "ui/StartupSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,7 +199,7 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
     ui.smoothingLabel->setObjectName(QStringLiteral("smoothingLabel"));
     ui.smoothingSlider = new QSlider(Qt::Horizontal, ui.smoothingRow);
     ui.smoothingSlider->setObjectName(QStringLiteral("smoothingSlider"));
-    ui.smoothingSlider->setRange(0, 128);
+    ui.smoothingSlider->setRange(0, MaxSmoothingPause);
     ui.smoothingSlider->setSingleStep(1);
     ui.smoothingSlider->setGeometry(196, 2, 150, 20);
     ui.smoothingValueLabel =

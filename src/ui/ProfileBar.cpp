@@ -6,6 +6,7 @@
 #include "profiles/ProfileFile.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
+#include "ui/StartupSteps.h"
 #include "ui/Widgets.h"
 #include "ui/WindowApplyHost.h"
 
@@ -52,10 +53,7 @@ void MainWindow::fillProfileList() {
     m_remote.fillingProfiles = true;
     // Whether the camera has a setting at all: the probe of the camera list
     // already asked it, so no driver call is made again here.
-    bool configurable = false;
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        configurable = configurable || activeCameraRecord().supported(no);
-    if (configurable) {
+    if (hasAdjustableProperty(activeCameraRecord().support)) {
         try {
             const auto folder = profileFolder(m_state.activeCamera);
             ensureFolder(folder);
@@ -91,7 +89,7 @@ void MainWindow::reloadProfile() {
     applySelectedProfile();
 }
 
-ProfileApplyResult MainWindow::loadProfile(const QString& name) {
+ProfileApplyResult MainWindow::loadProfile(const QString& name, bool onlyDifferences) {
     const auto folder = profileFolder(m_state.activeCamera);
     ensureFolder(folder);
     const auto file = profileFilePath(folder, name.toStdString());
@@ -99,36 +97,26 @@ ProfileApplyResult MainWindow::loadProfile(const QString& name) {
         return {false, {}};
     const SlowdownOptions slowdown{ui.smoothMotionCheckBox->isChecked(), ui.smoothingSlider->value()};
     WindowApplyHost host(*this);
-    return tavelo::applyProfile(cameraControl(), m_state.activeCamera, activeCameraRecord().support,
-                                ProfileReader(*file), slowdown, host);
+    const auto apply = onlyDifferences ? &tavelo::applyProfileDifferences : &tavelo::applyProfile;
+    return apply(cameraControl(), m_state.activeCamera, activeCameraRecord().support, ProfileReader(*file), slowdown,
+                 host);
 }
 
-void MainWindow::applySelectedProfile() {
+void MainWindow::applySelectedProfile(bool onlyDifferences) {
     const int index = ui.profileCombo->currentIndex();
     if (index < 0)
         return;
     const QString name = ui.profileCombo->itemText(index);
-    // A profile file deleted by hand is not a profile of zeros: nothing is
-    // sent to the camera and the loaded profile stays what it was.
-    const auto file = profilePath(name);
-    std::error_code ec;
-    if (!file || !std::filesystem::is_regular_file(*file, ec)) {
-        addLogLine(QStringLiteral("Profile file not found, nothing loaded: ") + (file ? fromPath(*file) : name));
-        return;
-    }
-    // A file that cannot be read is not a profile of zeros either.
-    if (const ProfileReader profile(*file); !profile.readable()) {
-        addLogLine(QStringLiteral("Profile file cannot be read, nothing loaded: ") + fromPath(*file) +
-                   QStringLiteral(" (") + QString::fromStdString(profile.problem()) + QStringLiteral(")"));
+    // A profile that cannot be loaded leaves the loaded profile as it was.
+    if (const auto problem = profileLoadProblem(profilePath(name), name.toStdString())) {
+        addLogLine(QString::fromStdString(*problem));
         return;
     }
     m_state.activeProfile = name;
     // Refused settings and a camera gone are logged by the load itself.
-    const ProfileApplyResult result = loadProfile(name);
-    if (result.allApplied())
-        addLogLine(name + QStringLiteral(" loaded"));
-    else if (result.completed)
-        addLogLine(name + QStringLiteral(" loaded with errors"));
+    const ProfileApplyResult result = loadProfile(name, onlyDifferences);
+    if (const auto line = profileLoadedLine(name.toStdString(), result))
+        addLogLine(QString::fromStdString(*line));
     rebuildRows(QStringLiteral("LoadProfileGo"));
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
         setLabelColour(no, QColor::fromRgba(0xFF000000u));

@@ -15,6 +15,8 @@
 // - TAVELO_PROBE_CLOSE_MS: at least that long after start, once the
 //   program's own event loop runs, the probe writes the log and ends the program with exit code 99, which tells the
 //   test that the program was still running on its own.
+// - TAVELO_PROBE_WINDOWS names a file that gets, with the log, the object
+//   names of the program's top-level widgets, one a line.
 
 #include <QApplication>
 #include <QFile>
@@ -118,6 +120,7 @@ private:
     }
 
     void writeLog() {
+        writeWindows();
         const QString file = qEnvironmentVariable("TAVELO_PROBE_LOG");
         if (file.isEmpty())
             return;
@@ -131,6 +134,16 @@ private:
             out.write(text.toUtf8());
             out.commit();
         }
+    }
+
+    static void writeWindows() {
+        const QString file = qEnvironmentVariable("TAVELO_PROBE_WINDOWS");
+        if (file.isEmpty())
+            return;
+        QString names;
+        for (const QWidget* widget : QApplication::topLevelWidgets())
+            names += widget->objectName() + QLatin1Char('\n');
+        writeText(file, names);
     }
 
     QTimer m_watch;
