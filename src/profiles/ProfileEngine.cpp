@@ -73,6 +73,15 @@ private:
 // Walks a motion property from its current value to the profile's, one step
 // of the camera at a time, pausing after each write. The target is clamped to
 // the camera's range, so a hostile value cannot make the walk endless.
+// A camera that went away ends the load: the rows take input again and the
+// log says which camera and why.
+void endLoadWithCameraGone(CameraControl& facade, CamIndex cam, ProfileApplyHost& host, const CameraGone& gone,
+                           ProfileApplyResult& result) {
+    host.setRowsEnabled(true);
+    host.log("Camera \"" + facade.cameraIdentity(cam, 1) + "\": " + gone.message);
+    result.completed = false;
+}
+
 void slowMove(CameraControl& facade, LoadSteps& steps, CamIndex cam, PropNo no, std::int32_t wanted,
               const SlowdownOptions& slowdown, ProfileApplyHost& host) {
     const std::int32_t start = facade.propertyValue(cam, no);
@@ -150,9 +159,7 @@ ProfileApplyResult applyProfile(CameraControl& facade, CamIndex cam, const Camer
         }
         steps.write(prop::LowLightCompensation, profile.lowLight());
     } catch (const CameraGone& gone) {
-        host.setRowsEnabled(true);
-        host.log("Camera \"" + facade.cameraIdentity(cam, 1) + "\": " + gone.message);
-        result.completed = false;
+        endLoadWithCameraGone(facade, cam, host, gone, result);
     }
     return result;
 }
@@ -212,9 +219,7 @@ ProfileApplyResult applyProfileDifferences(CameraControl& facade, CamIndex cam, 
             });
         }
     } catch (const CameraGone& gone) {
-        host.setRowsEnabled(true);
-        host.log("Camera \"" + facade.cameraIdentity(cam, 1) + "\": " + gone.message);
-        result.completed = false;
+        endLoadWithCameraGone(facade, cam, host, gone, result);
     }
     return result;
 }

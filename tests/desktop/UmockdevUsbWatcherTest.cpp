@@ -5,6 +5,8 @@
 
 // Before Qt: GLib names a member "signals", which Qt defines as a keyword.
 #if TAVELO_HAVE_UMOCKDEV
+#include "UmockdevWebcam.h"
+
 #include <umockdev.h>
 #endif
 
@@ -16,11 +18,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace tavelo::test {
@@ -32,16 +29,12 @@ class UmockdevUsbWatcherTest : public QObject {
 
 #if TAVELO_HAVE_UMOCKDEV
     UMockdevTestbed* m_testbed = nullptr;
-
-    static bool preloadActive() {
-        return ::dlsym(RTLD_DEFAULT, "ioctl_tree_new_from_text") != nullptr;
-    }
 #endif
 
 private slots:
     void init() {
 #if TAVELO_HAVE_UMOCKDEV
-        if (!preloadActive())
+        if (!tavelo::test::umockdevPreloadActive())
             QSKIP("umockdev's preload library (libumockdev-preload.so.0, Debian package umockdev) is not active");
         m_testbed = umockdev_testbed_new();
         QVERIFY(m_testbed);
@@ -132,19 +125,8 @@ private slots:
 // loaded before anything else; AddressSanitizer is told to accept that.
 int main(int argc, char** argv) {
 #if TAVELO_HAVE_UMOCKDEV
-    if (!std::getenv("TAVELO_UMOCKDEV_RESTARTED") && std::filesystem::exists(TAVELO_UMOCKDEV_PRELOAD)) {
-        std::string preload = TAVELO_UMOCKDEV_PRELOAD;
-        if (const char* old = std::getenv("LD_PRELOAD"); old && *old)
-            preload += std::string(":") + old;
-        std::string asan = "verify_asan_link_order=0";
-        if (const char* old = std::getenv("ASAN_OPTIONS"); old && *old)
-            asan = std::string(old) + ":" + asan;
-        ::setenv("LD_PRELOAD", preload.c_str(), 1);
-        ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
-        ::setenv("TAVELO_UMOCKDEV_RESTARTED", "1", 1);
-        ::execv("/proc/self/exe", argv);
-        // Could not restart: the tests skip.
-    }
+    // Returns only when no restart happened: then the tests skip.
+    tavelo::test::restartUnderUmockdevPreload(argv, TAVELO_UMOCKDEV_PRELOAD);
 #endif
     QCoreApplication app(argc, argv);
     tavelo::test::UmockdevUsbWatcherTest test;
