@@ -12,7 +12,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 using namespace tavelo;
 using namespace tavelo::test;
@@ -139,21 +141,27 @@ private slots:
     }
 
     // Pan and tilt at the ends of the int range, moved slowly: the move
-    // stops at the camera's limits (the build stops at the first signed
-    // overflow, so reaching the end shows there is none).
+    // stops at the camera's limits, also where a driver's range reaches the
+    // ends of the int range (the build stops at the first signed overflow,
+    // so reaching the end shows there is none).
     void aSlowMoveToTheEndsOfTheIntRangeStopsAtTheCamerasLimits() {
-        WindowFixture w;
+        WindowFixture w([](SimFile& sim) {
+            auto& pan = sim.property(PtzCamera, "Pan");
+            pan["min"] = std::numeric_limits<std::int32_t>::min();
+            pan["max"] = std::numeric_limits<std::int32_t>::max();
+            pan["step"] = 1 << 30;
+            pan["value"] = 20;
+        });
         w.selectCamera(PtzCamera);
         w.form->ui.smoothMotionCheckBox->setChecked(true);
         w.form->ui.smoothingSlider->setValue(0);
-        w.slider("Pan")->setValue(20);
         std::filesystem::create_directories(ptzFolder(w));
         writeFile(ptzFolder(w) / "far.ccs", "[Camera Settings]\r\nPan=-2147483648\r\nTilt=2147483647\r\n");
         w.form->fillProfileList();
         w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("far")));
         QCoreApplication::processEvents();
         QVERIFY2(w.log().contains(QStringLiteral("far loaded")), qPrintable(w.log()));
-        QCOMPARE(w.cameraValue(PtzCamera, "Pan"), -180L);
+        QCOMPARE(w.cameraValue(PtzCamera, "Pan"), -2147483648L);
         QCOMPARE(w.cameraValue(PtzCamera, "Tilt"), 90L);
     }
 
