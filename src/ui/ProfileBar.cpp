@@ -51,10 +51,8 @@ void MainWindow::fillProfileList() {
             // one added, and so load it).
             const QSignalBlocker quiet(ui.profileCombo);
             ui.profileCombo->clear();
-            for (const auto& name : listProfilesIn(folder).names) {
-                QCoreApplication::processEvents();
+            for (const auto& name : listProfilesIn(folder).names)
                 ui.profileCombo->addItem(QString::fromStdString(name));
-            }
             ui.profileCombo->setCurrentIndex(-1);
         } catch (const std::exception&) {
             // The entries added so far stay.
@@ -68,6 +66,12 @@ void MainWindow::fillProfileList() {
     const int entry = ui.profileCombo->findText(m_state.activeProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry >= 0)
         ui.profileCombo->setCurrentIndex(entry);
+    // Pending messages run once the list is complete, not while it is being
+    // filled: a hotkey or keypad command run in between would find the
+    // camera already switched but its profiles not yet (or half) listed, and
+    // the profile it chose would not load.
+    if (configurable)
+        QCoreApplication::processEvents();
 }
 
 void MainWindow::onProfileSelected() {
