@@ -42,7 +42,10 @@ else
 fi
 
 wineserver -p
-wine wineboot -i </dev/null >/dev/null 2>&1
+# Plain wineboot: it creates or updates the prefix and starts its services
+# once. "wineboot -i" would start a second service manager beside the first,
+# and COM calls that need a service (rpcss) can then wait without end.
+wine wineboot </dev/null >/dev/null 2>&1
 # Start the services the device enumerator uses before the tests do: a test
 # that is the first to need them can wait for them past its time limit.
 wine "$build/src/tavelo-list.exe" </dev/null >/dev/null 2>&1 || true

@@ -36,6 +36,7 @@ void DeviceLayer::trace(std::string_view line) const {
 CaptureDeviceList DeviceLayer::devices() {
     CaptureDeviceList list;
     trace("Entered GetDevices");
+    m_listed.clear();
     std::vector<std::unique_ptr<DeviceMoniker>> monikers;
     try {
         if (hr::failed(m_stack->enumerateVideoInputs(monikers)) || monikers.empty())
@@ -106,6 +107,8 @@ CaptureDeviceList DeviceLayer::devices() {
     }
     trace("Exited While EnumMoniker");
     trace("Clean Exit from GetDevices");
+    // Kept for binding the listed devices.
+    m_listed = std::move(monikers);
     return list;
 }
 
@@ -121,6 +124,11 @@ void DeviceLayer::setDeviceName(const std::string& name, const std::string& labe
 }
 
 std::shared_ptr<CaptureFilter> DeviceLayer::bindDevice(const std::string& name) {
+    // The devices of the last listing first: selecting a listed camera needs
+    // no new enumeration. One that cannot be bound from there (gone, or
+    // plugged in since) is looked for anew.
+    if (auto filter = bindFrom(m_listed, name))
+        return filter;
     std::vector<std::unique_ptr<DeviceMoniker>> monikers;
     try {
         if (hr::failed(m_stack->enumerateVideoInputs(monikers)))
@@ -128,7 +136,12 @@ std::shared_ptr<CaptureFilter> DeviceLayer::bindDevice(const std::string& name) 
     } catch (const std::exception&) {
         return nullptr;
     }
-    for (auto& moniker : monikers) {
+    return bindFrom(monikers, name);
+}
+
+std::shared_ptr<CaptureFilter> DeviceLayer::bindFrom(const std::vector<std::unique_ptr<DeviceMoniker>>& monikers,
+                                                     const std::string& name) {
+    for (const auto& moniker : monikers) {
         if (!moniker)
             continue;
         try {

@@ -56,7 +56,8 @@ public:
     CameraStack& stack() { return *m_stack; }
     const CameraStack& stack() const { return *m_stack; }
 
-    // Enumerates anew on every call; never raises.
+    // Enumerates anew on every call; never raises. The devices listed are
+    // kept for bindDevice.
     CaptureDeviceList devices();
 
     const std::string& deviceName() const { return m_deviceName; }
@@ -65,7 +66,8 @@ public:
     // the device in messages and captions in place of the name.
     void setDeviceName(const std::string& name, const std::string& label = {});
 
-    // Binds a filter by friendly name or device path (first match wins);
+    // Binds a filter by friendly name or device path (first match wins),
+    // from the devices of the last listing and else from a new enumeration;
     // null when none matches or binding fails.
     std::shared_ptr<CaptureFilter> bindDevice(const std::string& name);
 
@@ -107,12 +109,15 @@ public:
     void trace(std::string_view line) const;
 
 private:
+    static std::shared_ptr<CaptureFilter> bindFrom(const std::vector<std::unique_ptr<DeviceMoniker>>& monikers,
+                                                   const std::string& name);
     void deviceCheck();
     std::shared_ptr<PropertySet> interfaceCheck(PropertyInterface which);
     std::shared_ptr<PropertySet> propertyInterface(PropertyInterface which);
     const std::string& displayName() const { return m_label.empty() ? m_deviceName : m_label; }
 
     std::unique_ptr<CameraStack> m_stack;
+    std::vector<std::unique_ptr<DeviceMoniker>> m_listed; // of the last devices()
     std::string m_deviceName;
     std::string m_label;
     std::shared_ptr<CaptureFilter> m_filter;

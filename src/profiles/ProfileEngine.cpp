@@ -104,8 +104,7 @@ std::string refusedSettingLine(const std::string& camera, const std::string& set
 }
 
 ProfileApplyResult applyProfile(CameraControl& facade, CamIndex cam, const CameraSupport& support,
-                                const ProfileReader& profile, const SlowdownOptions& slowdown,
-                                ProfileApplyHost& host) {
+                                const ProfileReader& profile, const SlowdownOptions& slowdown, ProfileApplyHost& host) {
     ProfileApplyResult result;
     LoadSteps steps(facade, cam, host, result);
     try {
@@ -150,6 +149,68 @@ ProfileApplyResult applyProfile(CameraControl& facade, CamIndex cam, const Camer
             });
         }
         steps.write(prop::LowLightCompensation, profile.lowLight());
+    } catch (const CameraGone& gone) {
+        host.setRowsEnabled(true);
+        host.log("Camera \"" + facade.cameraIdentity(cam, 1) + "\": " + gone.message);
+        result.completed = false;
+    }
+    return result;
+}
+
+ProfileApplyResult applyProfileDifferences(CameraControl& facade, CamIndex cam, const CameraSupport& support,
+                                           const ProfileReader& profile, const SlowdownOptions& slowdown,
+                                           ProfileApplyHost& host) {
+    ProfileApplyResult result;
+    LoadSteps steps(facade, cam, host, result);
+    try {
+        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+            const PropertySupport& flags = flagsOf(support, no);
+            if (!flags.supported)
+                continue;
+            steps.run(nameOf(no), [&] {
+                // A setting that cannot be read is written, as a full load would.
+                std::optional<PropertyReading> now;
+                try {
+                    now = facade.readProperty(cam, no);
+                } catch (const std::exception& e) {
+                    if (meansCameraGone(e))
+                        throw CameraGone{e.what()};
+                }
+                const bool wantAuto = flags.autoCapable && profile.isAuto(no);
+                const bool switchAuto = flags.autoCapable && (!now || now->inAuto() != profile.isAuto(no));
+                // In AUTO the camera chooses the value itself.
+                const bool writeValue = !wantAuto && (switchAuto || !now || now->value != profile.value(no));
+                if (!switchAuto && !writeValue)
+                    return;
+                host.processMessages();
+                if (switchAuto)
+                    facade.setPropertyAuto(cam, no, profile.isAuto(no));
+                if (!writeValue)
+                    return;
+                if (slowdown.enabled && isMotionProperty(no)) {
+                    host.setRowsEnabled(false);
+                    slowMove(facade, steps, cam, no, profile.value(no), slowdown, host);
+                    host.setRowsEnabled(true);
+                } else {
+                    steps.write(no, profile.value(no));
+                }
+            });
+        }
+        if (flagsOf(support, prop::Frequency).supported) {
+            steps.run(nameOf(prop::Frequency), [&] {
+                const std::int32_t hz = profile.frequency() == 50 ? 50 : 60;
+                if (facade.cameraFrequency(cam) == hz)
+                    return;
+                facade.setCameraFrequency(cam, hz);
+                host.showFrequency(hz);
+            });
+        }
+        if (flagsOf(support, prop::LowLightCompensation).supported) {
+            steps.run(nameOf(prop::LowLightCompensation), [&] {
+                if (facade.propertyValue(cam, prop::LowLightCompensation) != profile.lowLight())
+                    steps.write(prop::LowLightCompensation, profile.lowLight());
+            });
+        }
     } catch (const CameraGone& gone) {
         host.setRowsEnabled(true);
         host.log("Camera \"" + facade.cameraIdentity(cam, 1) + "\": " + gone.message);

@@ -70,8 +70,16 @@ struct ProfileApplyResult {
 // the load. A slow move is clamped to the camera's range and walks by its
 // step.
 ProfileApplyResult applyProfile(CameraControl& facade, CamIndex cam, const CameraSupport& support,
-                                const ProfileReader& profile, const SlowdownOptions& slowdown,
-                                ProfileApplyHost& host);
+                                const ProfileReader& profile, const SlowdownOptions& slowdown, ProfileApplyHost& host);
+
+// Applies a profile to camera cam as far as the camera differs from it: each
+// setting is read and only one that differs is written (AUTO before value;
+// in AUTO the camera's own value is left alone), frequency and low light
+// last. A camera that already matches gets no write. Refusals and a camera
+// that is gone are handled as in applyProfile.
+ProfileApplyResult applyProfileDifferences(CameraControl& facade, CamIndex cam, const CameraSupport& support,
+                                           const ProfileReader& profile, const SlowdownOptions& slowdown,
+                                           ProfileApplyHost& host);
 
 // The log line for a setting the camera refused.
 std::string refusedSettingLine(const std::string& camera, const std::string& setting, const std::string& message);

@@ -2,6 +2,7 @@
 
 #include "camera/sim/FileIdentity.h"
 #include "profiles/IniFile.h"
+#include "profiles/PathText.h"
 
 #include <optional>
 
@@ -62,6 +63,13 @@ std::shared_ptr<const IniFile> readSettingsFile(const std::filesystem::path& fil
         pass.ini.reset();
     }
     return ini;
+}
+
+std::string unreadableSettingsReport(const IniFile& settings) {
+    if (settings.readable())
+        return std::string();
+    return "The settings file " + utf8Of(settings.path()) + " cannot be read (" + settings.problem() +
+           "); the defaults are used and the file is left as it is";
 }
 
 SettingsReadPass::SettingsReadPass() {

@@ -33,6 +33,11 @@ IniFile openSettingsFile(const std::filesystem::path& file);
 // reading of the file; otherwise every call reads it.
 std::shared_ptr<const IniFile> readSettingsFile(const std::filesystem::path& file);
 
+// The report on a settings file that cannot be read (empty when it can):
+// "The settings file <path> cannot be read (<why>); the defaults are used
+// and the file is left as it is".
+std::string unreadableSettingsReport(const IniFile& settings);
+
 // One pass of work on the settings file (a start-up pass of the window, a
 // refresh): while an object of this class exists, the reading routines read
 // and parse the file once and use that again as long as the file on disk is

@@ -73,6 +73,7 @@ void KeypadExchangeWatcher::checkForCommand() {
     if (!command)
         return;
     m_busy = true;
+    m_postponed = false;
     if (command->kind != KeypadCommandKind::Ignored) {
         // A failing command must not leave the file in place or stop the exchange.
         try {
@@ -82,6 +83,13 @@ void KeypadExchangeWatcher::checkForCommand() {
         }
     }
     m_busy = false;
+    if (m_postponed) {
+        m_postponed = false;
+        m_checkAgain = false;
+        if (m_running)
+            m_settleTimer.start();
+        return;
+    }
     if (!acknowledgeKeypadCommand(m_folder))
         emit acknowledgementFailed(
             QStringLiteral("Unable to delete %1").arg(QString::fromStdString(commandFilePath(m_folder).string())));

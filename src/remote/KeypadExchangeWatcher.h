@@ -11,7 +11,10 @@
 // (unknown command, no profile named) are only acknowledged. While a command
 // is being carried out no other is picked up. A receiver that fails with an
 // exception does not stop the exchange: commandFailed() reports it, the file
-// is deleted all the same and the next command is picked up.
+// is deleted all the same and the next command is picked up. A receiver
+// that cannot carry a command out at the moment (its lists are being
+// refilled) calls postponeCommand(): the file stays and is read again a
+// little later.
 
 #include "remote/KeypadExchange.h"
 
@@ -44,6 +47,9 @@ public:
     // True while file-system notifications are in use (no timer runs while idle).
     bool usesNotifications() const { return m_notifier != nullptr; }
     const std::filesystem::path& dataFolder() const { return m_folder; }
+    // From a receiver of commandReceived(): the command is not carried out
+    // now; its file stays and is read again after kSettleMs.
+    void postponeCommand() { m_postponed = true; }
 
 signals:
     // A command to carry out now (QueryCameras or ApplyProfile).
@@ -64,6 +70,7 @@ private:
     bool m_running = false;
     bool m_busy = false;
     bool m_checkAgain = false;
+    bool m_postponed = false;
 };
 
 } // namespace tavelo

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace tavelo {
 
@@ -29,5 +30,8 @@ public:
 
 // The implementation for this platform, at the user's usual place.
 std::unique_ptr<AutostartEntry> createAutostartEntry();
+// The option's caption in the words of this platform ("Start at login",
+// "Start with Windows").
+std::string autostartOptionCaption();
 
 } // namespace tavelo

@@ -9,16 +9,17 @@ std::vector<std::string>& storage() {
 }
 } // namespace
 
-void setProgramArgs(std::vector<std::string> args) { storage() = std::move(args); }
-
-void setProgramArgs(int argc, const char* const* argv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
-    setProgramArgs(std::move(args));
+void setProgramArgs(std::vector<std::string> args) {
+    storage() = std::move(args);
 }
 
-const std::vector<std::string>& programArgs() { return storage(); }
+void setProgramArgs(int argc, const char* const* argv) {
+    setProgramArgs(mainArguments(argc, argv));
+}
+
+const std::vector<std::string>& programArgs() {
+    return storage();
+}
 
 bool firstTwoArgsEqual(std::string_view word) {
     const auto& args = storage();

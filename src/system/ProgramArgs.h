@@ -10,8 +10,14 @@ namespace tavelo {
 // once by main so that the core can test them where the program's behaviour
 // depends on them.
 void setProgramArgs(std::vector<std::string> args);
+// Records main's arguments as mainArguments reads them.
 void setProgramArgs(int argc, const char* const* argv);
 const std::vector<std::string>& programArgs();
+
+// The arguments main was given, without the program name, in UTF-8. On
+// Windows they are read from the wide command line: argv there holds them in
+// the ANSI code page, which loses every character outside it.
+std::vector<std::string> mainArguments(int argc, const char* const* argv);
 
 // True when the first or the second argument equals word exactly.
 bool firstTwoArgsEqual(std::string_view word);

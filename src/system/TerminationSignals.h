@@ -1,17 +1,19 @@
 #pragma once
 
 // The end of the session, "kill" and Ctrl+C turned into a Qt signal on the
-// event loop: SIGTERM, SIGINT and SIGHUP are caught while an object of this
-// class lives, so that the program can end the orderly way (settings
-// written) instead of being cut off. The signal handler only writes the
-// signal's number into a socket pair; the event loop reads it.
+// event loop, caught while an object of this class lives, so that the
+// program can end the orderly way (settings written) instead of being cut
+// off. One implementation per platform:
+//  - POSIX: SIGTERM, SIGINT and SIGHUP; the handler only writes the signal's
+//    number into a socket pair, which the event loop reads;
+//  - Windows: the console's Ctrl+C, Ctrl+Break and close (a script's console
+//    window), reported as SIGINT and SIGTERM, and the end of the Windows
+//    session (the application's commit-data request) as SIGTERM.
 // One object at a time per process.
 
 #include <QObject>
 
-#include <array>
-
-class QSocketNotifier;
+#include <memory>
 
 namespace tavelo {
 
@@ -23,17 +25,17 @@ public:
     ~TerminationSignals() override;
 
     // Whether the handlers are in place.
-    bool isActive() const { return m_notifier != nullptr; }
+    bool isActive() const { return m_platform != nullptr; }
 
 signals:
-    // signalNumber: SIGTERM, SIGINT or SIGHUP.
+    // signalNumber: SIGTERM, SIGINT or (POSIX) SIGHUP.
     void terminationRequested(int signalNumber);
 
 private:
-    void readSignals();
-
-    std::array<int, 2> m_pair{-1, -1};
-    QSocketNotifier* m_notifier = nullptr;
+    // The platform's part; null when the handlers could not be put in place
+    // or another object has them.
+    struct Platform;
+    std::unique_ptr<Platform> m_platform;
 };
 
 } // namespace tavelo

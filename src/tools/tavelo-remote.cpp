@@ -232,7 +232,7 @@ int run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = tavelo::mainArguments(argc, argv);
     bool help = false;
     const auto options = parseArguments(args, help);
     if (help) {

@@ -1,12 +1,14 @@
 // The autoload step of every start-up pass: each camera gets its autoload
 // profile, in list order, the same way a user would load it: the camera is
 // selected in the camera list, then the profile in the profile list, whose
-// change handler loads it. The camera the command-line file was applied to
-// in the same pass keeps the file's settings. Afterwards the camera shown
-// before the step is shown again.
+// change handler loads it. A camera without an autoload profile is passed
+// over. The camera the command-line file was applied to in the same pass
+// keeps the file's settings. Afterwards the camera shown before the step is
+// shown again.
 
 #include "profiles/AutoLoad.h"
 #include "ui/MainWindow.h"
+#include "ui/StartupSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,27 +20,37 @@ void MainWindow::autoloadProfiles() {
         return;
     m_state.rebuildingCameraList = false;
     const int shownBefore = ui.cameraCombo->currentIndex();
-    for (int i = 0; i < ui.cameraCombo->count(); ++i) {
-        if (i == m_commandLineCamera)
-            continue;
-        // Shows camera i and fills the profile list with its profiles.
-        if (ui.cameraCombo->currentIndex() != i)
-            ui.cameraCombo->setCurrentIndex(i);
-        else
-            showSelectedCamera();
-        const std::string camera = ui.cameraCombo->itemText(i).toStdString();
-        const QString name = QString::fromStdString(autoloadProfileName(camera));
+    std::vector<std::string> cameras;
+    for (int i = 0; i < ui.cameraCombo->count(); ++i)
+        cameras.push_back(ui.cameraCombo->itemText(i).toStdString());
+    int lastShown = -1;
+    for (const AutoloadStep& step : autoloadSteps(cameras, m_commandLineCamera)) {
+        const std::string& camera = cameras[static_cast<std::size_t>(step.camera)];
         traceLog(QStringLiteral("-->  Autoload for ") + QString::fromStdString(camera) + QStringLiteral(": ") +
                  QString::fromStdString(autoloadEntryText(camera)));
-        if (name.isEmpty())
+        // A camera without an autoload profile is passed over, not read.
+        if (step.profile.empty())
             continue;
+        // Shows the camera and fills the profile list with its profiles.
+        if (ui.cameraCombo->currentIndex() != step.camera)
+            ui.cameraCombo->setCurrentIndex(step.camera);
+        else
+            showSelectedCamera();
+        lastShown = step.camera;
         // A profile whose file was deleted is not in the list: nothing is loaded.
-        const int entry = ui.profileCombo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int entry =
+            ui.profileCombo->findText(QString::fromStdString(step.profile), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (entry >= 0)
             ui.profileCombo->setCurrentIndex(entry);
     }
-    if (shownBefore >= 0 && shownBefore < ui.cameraCombo->count() && ui.cameraCombo->currentIndex() != shownBefore)
+    // The camera shown before ends the step shown, its profiles listed,
+    // unless its own autoload profile came last.
+    if (shownBefore < 0 || shownBefore >= ui.cameraCombo->count())
+        return;
+    if (ui.cameraCombo->currentIndex() != shownBefore)
         ui.cameraCombo->setCurrentIndex(shownBefore);
+    else if (lastShown != shownBefore)
+        showSelectedCamera();
 }
 
 } // namespace tavelo

@@ -5,13 +5,14 @@
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/StartupSteps.h"
+#include "ui/WindowApplyHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -122,40 +123,17 @@ std::int32_t MainWindow::fillCameraList(const QString& caller) {
     for (std::int32_t j = 0; j < m_state.cameraCount; ++j) {
         CameraRecord& data = m_state.cameras[static_cast<std::size_t>(j)];
         const QString cameraName = QString::fromStdString(data.name);
-        for (PropNo p = FirstProperty; p <= FrequencyProperty; ++p) {
-            auto& flags = data.support[static_cast<std::size_t>(p)];
-            flags = {};
-            try {
-                if (isPropertySupported(j, p)) {
-                    flags.supported = true;
-                    traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(p) +
-                             QStringLiteral(" is supported"));
-                    if (isPropertyAutoCapable(j, p))
-                        flags.autoCapable = true;
-                }
-            } catch (const std::exception&) {
-                // Counts as unsupported (or as not auto-capable).
-            }
-        }
-        auto& lowLight = data.support[static_cast<std::size_t>(LowLightProperty)];
-        lowLight = {};
-        try {
-            propertyValue(j, LowLightProperty);
-            lowLight.supported = true;
-            traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(LowLightProperty) +
+        data.support = probeCameraSupport(j, [&](PropNo p) {
+            traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(p) +
                      QStringLiteral(" is supported"));
-        } catch (const std::exception&) {
-            // A camera without low-light compensation.
-        }
+        });
     }
 
     // A camera without any adjustable property is listed in red. The probe
     // above already asked every property, so its answer decides.
     for (std::int32_t i = 0; i < m_state.cameraCount; ++i) {
         const CameraRecord& data = m_state.cameras[static_cast<std::size_t>(i)];
-        bool configurable = false;
-        for (PropNo p = FirstProperty; p <= LastOrdinaryProperty; ++p)
-            configurable = configurable || data.supported(p);
+        const bool configurable = hasAdjustableProperty(data.support);
         QFont font = ui.cameraCombo->font();
         font.setPixelSize(12);
         ui.cameraCombo->setItemData(i, font, Qt::FontRole);
@@ -163,12 +141,8 @@ std::int32_t MainWindow::fillCameraList(const QString& caller) {
     }
 
     // A camera that is listed but cannot be used says why, with the fix.
-    const auto& list = cameraControl().cameraList();
-    for (std::int32_t i = 0; i < m_state.cameraCount && i < static_cast<std::int32_t>(list.size()); ++i) {
-        const auto& problem = list[static_cast<std::size_t>(i)].problem;
-        if (problem.empty())
-            continue;
-        addLogLine(QString::fromStdString(list[static_cast<std::size_t>(i)].name + ": " + problem));
+    for (const std::string& line : cameraProblemLines(m_state.cameraCount)) {
+        addLogLine(QString::fromStdString(line));
         ui.logPanel->show();
     }
 
@@ -225,6 +199,24 @@ void MainWindow::showLowLightRow() {
 }
 
 void MainWindow::rebuildRows(const QString& caller) {
+    // A rebuild asked for while one runs (the pause some cameras need between
+    // reads lets the window answer) makes the running one start again, from
+    // the camera shown then.
+    if (m_rowsRebuilding) {
+        m_rebuildRowsAgain = true;
+        return;
+    }
+    m_rowsRebuilding = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_rowsRebuilding};
+    do {
+        m_rebuildRowsAgain = false;
+    } while (!fillRowsFromCamera(caller) || m_rebuildRowsAgain);
+}
+
+bool MainWindow::fillRowsFromCamera(const QString& caller) {
     traceLog(QStringLiteral("-->   "));
     traceLog(QStringLiteral("-->   Entered CreateUI, called from ") + caller);
     BatchUpdate batch(ui.mainPanel);
@@ -278,8 +270,15 @@ void MainWindow::rebuildRows(const QString& caller) {
             row.value->clear();
             if (!data.supported(i))
                 continue;
-            if (elgato)
-                QThread::msleep(150);
+            if (elgato) {
+                // These cameras need a moment between reads; the window
+                // keeps answering meanwhile.
+                waitKeepingWindowAlive(std::chrono::milliseconds(150));
+                if (m_rebuildRowsAgain) {
+                    m_state.settingAutoBox = false;
+                    return false;
+                }
+            }
             reading = name;
             // One read gives the value and the AUTO state.
             const PropertyReading current =
@@ -362,6 +361,7 @@ void MainWindow::rebuildRows(const QString& caller) {
     }
     batch.end();
     traceLog(QStringLiteral("-->   CreateUI exited"));
+    return true;
 }
 
 void MainWindow::onPowerLineComboChanged() {

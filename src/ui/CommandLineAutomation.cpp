@@ -9,43 +9,10 @@
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/StartupSteps.h"
 #include "ui/WindowApplyHost.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
-
-#include <cstdio>
-#include <cstdlib>
-
 namespace tavelo {
-
-namespace {
-
-// Ends the program at once with a script's exit code: no further step, no
-// settings written.
-[[noreturn]] void endAtOnce(int code) {
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
-// Ends the program with code once control is back in its event loop. The
-// request is queued; start-up lets pending events run in between its steps
-// (the autoload step among them), where no event loop is running yet and an
-// exit would be lost, so there the request is queued again.
-void exitFromEventLoop(int code) {
-    QMetaObject::invokeMethod(
-        qApp,
-        [code] {
-            if (QThread::currentThread()->loopLevel() == 0)
-                exitFromEventLoop(code);
-            else
-                QCoreApplication::exit(code);
-        },
-        Qt::QueuedConnection);
-}
-
-} // namespace
 
 void MainWindow::runCommandLine() {
     m_commandLineCamera = -1;
@@ -74,30 +41,16 @@ void MainWindow::applyCommandLineFile(const QString& fileName) {
     WindowApplyHost host(*this);
     ProfileFileResult result;
     try {
-        result = tavelo::applyProfileFile(cameraControl(), fileName.toStdString(), m_state.silent, host);
+        // In silent mode this ends the program with the script's exit code.
+        result = applyCommandLineProfile(fileName.toStdString(), m_state.silent, host);
     } catch (const std::exception& e) {
-        // Outside silent mode a driver error stops the application here and
-        // is shown; the window goes on as usual.
         Dialogs::showMessage(this, QString::fromStdString(e.what()));
+        // Outside silent mode a driver error stops the application here and
+        // is shown; the window goes on as usual. A script learns that the
+        // file was not applied as asked.
+        if (m_state.silent)
+            exitFromEventLoop(exitcode::AppliedWithErrors);
         return;
-    }
-    if (m_state.silent) {
-        switch (result.outcome) {
-        case ProfileFileOutcome::FileNotFound:
-        case ProfileFileOutcome::FileUnreadable:
-            endAtOnce(exitcode::FileNotFound);
-        case ProfileFileOutcome::NoIdentityKeys:
-            endAtOnce(exitcode::NoIdentityKeys);
-        case ProfileFileOutcome::NoMatchingCamera:
-            // Also the answer when no camera is attached at all.
-            std::fprintf(stderr, "Tavelo: No camera found that matches file data (name or id)\n");
-            endAtOnce(exitcode::NoMatchingCamera);
-        case ProfileFileOutcome::Applied: {
-            // Ends once the start-up pass is over and the event loop runs.
-            exitFromEventLoop(result.hadErrors ? exitcode::AppliedWithErrors : exitcode::Applied);
-            break;
-        }
-        }
     }
     if (result.outcome != ProfileFileOutcome::Applied)
         return;

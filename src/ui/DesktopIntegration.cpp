@@ -5,6 +5,7 @@
 
 #include "ui/MainWindow.h"
 
+#include "profiles/PathText.h"
 #include "system/AutostartEntry.h"
 #include "system/SystemTrayAvailability.h"
 #include "system/TrayController.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 
 #include <cstdio>
@@ -92,8 +94,9 @@ void MainWindow::onCamerasPlugged() {
 void MainWindow::onStartAtLoginToggled(bool on) {
     if (!m_autostart)
         return;
-    const WriteResult result =
-        on ? m_autostart->enable(QCoreApplication::applicationFilePath().toStdString()) : m_autostart->disable();
+    // The path in the platform's form (backslashes on Windows), from UTF-8.
+    const auto program = pathFromUtf8(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString());
+    const WriteResult result = on ? m_autostart->enable(program) : m_autostart->disable();
     if (!result)
         std::fprintf(stderr, "Tavelo: %s\n", result.message().c_str());
 }

@@ -43,9 +43,9 @@ void MainWindow::toggleForceMode() {
 }
 
 void MainWindow::onForceTimeout() {
-    // A tick that comes while an earlier one still loads (or shows a message)
-    // waits for it.
-    if (m_forceTickRunning)
+    // A tick that comes while an earlier one still loads (or shows a message),
+    // or while the rows are being rebuilt, waits for it.
+    if (m_forceTickRunning || m_rowsRebuilding)
         return;
     m_forceTickRunning = true;
     m_forceTickLines.clear();
@@ -70,11 +70,12 @@ void MainWindow::onForceTimeout() {
                    *problem + QStringLiteral(")"));
         return;
     }
-    // Whatever camera is shown now gets the selected profile. A setting the
-    // camera keeps refusing is logged on the first tick only, and again once
-    // it was applied and then fails anew.
+    // Whatever camera is shown now gets the selected profile, as far as it
+    // differs from it: a camera that already matches is only read. A setting
+    // the camera keeps refusing is logged on the first tick only, and again
+    // once it was applied and then fails anew.
     m_forceTickLogging = true;
-    applySelectedProfile();
+    applySelectedProfile(true);
 }
 
 void MainWindow::addProfileLoadLine(const QString& text) {

@@ -339,7 +339,7 @@ void MainWindow::onAutoloadCheckBoxChanged() {
 }
 
 void MainWindow::onHotkeyActivated(const QString& id) {
-    if (m_remote.applyingEntry) {
+    if (m_remote.applyingEntry || m_remote.fillingProfiles) {
         // One profile at a time: this one follows when the current one is done.
         m_remote.pendingActivations.append(id);
         return;
@@ -352,7 +352,11 @@ void MainWindow::onHotkeyActivated(const QString& id) {
         applyRemoteEntry(chosen.camera, chosen.profile, fromStd(hotkeyActivityText(toStd(chosen.hotkeyText), name)));
         break;
     }
-    if (!m_remote.pendingActivations.isEmpty() && !m_remote.applyingEntry)
+    runPendingHotkeys();
+}
+
+void MainWindow::runPendingHotkeys() {
+    if (!m_remote.pendingActivations.isEmpty() && !m_remote.applyingEntry && !m_remote.fillingProfiles)
         onHotkeyActivated(m_remote.pendingActivations.takeFirst());
 }
 

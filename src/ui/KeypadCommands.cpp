@@ -48,6 +48,12 @@ void MainWindow::startKeypadExchange() {
 }
 
 void MainWindow::carryOutKeypadCommand(const KeypadCommand& command) {
+    // Another profile is being applied, or the profile list is half filled
+    // (the profile named would not be found): the command waits.
+    if (m_remote.applyingEntry || m_remote.fillingProfiles) {
+        m_keypadWatcher->postponeCommand();
+        return;
+    }
     try {
         const std::vector<CameraProfiles> cameras = camerasWithProfiles(ui);
         if (command.kind == KeypadCommandKind::QueryCameras) {
@@ -63,6 +69,7 @@ void MainWindow::carryOutKeypadCommand(const KeypadCommand& command) {
                 return;
             applyRemoteEntry(QString::fromStdString(name->camera), QString::fromStdString(name->profile),
                              QString::fromStdString(applyActivityText(*name)));
+            runPendingHotkeys();
         }
     } catch (const std::exception& error) {
         reportKeypadFailure(QString::fromUtf8(error.what()));

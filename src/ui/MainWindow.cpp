@@ -219,6 +219,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Ending on request ("Exit Tavelo", logout, kill): the program has shut
+    // down already and the application closes its windows on the way out.
+    // Nothing is asked and the window is not sent to the tray, or the end
+    // would be refused.
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
     bool allow = false;
     guarded([&] { allow = confirmClose(); });
     if (!allow) {

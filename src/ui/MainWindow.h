@@ -105,6 +105,8 @@ public:
     std::int32_t fillCameraList(const QString& caller);
     void showSelectedCamera();
     void rebuildRows(const QString& caller);
+    // One pass of rebuildRows; false when it was left for a new one.
+    bool fillRowsFromCamera(const QString& caller);
     void showLowLightRow();
     void onPowerLineComboChanged();
     void onLowLightCheckBoxClicked();
@@ -160,10 +162,12 @@ public:
     void deleteSelectedProfile();
     bool settingsMatchLoadedProfile() const;
     // Applies the profile selected in the profile box to the camera shown.
-    void applySelectedProfile();
+    // onlyDifferences: write only the settings in which the camera differs
+    // from the profile (the force tick).
+    void applySelectedProfile(bool onlyDifferences = false);
     // Applies profile name to the camera shown; each setting the camera
     // refuses is logged.
-    ProfileApplyResult loadProfile(const QString& name);
+    ProfileApplyResult loadProfile(const QString& name, bool onlyDifferences = false);
     bool saveProfile(const QString& name);
     // The file of a profile of the camera shown; nullopt for a name that is no file name.
     std::optional<std::filesystem::path> profilePath(const QString& name) const;
@@ -221,6 +225,8 @@ public:
     void onAutoloadCheckBoxChanged();
     void showHotkeyStates(const QList<HotkeyState>& states);
     void onHotkeyActivated(const QString& id);
+    // The next hotkey pressed while another profile was applied or the profile list refilled.
+    void runPendingHotkeys();
     // Shows the camera and selects the profile, which applies it; then shows
     // the camera shown before again. activity follows the time on the
     // activity line when the profile was found. False when it was not.
@@ -296,6 +302,10 @@ private:
     bool m_forceTickLogging = false;
     QStringList m_forceTickLines;
     QStringList m_previousForceTickLines;
+    // A row rebuild is running (it may let events run while a camera needs a
+    // pause) and whether another was asked for meanwhile.
+    bool m_rowsRebuilding = false;
+    bool m_rebuildRowsAgain = false;
     bool m_forceSecondPicture = false;
     bool m_dragging = false;
     double m_dragPressY = 0.0;

@@ -2,9 +2,11 @@
 // feature calls them up, its popup menus, hidden helpers and timers.
 
 #include "profiles/CommandLine.h"
+#include "system/AutostartEntry.h"
 #include "ui/Icons.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowUi.h"
+#include "ui/StartupSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,7 +170,8 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
         option(p, "startInTrayCheckBox", QStringLiteral("Hide in tray after start"), 12, 434,
                QStringLiteral("At next start Tavelo will go directly to the system tray (aka task notification area "
                               "on the lower right of your screen)"));
-    ui.startAtLoginCheckBox = option(p, "startAtLoginCheckBox", QStringLiteral("Start at login"), 12, 458);
+    ui.startAtLoginCheckBox =
+        option(p, "startAtLoginCheckBox", QString::fromStdString(autostartOptionCaption()), 12, 458);
     ui.watchUsbCheckBox =
         option(p, "watchUsbCheckBox", QStringLiteral("Refresh cams on USB event"), 12, 482,
                QStringLiteral("The camera list will refresh whenever Tavelo detects a USB insert or remove"));
@@ -196,7 +199,7 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
     ui.smoothingLabel->setObjectName(QStringLiteral("smoothingLabel"));
     ui.smoothingSlider = new QSlider(Qt::Horizontal, ui.smoothingRow);
     ui.smoothingSlider->setObjectName(QStringLiteral("smoothingSlider"));
-    ui.smoothingSlider->setRange(0, 128);
+    ui.smoothingSlider->setRange(0, MaxSmoothingPause);
     ui.smoothingSlider->setSingleStep(1);
     ui.smoothingSlider->setGeometry(196, 2, 150, 20);
     ui.smoothingValueLabel =

@@ -85,8 +85,9 @@ void MainWindow::toggleMonitoring() {
 }
 
 void MainWindow::onMonitorTimeout() {
-    // A tick that comes while an earlier one shows a message waits for it.
-    if (m_monitorTickRunning)
+    // A tick that comes while an earlier one shows a message waits for it;
+    // one that comes while the rows are being rebuilt has nothing to add.
+    if (m_monitorTickRunning || m_rowsRebuilding)
         return;
     const FlagScope running(m_monitorTickRunning);
     watchCameraEvents(); // the shown camera may have changed since the last tick
@@ -278,6 +279,11 @@ void MainWindow::cameraEventsArrived() {
     const std::vector<ControlEvent> events = cameraControl().takeCameraEvents(m_state.activeCamera);
     if (!ui.monitorButton->isChecked() || m_monitorTickRunning || events.empty())
         return;
+    if (m_rowsRebuilding) {
+        // The rebuild reads the camera again from the start.
+        m_rebuildRowsAgain = true;
+        return;
+    }
     const FlagScope running(m_monitorTickRunning);
     for (const ControlEvent& event : events) {
         if (event.kind == ControlEvent::Kind::DeviceGone) {

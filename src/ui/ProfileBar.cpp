@@ -6,6 +6,7 @@
 #include "profiles/ProfileFile.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
+#include "ui/StartupSteps.h"
 #include "ui/Widgets.h"
 #include "ui/WindowApplyHost.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -38,12 +40,20 @@ std::optional<std::filesystem::path> MainWindow::profilePath(const QString& name
 }
 
 void MainWindow::fillProfileList() {
+    struct Filling {
+        MainWindow& form;
+        bool wasFilling;
+        ~Filling() {
+            form.m_remote.fillingProfiles = wasFilling;
+            // Hotkeys pressed meanwhile follow once the list is complete.
+            if (!wasFilling && !form.m_remote.pendingActivations.isEmpty())
+                QTimer::singleShot(0, &form, [&form = form] { form.runPendingHotkeys(); });
+        }
+    } filling{*this, m_remote.fillingProfiles};
+    m_remote.fillingProfiles = true;
     // Whether the camera has a setting at all: the probe of the camera list
     // already asked it, so no driver call is made again here.
-    bool configurable = false;
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        configurable = configurable || activeCameraRecord().supported(no);
-    if (configurable) {
+    if (hasAdjustableProperty(activeCameraRecord().support)) {
         try {
             const auto folder = profileFolder(m_state.activeCamera);
             ensureFolder(folder);
@@ -51,8 +61,10 @@ void MainWindow::fillProfileList() {
             // one added, and so load it).
             const QSignalBlocker quiet(ui.profileCombo);
             ui.profileCombo->clear();
-            for (const auto& name : listProfilesIn(folder).names)
+            for (const auto& name : listProfilesIn(folder).names) {
+                QCoreApplication::processEvents();
                 ui.profileCombo->addItem(QString::fromStdString(name));
+            }
             ui.profileCombo->setCurrentIndex(-1);
         } catch (const std::exception&) {
             // The entries added so far stay.
@@ -66,12 +78,6 @@ void MainWindow::fillProfileList() {
     const int entry = ui.profileCombo->findText(m_state.activeProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry >= 0)
         ui.profileCombo->setCurrentIndex(entry);
-    // Pending messages run once the list is complete, not while it is being
-    // filled: a hotkey or keypad command run in between would find the
-    // camera already switched but its profiles not yet (or half) listed, and
-    // the profile it chose would not load.
-    if (configurable)
-        QCoreApplication::processEvents();
 }
 
 void MainWindow::onProfileSelected() {
@@ -83,7 +89,7 @@ void MainWindow::reloadProfile() {
     applySelectedProfile();
 }
 
-ProfileApplyResult MainWindow::loadProfile(const QString& name) {
+ProfileApplyResult MainWindow::loadProfile(const QString& name, bool onlyDifferences) {
     const auto folder = profileFolder(m_state.activeCamera);
     ensureFolder(folder);
     const auto file = profileFilePath(folder, name.toStdString());
@@ -91,36 +97,26 @@ ProfileApplyResult MainWindow::loadProfile(const QString& name) {
         return {false, {}};
     const SlowdownOptions slowdown{ui.smoothMotionCheckBox->isChecked(), ui.smoothingSlider->value()};
     WindowApplyHost host(*this);
-    return tavelo::applyProfile(cameraControl(), m_state.activeCamera, activeCameraRecord().support,
-                                ProfileReader(*file), slowdown, host);
+    const auto apply = onlyDifferences ? &tavelo::applyProfileDifferences : &tavelo::applyProfile;
+    return apply(cameraControl(), m_state.activeCamera, activeCameraRecord().support, ProfileReader(*file), slowdown,
+                 host);
 }
 
-void MainWindow::applySelectedProfile() {
+void MainWindow::applySelectedProfile(bool onlyDifferences) {
     const int index = ui.profileCombo->currentIndex();
     if (index < 0)
         return;
     const QString name = ui.profileCombo->itemText(index);
-    // A profile file deleted by hand is not a profile of zeros: nothing is
-    // sent to the camera and the loaded profile stays what it was.
-    const auto file = profilePath(name);
-    std::error_code ec;
-    if (!file || !std::filesystem::is_regular_file(*file, ec)) {
-        addLogLine(QStringLiteral("Profile file not found, nothing loaded: ") + (file ? fromPath(*file) : name));
-        return;
-    }
-    // A file that cannot be read is not a profile of zeros either.
-    if (const ProfileReader profile(*file); !profile.readable()) {
-        addLogLine(QStringLiteral("Profile file cannot be read, nothing loaded: ") + fromPath(*file) +
-                   QStringLiteral(" (") + QString::fromStdString(profile.problem()) + QStringLiteral(")"));
+    // A profile that cannot be loaded leaves the loaded profile as it was.
+    if (const auto problem = profileLoadProblem(profilePath(name), name.toStdString())) {
+        addLogLine(QString::fromStdString(*problem));
         return;
     }
     m_state.activeProfile = name;
     // Refused settings and a camera gone are logged by the load itself.
-    const ProfileApplyResult result = loadProfile(name);
-    if (result.allApplied())
-        addLogLine(name + QStringLiteral(" loaded"));
-    else if (result.completed)
-        addLogLine(name + QStringLiteral(" loaded with errors"));
+    const ProfileApplyResult result = loadProfile(name, onlyDifferences);
+    if (const auto line = profileLoadedLine(name.toStdString(), result))
+        addLogLine(QString::fromStdString(*line));
     rebuildRows(QStringLiteral("LoadProfileGo"));
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
         setLabelColour(no, QColor::fromRgba(0xFF000000u));

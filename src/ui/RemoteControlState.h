@@ -57,6 +57,9 @@ struct RemoteControlState {
     QPointer<QPropertyAnimation> slide;     // the options panel's slide in or out
     bool applyingEntry = false;             // a hotkey or keypad command is being carried out
     QList<QString> pendingActivations;      // hotkeys pressed meanwhile
+    // The profile list is being refilled (it lets pending events run between
+    // its entries): hotkeys and keypad commands wait until it is complete.
+    bool fillingProfiles = false;
     // Watches the hotkeys list and the activity line; goes before the widgets do.
     std::unique_ptr<QObject> panelEvents;
 };

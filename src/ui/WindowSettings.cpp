@@ -2,7 +2,6 @@
 // panel, the window position, the row labels and the row order.
 
 #include "camera/CameraControl.h"
-#include "profiles/PathText.h"
 #include "profiles/SettingsFile.h"
 #include "system/ProgramArgs.h"
 #include "ui/MainWindow.h"
@@ -60,13 +59,10 @@ GeneralSettings shownSettings(const MainWindow& form) {
 void MainWindow::readSettings() {
     // A settings file that cannot be read (a FIFO, a device, too large, no
     // permission) leaves the defaults in place and is never written over.
-    if (const auto settings = readSettingsFile(settingsPath()); !settings->readable()) {
-        const QString text = QStringLiteral("The settings file ") + QString::fromStdString(utf8Of(settings->path())) +
-                             QStringLiteral(" cannot be read (") + QString::fromStdString(settings->problem()) +
-                             QStringLiteral("); the defaults are used and the file is left as it is");
-        addLogLine(text);
+    if (const std::string report = unreadableSettingsReport(*readSettingsFile(settingsPath())); !report.empty()) {
+        addLogLine(QString::fromStdString(report));
         if (firstTwoArgsEqual("-silent")) // the window stays hidden
-            std::fprintf(stderr, "Tavelo: %s\n", qPrintable(text));
+            std::fprintf(stderr, "Tavelo: %s\n", report.c_str());
     }
     const GeneralSettings options = tavelo::loadGeneralSettings();
     ui.startAtLoginCheckBox->setChecked(options.startAtLogin);

@@ -8,6 +8,7 @@
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
+#include "ui/ScriptRun.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -86,6 +87,15 @@ int main(int argc, char* argv[]) {
             tavelo::SingleInstance::serverNameFor(QString::fromStdString(tavelo::dataFolder().string())));
         if (instance->claim() == tavelo::SingleInstance::Role::Second)
             return 0;
+    }
+
+    // A script applying a profile file needs no window: the same start-up
+    // steps run without one. It runs beside a running instance, as above,
+    // and a signal ends it at once: it has no settings of its own to write.
+    if (silent && tavelo::ScriptRun::requested()) {
+        tavelo::ScriptRun run;
+        run.start();
+        return QApplication::exec();
     }
 
     // Installed before the window's start-up pass, so an end asked for during

@@ -120,6 +120,26 @@ private slots:
         QTRY_VERIFY(!std::filesystem::exists(commandFilePath(dir.path())));
     }
 
+    void aPostponedCommandStaysAndIsReadAgain() {
+        TempDir dir;
+        KeypadExchangeWatcher watcher(dir.path());
+        int handled = 0;
+        bool fileStayed = false;
+        connect(&watcher, &KeypadExchangeWatcher::commandReceived, this, [&] {
+            if (++handled == 1)
+                watcher.postponeCommand(); // busy: not now
+            else
+                fileStayed = std::filesystem::exists(commandFilePath(dir.path()));
+        });
+        watcher.start();
+        writeInPlace(commandFilePath(dir.path()), applyCommandText("Cam - Desk"));
+        QTRY_COMPARE(handled, 2);
+        QVERIFY(fileStayed);
+        QTRY_VERIFY(!std::filesystem::exists(commandFilePath(dir.path())));
+        QTest::qWait(4 * KeypadExchangeWatcher::kSettleMs);
+        QCOMPARE(handled, 2);
+    }
+
     void aCommandWaitingAtStartIsPickedUp() {
         TempDir dir;
         writeInPlace(commandFilePath(dir.path()), queryCommandText());

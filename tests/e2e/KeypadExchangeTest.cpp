@@ -12,6 +12,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const std::filesystem::path kRemote = TAVELO_REMOTE_PROGRAM;
+
 TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCommandsThatNameNothing) {
     RunningTavelo tavelo;
     tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "Desk", -10);
@@ -68,10 +70,10 @@ TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCom
     EXPECT_EQ(lines(readFile(resultFilePath(tavelo.dataFolder()))).size(), 4u);
 
     // tavelo-remote against the running program.
-    const auto listed = tavelo.remote({"list"});
+    const auto listed = tavelo.run(kRemote, {"list"});
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
     EXPECT_NE(listed.out.find(kWebcam + " - Morning"), std::string::npos) << listed.out;
-    const auto applied = tavelo.remote({"apply", kWebcam + " - Evening"});
+    const auto applied = tavelo.run(kRemote, {"apply", kWebcam + " - Evening"});
     EXPECT_EQ(applied.exitCode, 0) << applied.err;
     EXPECT_EQ(tavelo.brightness(kWebcam), 99);
     ASSERT_TRUE(waitFor([&] {

@@ -1,8 +1,11 @@
 #pragma once
 
-// The real program running in the background on a private home and the
-// simulated cameras, with the log probe loaded: its activity line and log
-// can be read, and it is ended through the probe.
+// The real program running in the background on a private home (its own
+// settings file, runtime folder and single-instance socket) and, unless a
+// test brings its own cameras, a private copy of the simulated cameras. The
+// log probe is loaded: the window's log and activity line can be read, the
+// probe says when start-up is over, and it can end the program. The program
+// can also be ended by a signal, as a desktop or a service manager would.
 
 #include "Process.h"
 #include "SimFile.h"
@@ -14,7 +17,6 @@
 #include <sys/stat.h>
 
 #include <functional>
-#include <future>
 #include <sstream>
 #include <thread>
 
@@ -23,7 +25,6 @@ namespace tavelo::test {
 using namespace std::chrono_literals;
 
 inline const std::filesystem::path kProgram = TAVELO_PROGRAM;
-inline const std::filesystem::path kRemote = TAVELO_REMOTE_PROGRAM;
 inline const std::string kPtz = "Tavelo Demo PTZ Pro";
 inline const std::string kWebcam = "Tavelo Demo Webcam";
 
@@ -45,7 +46,11 @@ inline std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-// The program running in the background on a private home until stop().
+inline bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The program running in the background on a private home until it ends.
 class RunningTavelo {
 public:
     // onDisplay: on the display of the test (DISPLAY, the xcb platform);
@@ -56,10 +61,21 @@ public:
         ::chmod((m_home / "runtime").c_str(), 0700);
         std::filesystem::create_directories(dataFolder());
     }
-    ~RunningTavelo() { stop(); }
+    ~RunningTavelo() {
+        if (m_process.running())
+            stop();
+    }
 
     std::filesystem::path dataFolder() const { return m_home.path() / "Documents" / "Tavelo6"; }
+    std::filesystem::path settingsFile() const { return dataFolder() / "Tavelo.ini"; }
     SimFile& sim() { return m_sim; }
+    const TempDir& home() const { return m_home; }
+
+    // The program's cameras come from the platform's own stack (for a test
+    // that emulates the devices), not from the simulated ones.
+    void usePlatformCameras() { m_simulated = false; }
+    // Extra environment for the program and the other programs run beside it.
+    void setEnv(const std::string& name, const std::string& value) { m_env[name] = value; }
 
     ProcessOptions options() const {
         ProcessOptions o;
@@ -69,19 +85,26 @@ public:
         o.env["XDG_CACHE_HOME"] = (m_home / "cache").string();
         o.env["XDG_STATE_HOME"] = (m_home / "state").string();
         o.env["XDG_RUNTIME_DIR"] = (m_home / "runtime").string();
-        o.env["TAVELO_SIM_CAMERAS"] = m_sim.path().string();
+        if (m_simulated)
+            o.env["TAVELO_SIM_CAMERAS"] = m_sim.path().string();
+        else
+            o.unsetEnv.push_back("TAVELO_SIM_CAMERAS");
         o.env["QT_QPA_PLATFORM"] = m_onDisplay ? "xcb" : "offscreen";
         o.env["QT_PLUGIN_PATH"] = TAVELO_PROBE_PLUGINS;
         o.env["QT_QPA_GENERIC_PLUGINS"] = "tavelologprobe";
         o.env["TAVELO_PROBE_LOG"] = (m_home / "probe" / "window.log").string();
         o.env["TAVELO_PROBE_ACTIVITY"] = (m_home / "probe" / "activity.txt").string();
         o.env["TAVELO_PROBE_QUIT_FILE"] = (m_home / "probe" / "quit").string();
+        o.env["TAVELO_PROBE_READY"] = (m_home / "probe" / "ready").string();
+        o.env["TAVELO_PROBE_MENU"] = (m_home / "probe" / "menu.txt").string();
         // Leaks inside the desktop's system libraries are not the program's.
         o.env["LSAN_OPTIONS"] = std::string("suppressions=") + TAVELO_SOURCE_DIR +
                                 "/tests/desktop/lsan-system-libraries.supp:print_suppressions=0";
-        o.unsetEnv = {"WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"};
+        o.unsetEnv.insert(o.unsetEnv.end(), {"WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"});
         if (!m_onDisplay)
             o.unsetEnv.push_back("DISPLAY");
+        for (const auto& [name, value] : m_env)
+            o.env[name] = value;
         o.timeout = 300s;
         return o;
     }
@@ -92,16 +115,35 @@ public:
                   "[Camera Settings]\nBrightness=" + std::to_string(brightness) + "\n");
     }
 
-    void start() {
-        m_run = std::async(std::launch::async, [this] { return runProcess(kProgram, {}, options()); });
+    // Starts the program (again, once a previous run has ended).
+    bool start(const std::vector<std::string>& args = {}) {
+        std::filesystem::remove(m_home / "probe" / "quit");
+        std::filesystem::remove(m_home / "probe" / "ready");
+        return m_process.start(kProgram, args, options());
     }
+    bool running() const { return m_process.running(); }
+    pid_t pid() const { return m_process.pid(); }
+
+    // Start-up is over and the program's own event loop runs: it answers a
+    // second start, its window is built and the autoload profiles are applied.
+    bool waitUntilUp(std::chrono::milliseconds limit = 120s) {
+        return waitFor([this] { return !running() || std::filesystem::exists(m_home / "probe" / "ready"); }, limit) &&
+               running();
+    }
+
+    // Ends the program through the probe: exit code 99 when it was still running on its own.
     ProcessResult stop() {
-        if (!m_run.valid())
-            return m_result;
-        writeFile(m_home / "probe" / "quit", "");
-        m_result = m_run.get();
-        return m_result;
+        if (m_process.running())
+            writeFile(m_home / "probe" / "quit", "");
+        return m_process.wait();
     }
+    // Ends the program with a signal, as a desktop would.
+    ProcessResult stop(int signalNumber) {
+        m_process.signal(signalNumber);
+        return m_process.wait(60s);
+    }
+    // Waits for the program to end on its own.
+    ProcessResult waitExit(std::chrono::milliseconds limit = 60s) { return m_process.wait(limit); }
 
     // Writes a command file and waits for the program to delete it.
     ::testing::AssertionResult command(const std::string& text) {
@@ -110,10 +152,10 @@ public:
             return ::testing::AssertionFailure() << "the command file was not taken: " << text;
         return ::testing::AssertionSuccess();
     }
-    std::vector<std::string> activity() const {
-        const auto file = m_home / "probe" / "activity.txt";
-        return std::filesystem::exists(file) ? lines(readFile(file)) : std::vector<std::string>{};
-    }
+    std::vector<std::string> activity() const { return probeLines("activity.txt"); }
+    // The entries of the menu shown last: text, a tab, "enabled" or "disabled",
+    // a tab and the entry's place on the screen (x y width height).
+    std::vector<std::string> shownMenu() const { return probeLines("menu.txt"); }
     std::string log() const {
         const auto file = m_home / "probe" / "window.log";
         return std::filesystem::exists(file) ? readFile(file) : std::string();
@@ -122,24 +164,26 @@ public:
         m_sim.load();
         return m_sim.property(camera, "Brightness").value("value", -999L);
     }
-    ProcessResult remote(const std::vector<std::string>& args) const {
+    // Runs a program beside the running one, in the same session.
+    ProcessResult run(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      std::chrono::milliseconds limit = 60s) const {
         ProcessOptions o = options();
-        o.timeout = 60s;
-        return runProcess(kRemote, args, o);
+        o.timeout = limit;
+        return runProcess(program, args, o);
     }
 
-    const TempDir& home() const { return m_home; }
-
 private:
+    std::vector<std::string> probeLines(const char* name) const {
+        const auto file = m_home / "probe" / name;
+        return std::filesystem::exists(file) ? lines(readFile(file)) : std::vector<std::string>{};
+    }
+
     bool m_onDisplay = false;
+    bool m_simulated = true;
+    std::map<std::string, std::string> m_env;
     TempDir m_home;
     SimFile m_sim;
-    std::future<ProcessResult> m_run;
-    ProcessResult m_result;
+    BackgroundProcess m_process;
 };
-
-inline bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 } // namespace tavelo::test

@@ -15,6 +15,7 @@
 
 using namespace tavelo::test;
 using nlohmann::ordered_json;
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -192,7 +193,9 @@ protected:
         options.env["QT_PLUGIN_PATH"] = TAVELO_PROBE_PLUGINS;
         options.env["QT_QPA_GENERIC_PLUGINS"] = "tavelologprobe";
         options.env["TAVELO_PROBE_LOG"] = (m_files / "window.log").string();
+        options.env["TAVELO_PROBE_WINDOWS"] = (m_files / "windows.txt").string();
         std::filesystem::remove(m_files / "window.log");
+        std::filesystem::remove(m_files / "windows.txt");
         m_before = m_sim.doc();
         auto result = runProcess(kProgram, args, options);
         m_sim.load();
@@ -201,6 +204,18 @@ protected:
     // The window's log when the program ended through its event loop.
     std::string windowLog() const {
         return std::filesystem::exists(m_files / "window.log") ? readFile(m_files / "window.log") : std::string();
+    }
+
+    // The object names of the program's top-level widgets when it ended
+    // through its event loop.
+    std::vector<std::string> topLevelWidgets() const {
+        std::vector<std::string> names;
+        if (!std::filesystem::exists(m_files / "windows.txt"))
+            return names;
+        std::istringstream in(readFile(m_files / "windows.txt"));
+        for (std::string line; std::getline(in, line);)
+            names.push_back(line);
+        return names;
     }
 
     // Without "-silent": a window on the offscreen platform, which the probe
@@ -501,6 +516,42 @@ TEST_F(CommandLine, TheCommandLineFileWinsOverTheAutoloadProfileOfItsCamera) {
     EXPECT_EQ(cameraAt(m_sim, 1)["properties"]["Brightness"]["value"], 50) << "the other camera keeps its autoload";
     EXPECT_TRUE(logHasInOrder(windowLog(), {"Settings applied successfully", "studio loaded"}));
     EXPECT_FALSE(logHas(windowLog(), "morning loaded"));
+}
+
+// A script's run does only what the script can observe: the file and the
+// other cameras' autoload profiles are applied, but no window is built, no
+// camera it has nothing to do with is asked anything and no settings are
+// written.
+TEST_F(CommandLine, AScriptRunBuildsNoWindowAndAsksOnlyTheCamerasItChanges) {
+    const auto folder = m_home.dataFolder();
+    std::filesystem::create_directories(folder / "Tavelo_Demo_Webcam");
+    writeFile(folder / "Tavelo.ini", "[Tavelo Demo Webcam]\nAutoLoadProfile=studio\n");
+    writeFile(folder / "Tavelo_Demo_Webcam/studio.ccs",
+              "[Camera Settings]\nBacklightCompensation=0\nBrightness=50\nContrast=32\nExposureAUTO=1\n"
+              "Exposure=-6\nFocusAUTO=1\nFocus=30\nGain=64\nSaturation=128\nSharpness=128\n"
+              "WhiteBalanceAUTO=1\nWhiteBalance=4000\nFrequency=60\n");
+    const std::string settingsBefore = readFile(folder / "Tavelo.ini");
+    const auto file = writePtzProfile();
+
+    const auto result = run({"-silent", "-file:" + file.string()});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    expectProfileApplied(m_sim, 0);
+    EXPECT_EQ(cameraAt(m_sim, 1)["properties"]["Brightness"]["value"], 50);
+    EXPECT_TRUE(logHasInOrder(windowLog(), {"Settings applied successfully", "studio loaded"}));
+    const auto widgets = topLevelWidgets();
+    EXPECT_FALSE(widgets.empty()) << "the log is kept all the same";
+    EXPECT_THAT(widgets, Not(Contains("Form1")));
+    const auto asked = m_sim.stats()["cameras"];
+    EXPECT_TRUE(asked.contains(kPtz));
+    EXPECT_FALSE(asked.contains("Tavelo Demo Capture Stick")) << asked.dump(2);
+    EXPECT_FALSE(asked.contains("Tavelo Demo Virtual Camera")) << asked.dump(2);
+    EXPECT_EQ(readFile(folder / "Tavelo.ini"), settingsBefore);
+
+    // Where the program does build its window, the probe sees it.
+    const auto window = runWindow({});
+    EXPECT_EQ(window.exitCode, kStillOpen) << window.err;
+    EXPECT_THAT(topLevelWidgets(), Contains("Form1"));
 }
 
 // "-help" logs the help lines and does not stop the file in the other argument.

@@ -1,16 +1,14 @@
 // tavelo-remote against no Tavelo and against a small responder that speaks
 // the keypad file exchange as the program does.
 
+#include "KeypadResponder.h"
 #include "Process.h"
 #include "TempDir.h"
 #include "remote/KeypadExchange.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
-#include <thread>
 
 using namespace tavelo;
 using namespace tavelo::test;
@@ -35,42 +33,7 @@ protected:
     TempDir home;
 };
 
-// Answers commands in a data folder as the program does, until destroyed.
-class Responder {
-public:
-    Responder(std::filesystem::path folder, std::vector<CameraProfiles> cameras)
-        : m_folder(std::move(folder)), m_cameras(std::move(cameras)), m_thread([this] { loop(); }) {}
-    ~Responder() {
-        m_stop = true;
-        m_thread.join();
-    }
-    std::vector<KeypadCommand> commands() {
-        std::lock_guard lock(m_mutex);
-        return m_commands;
-    }
-
-private:
-    void loop() {
-        while (!m_stop) {
-            if (const auto command = readKeypadCommand(m_folder)) {
-                if (command->kind == KeypadCommandKind::QueryCameras)
-                    (void)writeQueryResult(m_folder, composeQueryResult(m_cameras));
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_commands.push_back(*command);
-                }
-                acknowledgeKeypadCommand(m_folder);
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-    }
-    std::filesystem::path m_folder;
-    std::vector<CameraProfiles> m_cameras;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::vector<KeypadCommand> m_commands;
-    std::thread m_thread;
-};
+using Responder = KeypadResponder;
 
 TEST_F(TaveloRemote, WithNoTaveloRunningSaysSoWithItsOwnExitCodeAndWithdrawsTheCommand) {
     const auto run = remote({"--timeout", "0.3", "apply", "Cam - Desk"});

@@ -246,6 +246,28 @@ private slots:
         QVERIFY(!w.form->ui.lowLightRow->isEnabled()); // no low-light compensation
     }
 
+    // A camera that needs a pause between reads: the window answers while its
+    // rows are filled, and a switch to another camera meanwhile ends with
+    // that camera's rows.
+    void aCameraThatNeedsPausesBetweenReadsKeepsTheWindowAnswering() {
+        WindowFixture w([](SimFile& sim) {
+            sim.camera(Webcam)["name"] = "Elgato Facecam";
+            sim.property(PtzCamera, "Brightness")["value"] = 17;
+        });
+        w.selectCamera(PtzCamera);
+        bool answeredWhileFilling = false;
+        QTimer::singleShot(300, w.form.get(), [&] {
+            answeredWhileFilling = w.slider("WhiteBalance")->isHidden();
+            w.form->ui.cameraCombo->setCurrentIndex(w.form->ui.cameraCombo->findText(PtzCamera));
+        });
+        w.selectCamera("Elgato Facecam");
+        QVERIFY(answeredWhileFilling);
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(PtzCamera));
+        QCOMPARE(w.slider("Brightness")->value(), 17);
+        QVERIFY(!w.slider("Zoom")->isHidden());
+        QCOMPARE(w.slider("Zoom")->value(), static_cast<int>(w.cameraValue(PtzCamera, "Zoom")));
+    }
+
     // A camera without low-light compensation shows an empty, disabled box,
     // whatever the camera shown before had.
     void lowLightBoxOfACameraWithoutItShowsNoTick() {

@@ -279,6 +279,38 @@ private slots:
         QCOMPARE(w.log().count(refused), 4);
     }
 
+    // A force tick reads the camera and writes only where it differs from the
+    // profile: a camera that matches gets no write at all.
+    void aForceTickWritesOnlyTheSettingsThatDiffer() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Brightness")->setValue(20);
+        saveNewProfile(w, QStringLiteral("Desk"));
+        w.form->ui.forceButton->click();
+        waitForTicks(w.form->ui.forceTimer, 1);
+        const long setsWhenMatching = w.sim.count(PtzCamera, "set");
+        const long readsBefore = w.sim.count(PtzCamera, "get");
+        waitForTicks(w.form->ui.forceTimer, 2);
+        QCOMPARE(w.sim.count(PtzCamera, "set"), setsWhenMatching);
+        QVERIFY(w.sim.count(PtzCamera, "get") > readsBefore);
+
+        changeFromOutside(w, PtzCamera, "Brightness", "value", -30);
+        waitForTicks(w.form->ui.forceTimer, 1);
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
+        QCOMPARE(w.slider("Brightness")->value(), 20);
+        QCOMPARE(w.sim.count(PtzCamera, "set"), setsWhenMatching + 1);
+
+        // The profile has white balance in AUTO; switched off elsewhere, it is
+        // switched on again, and the camera's value is left to the camera.
+        changeFromOutside(w, PtzCamera, "WhiteBalance", "flags", 2);
+        changeFromOutside(w, PtzCamera, "WhiteBalance", "value", 6500);
+        waitForTicks(w.form->ui.forceTimer, 1);
+        QCOMPARE(w.cameraValue(PtzCamera, "WhiteBalance", "flags"), 1L);
+        QCOMPARE(w.cameraValue(PtzCamera, "WhiteBalance"), 6500L);
+        QCOMPARE(w.sim.count(PtzCamera, "set"), setsWhenMatching + 2);
+        w.form->ui.forceButton->click();
+    }
+
     void theCaptionComesBackWhenForceModeEndsMidBlink() {
         WindowFixture w;
         w.selectCamera(PtzCamera);

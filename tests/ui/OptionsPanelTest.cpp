@@ -396,6 +396,30 @@ private slots:
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
     }
 
+    // Hotkeys and keypad commands that come while the profile list is being
+    // refilled (it lets pending events run between its entries) would not
+    // find their profile: they wait until the list is complete.
+    void remoteCommandsWaitWhileTheProfileListIsRefilled() {
+        PanelWindow w;
+        w.open();
+        w.assign(entry(Webcam, "Evening"), true, true, "E");
+        w.form->closeOptionsPanel();
+        const auto folder = dataFolder();
+
+        w.form->m_remote.fillingProfiles = true; // in the middle of fillProfileList
+        writeFile(commandFilePath(folder), applyCommandText(entry(PtzCamera, "Desk").toStdString()));
+        QVERIFY(w.hotkeys()->pressHotkey(QStringLiteral("Ctrl+Alt+E")));
+        QTest::qWait(300);
+        QVERIFY2(std::filesystem::exists(commandFilePath(folder)), "the keypad's command waits");
+        QVERIFY(w.form->ui.activityLabel->text().isEmpty());
+
+        w.form->m_remote.fillingProfiles = false;
+        w.form->fillProfileList(); // the refill completes
+        QTRY_COMPARE(w.cameraValue(Webcam, "Brightness"), 90L);
+        QTRY_VERIFY(!std::filesystem::exists(commandFilePath(folder)));
+        QTRY_COMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
+    }
+
     void aRefreshRegistersAgainWithANewService() {
         PanelWindow w;
         w.open();

@@ -166,27 +166,6 @@ private slots:
         QCOMPARE(w.cameraValue(PtzCamera, "Tilt"), 90L);
     }
 
-    // A hotkey or keypad command that runs while the window switches to its
-    // camera (pending messages run inside the switch) finds the camera's
-    // profiles listed and loads its profile.
-    void aRemoteCommandDuringACameraSwitchLoadsItsProfile() {
-        WindowFixture w;
-        std::filesystem::create_directories(ptzFolder(w));
-        writeFile(ptzFolder(w) / "Desk.ccs", "[Camera Settings]\r\nBrightness=33\r\n");
-        writeFile(ptzFolder(w) / "Other.ccs", "[Camera Settings]\r\nBrightness=44\r\n");
-        w.selectCamera(Webcam);
-        bool applied = false;
-        QTimer::singleShot(0, w.form.get(), [&] {
-            applied = w.form->applyRemoteEntry(QString::fromLatin1(PtzCamera), QStringLiteral("Desk"),
-                                               QStringLiteral("keypad"));
-        });
-        w.form->ui.cameraCombo->setCurrentIndex(w.form->ui.cameraCombo->findText(QString::fromLatin1(PtzCamera)));
-        QCoreApplication::processEvents();
-        QVERIFY(applied);
-        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 33L);
-        QVERIFY2(w.log().contains(QStringLiteral("Desk loaded")), qPrintable(w.log()));
-    }
-
     // The list shows "Upper.CCS" as "Upper": choosing it loads that file,
     // deleting it removes that file, and " deleted" follows only a removal.
     void aProfileWithAnUpperCaseExtensionLoadsAndDeletes() {

@@ -3,8 +3,10 @@
 // these tests never run alongside each other (see CMakeLists.txt).
 
 #include "remote/windows/Win32HotkeyRegistrar.h"
+#include "system/LocalPeer.h"
 #include "system/win/DeviceChangeWatcher.h"
 #include "system/win/StartWithWindows.h"
+#include "system/win/StartWithWindowsEntry.h"
 #include "system/win/WideString.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,43 @@ TEST(Win32DeviceChanges, TheWatcherRegistersItsClassesAndReportsWhatItsWindowRec
     EXPECT_EQ(seen[0].name, "\\\\?\\USB#VID_1234&PID_5678#1#{a5dcbf10}");
 }
 
+TEST(Win32DeviceChanges, OnlyCameraInterfacesCanChangeTheCameraList) {
+    const auto& classes = watchedDeviceClasses(); // USB device, video camera, capture
+    const std::string path = "\\\\?\\USB#VID_046D&PID_0825#7&1a2b";
+    const struct {
+        std::size_t classIndex;
+        DeviceChange::Kind kind;
+        tavelo::DeviceEvent::Action action;
+        bool cameraChange;
+    } cases[] = {
+        {0, DeviceChange::Kind::Arrival, tavelo::DeviceEvent::Action::Added, false},
+        {1, DeviceChange::Kind::Arrival, tavelo::DeviceEvent::Action::Added, true},
+        {2, DeviceChange::Kind::Removal, tavelo::DeviceEvent::Action::Removed, true},
+        {0, DeviceChange::Kind::Removal, tavelo::DeviceEvent::Action::Removed, false},
+    };
+    for (const auto& c : cases) {
+        const auto event = deviceEventOf({c.kind, classes[c.classIndex], path});
+        EXPECT_EQ(event.action, c.action) << c.classIndex;
+        EXPECT_EQ(tavelo::isCameraChange(event), c.cameraChange) << c.classIndex;
+        EXPECT_EQ(event.devicePath, path);
+        EXPECT_FALSE(tavelo::deviceTraceLines(event).empty()) << "every arrival and removal is traced";
+    }
+}
+
+TEST(Win32StartWithWindows, TheOptionsEntryWritesAndRemovesTheRunValue) {
+    tavelo::StartWithWindowsEntry entry;
+    ASSERT_TRUE(entry.disable());
+    EXPECT_FALSE(entry.exists());
+    const auto enabled = entry.enable(L"C:\\Tavelo \u00e9\\tavelo.exe");
+    EXPECT_TRUE(enabled) << enabled.message();
+    EXPECT_TRUE(entry.exists());
+    EXPECT_EQ(startupRunValue().value_or(L"(none)"), L"\"C:\\Tavelo \u00e9\\tavelo.exe\"");
+    EXPECT_TRUE(entry.disable());
+    EXPECT_FALSE(entry.exists());
+    EXPECT_TRUE(entry.disable()) << "nothing to remove is no failure";
+    EXPECT_EQ(tavelo::autostartOptionCaption(), "Start with Windows");
+}
+
 TEST(Win32StartWithWindows, TheRunValueIsQuotedAndTheStartupMarkGoesBothWays) {
     disableStartWithWindows();
     const auto writeMark = [] {
@@ -159,6 +198,26 @@ TEST(Win32StartWithWindows, TheRunValueIsQuotedAndTheStartupMarkGoesBothWays) {
 
     EXPECT_EQ(runningProgram().extension(), L".exe");
     EXPECT_TRUE(runningProgram().is_absolute());
+}
+
+TEST(Win32LocalPeer, BothEndsOfAPipeOfThisUserAreTheSameUser) {
+    const std::string user = tavelo::currentUserId();
+    EXPECT_EQ(user.rfind("S-1-", 0), 0u) << user;
+
+    const std::wstring name = L"\\\\.\\pipe\\tavelo-peer-test-" + std::to_wstring(::GetCurrentProcessId());
+    HANDLE server =
+        ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64, 64, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE) << ::GetLastError();
+    HANDLE client = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE) << ::GetLastError();
+    ::ConnectNamedPipe(server, nullptr); // already connected: ERROR_PIPE_CONNECTED
+
+    EXPECT_TRUE(tavelo::localPeerIsSameUser(reinterpret_cast<INT_PTR>(server)));
+    EXPECT_TRUE(tavelo::localPeerIsSameUser(reinterpret_cast<INT_PTR>(client)));
+    EXPECT_FALSE(tavelo::localPeerIsSameUser(-1));
+    EXPECT_FALSE(tavelo::localPeerIsSameUser(0));
+    ::CloseHandle(client);
+    ::CloseHandle(server);
 }
 
 } // namespace

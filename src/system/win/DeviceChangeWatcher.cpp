@@ -23,6 +23,17 @@ const std::vector<GUID>& watchedDeviceClasses() {
     return classes;
 }
 
+DeviceEvent deviceEventOf(const DeviceChange& change) {
+    DeviceEvent event;
+    event.action =
+        change.kind == DeviceChange::Kind::Arrival ? DeviceEvent::Action::Added : DeviceEvent::Action::Removed;
+    const bool video = IsEqualGUID(change.interfaceClass, kVideoCamera) || IsEqualGUID(change.interfaceClass, kCapture);
+    event.subsystem = std::string(video ? kVideoSubsystem : kUsbSubsystem);
+    event.deviceType = video ? "video camera interface" : "USB device interface";
+    event.devicePath = change.name;
+    return event;
+}
+
 std::optional<DeviceChange> parseDeviceChange(WPARAM event, LPARAM data) {
     if (event != DBT_DEVICEARRIVAL && event != DBT_DEVICEREMOVECOMPLETE)
         return std::nullopt;

@@ -5,6 +5,7 @@
 // notification; the caller debounces and re-enumerates (a notification's
 // name is not trusted to identify the camera).
 
+#include "system/DeviceEvent.h"
 #include "system/win/MessageWindow.h"
 
 #include <functional>
@@ -24,6 +25,11 @@ struct DeviceChange {
 // A WM_DEVICECHANGE of a device interface arriving or gone; nullopt for
 // anything else (other events, other device types, malformed data).
 std::optional<DeviceChange> parseDeviceChange(WPARAM event, LPARAM data);
+
+// The change as the USB watcher takes it: a camera or capture interface is a
+// video device (it may change the camera list), any other a USB device
+// (traced only). The interface path stands in for the device path.
+DeviceEvent deviceEventOf(const DeviceChange& change);
 
 // The interface classes watched: USB devices, video cameras, and capture
 // devices of older drivers.

@@ -48,4 +48,8 @@ std::unique_ptr<AutostartEntry> createAutostartEntry() {
     return std::make_unique<XdgAutostartEntry>(XdgAutostartEntry::defaultLocation());
 }
 
+std::string autostartOptionCaption() {
+    return "Start at login";
+}
+
 } // namespace tavelo

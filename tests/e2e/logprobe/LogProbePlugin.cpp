@@ -3,14 +3,26 @@
 // window's log, which is shown only on screen:
 // - TAVELO_PROBE_LOG names the file the log text is written to, when the
 //   program ends through its event loop and when the probe closes it;
+// - TAVELO_PROBE_ACTIVITY names a file that gets each new text of the
+//   activity line;
+// - TAVELO_PROBE_QUIT_FILE: once that file exists, the probe writes the log
+//   and ends the program with exit code 99;
+// - TAVELO_PROBE_READY names a file the probe creates once start-up is over
+//   and the program's own event loop runs;
+// - TAVELO_PROBE_MENU names a file that gets the entries of each popup menu
+//   shown (a tray menu, a context menu), one a line: text, tab, "enabled" or
+//   "disabled", tab, its place on the screen "x y width height";
 // - TAVELO_PROBE_CLOSE_MS: at least that long after start, once the
 //   program's own event loop runs, the probe writes the log and ends the program with exit code 99, which tells the
 //   test that the program was still running on its own.
+// - TAVELO_PROBE_WINDOWS names a file that gets, with the log, the object
+//   names of the program's top-level widgets, one a line.
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QGenericPlugin>
+#include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QThread>
@@ -28,7 +40,9 @@ public:
             QTimer::singleShot(closeMs, this, &LogProbe::closeWhenRunning);
         m_activityFile = qEnvironmentVariable("TAVELO_PROBE_ACTIVITY");
         m_quitFile = qEnvironmentVariable("TAVELO_PROBE_QUIT_FILE");
-        if (!m_activityFile.isEmpty() || !m_quitFile.isEmpty()) {
+        m_readyFile = qEnvironmentVariable("TAVELO_PROBE_READY");
+        m_menuFile = qEnvironmentVariable("TAVELO_PROBE_MENU");
+        if (!m_activityFile.isEmpty() || !m_quitFile.isEmpty() || !m_readyFile.isEmpty() || !m_menuFile.isEmpty()) {
             connect(&m_watch, &QTimer::timeout, this, &LogProbe::watch);
             m_watch.start(20);
         }
@@ -47,6 +61,17 @@ private:
     }
 
     void watch() {
+        if (!m_readyFile.isEmpty() && !m_ready && QThread::currentThread()->loopLevel() > 0) {
+            m_ready = true;
+            writeText(m_readyFile, QString());
+        }
+        if (!m_menuFile.isEmpty()) {
+            // Written again when the menu is shown again.
+            const QString menu = shownMenu();
+            if (!menu.isEmpty() && menu != m_menu)
+                writeText(m_menuFile, menu);
+            m_menu = menu;
+        }
         if (!m_activityFile.isEmpty()) {
             for (QWidget* widget : QApplication::allWidgets()) {
                 auto* label = qobject_cast<QLabel*>(widget);
@@ -65,7 +90,37 @@ private:
         }
     }
 
+    static QString shownMenu() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return {};
+        QString text;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QRect place(menu->mapToGlobal(menu->actionGeometry(action).topLeft()),
+                              menu->actionGeometry(action).size());
+            text +=
+                QStringLiteral("%1\t%2\t%3 %4 %5 %6\n")
+                    .arg(action->text(), action->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"))
+                    .arg(place.x())
+                    .arg(place.y())
+                    .arg(place.width())
+                    .arg(place.height());
+        }
+        return text;
+    }
+
+    static void writeText(const QString& file, const QString& text) {
+        QSaveFile out(file);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(text.toUtf8());
+            out.commit();
+        }
+    }
+
     void writeLog() {
+        writeWindows();
         const QString file = qEnvironmentVariable("TAVELO_PROBE_LOG");
         if (file.isEmpty())
             return;
@@ -81,10 +136,24 @@ private:
         }
     }
 
+    static void writeWindows() {
+        const QString file = qEnvironmentVariable("TAVELO_PROBE_WINDOWS");
+        if (file.isEmpty())
+            return;
+        QString names;
+        for (const QWidget* widget : QApplication::topLevelWidgets())
+            names += widget->objectName() + QLatin1Char('\n');
+        writeText(file, names);
+    }
+
     QTimer m_watch;
     QString m_activityFile;
     QString m_quitFile;
     QString m_activity;
+    QString m_readyFile;
+    bool m_ready = false;
+    QString m_menuFile;
+    QString m_menu;
 };
 
 class LogProbePlugin : public QGenericPlugin {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 
@@ -30,16 +31,34 @@ extern "C" void onTerminationSignal(int number) {
 }
 } // namespace
 
+struct TerminationSignals::Platform {
+    std::array<int, 2> pair{-1, -1};
+    QSocketNotifier* notifier = nullptr;
+};
+
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     if (g_writeEnd >= 0)
         return; // another object handles them
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0)
         return;
-    m_pair = {pair[0], pair[1]};
-    g_writeEnd = m_pair[1];
-    m_notifier = new QSocketNotifier(m_pair[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignals);
+    m_platform = std::make_unique<Platform>();
+    m_platform->pair = {pair[0], pair[1]};
+    g_writeEnd = pair[1];
+    m_platform->notifier = new QSocketNotifier(pair[0], QSocketNotifier::Read, this);
+    connect(m_platform->notifier, &QSocketNotifier::activated, this, [this] {
+        const int readEnd = m_platform->pair[0];
+        unsigned char buffer[16];
+        for (;;) {
+            const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            for (ssize_t i = 0; i < n; ++i)
+                emit terminationRequested(buffer[i]);
+        }
+    });
 
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
@@ -50,27 +69,14 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
 }
 
 TerminationSignals::~TerminationSignals() {
-    if (!m_notifier)
+    if (!m_platform)
         return;
     for (std::size_t i = 0; i < kSignals.size(); ++i)
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
     g_writeEnd = -1;
-    delete m_notifier;
-    ::close(m_pair[0]);
-    ::close(m_pair[1]);
-}
-
-void TerminationSignals::readSignals() {
-    unsigned char buffer[16];
-    for (;;) {
-        const ssize_t n = ::read(m_pair[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        for (ssize_t i = 0; i < n; ++i)
-            emit terminationRequested(buffer[i]);
-    }
+    delete m_platform->notifier;
+    ::close(m_platform->pair[0]);
+    ::close(m_platform->pair[1]);
 }
 
 } // namespace tavelo

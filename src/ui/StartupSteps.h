@@ -1,0 +1,74 @@
+#pragma once
+
+// Start-up steps that the window and a script run without a window share:
+// what the probe of a camera finds, the cameras listed with a problem, the
+// command-line file with the exit codes a script reads, which cameras the
+// autoload step loads, and the checks and log lines of a profile load.
+
+#include "camera/Catalogue.h"
+#include "profiles/ProfileEngine.h"
+#include "profiles/UndoHistory.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavelo {
+
+struct GeneralSettings;
+
+// The longest pause between the steps of a slow move, in milliseconds.
+constexpr int MaxSmoothingPause = 128;
+
+// The slow move as the stored options ask for it.
+SlowdownOptions slowdownFrom(const GeneralSettings& options);
+
+// What camera cam supports and where it offers AUTO; onSupported hears of
+// each supported property, in catalogue order.
+CameraSupport probeCameraSupport(CamIndex cam, const std::function<void(PropNo)>& onSupported = {});
+
+// Whether a camera has any adjustable property at all: from its probe, or
+// asking the camera until the first one is found.
+bool hasAdjustableProperty(const CameraSupport& support);
+bool hasAdjustableProperty(CamIndex cam);
+
+// The log lines for the first count listed cameras that cannot be used:
+// the camera's name and why, with the fix.
+std::vector<std::string> cameraProblemLines(CamIndex count);
+
+// The camera shown first: the one used last, when it is still listed.
+CamIndex firstCameraShown(std::int32_t lastCameraUsed, CamIndex count);
+
+// Applies the profile file named on the command line. In silent mode the
+// program then ends with the script's exit code: at once when nothing was
+// applied, otherwise from the event loop once the start-up pass is over.
+// Passes on what applyProfileFile throws.
+ProfileFileResult applyCommandLineProfile(const std::string& fileName, bool silent, ProfileApplyHost& host);
+
+// Ends the program with code once control is back in its event loop.
+void exitFromEventLoop(int code);
+
+// One camera of the autoload step.
+struct AutoloadStep {
+    CamIndex camera = 0;
+    std::string profile; // its autoload profile; empty for none
+};
+
+// The autoload step over the listed cameras, in list order, leaving out the
+// camera the command-line file was applied to in the same pass (-1: none),
+// which keeps the file's settings. Only a step with a profile shows its
+// camera.
+std::vector<AutoloadStep> autoloadSteps(const std::vector<std::string>& cameraNames, CamIndex commandLineCamera);
+
+// Why profile name cannot be loaded from file (gone, not a regular file,
+// unreadable), as the log says it; nothing when it can.
+std::optional<std::string> profileLoadProblem(const std::optional<std::filesystem::path>& file,
+                                              const std::string& name);
+
+// The log line after profile name was loaded; nothing when the camera went
+// away during the load (the load logged that itself).
+std::optional<std::string> profileLoadedLine(const std::string& name, const ProfileApplyResult& result);
+
+} // namespace tavelo
