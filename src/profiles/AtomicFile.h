@@ -4,6 +4,7 @@
 // one untouched: the new content goes to a temporary file in the same folder,
 // is flushed to disk and is then renamed over the target.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -35,6 +36,20 @@ private:
 // A new file gets the permissions 0666 minus the umask; an existing file
 // keeps its permission bits.
 WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// The temporary file of a write is hidden beside its target and named
+// "." + target name + "." + six random letters or digits + kTempFileSuffix.
+inline constexpr std::string_view kTempFileSuffix = ".tmp";
+// Whether a file name has that form.
+bool isTemporaryFileName(std::string_view fileName);
+// A temporary file this old is left over from a write that was killed
+// between creating it and renaming it; a live write takes seconds at most.
+inline constexpr std::chrono::minutes kStaleTemporaryFileAge{15};
+// Removes the stale temporary files of the folder (regular files of that
+// name form, not changed for kStaleTemporaryFileAge); each successful write
+// does this for its folder. A write that were still running on such a file
+// would fail (its rename finds no file) and leave its target as it was.
+void removeStaleTemporaryFiles(const std::filesystem::path& folder);
 
 // Observation points for tests and benchmarks: called with the temporary file
 // and the target just before the rename; returning false makes the write fail

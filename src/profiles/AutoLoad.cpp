@@ -15,7 +15,7 @@ WriteResult writeAutoloadEntry(std::string_view camName, std::string_view profil
 
 std::string readAutoloadEntry(std::string_view camName, std::string_view /*profileName*/,
                               const std::filesystem::path& file) {
-    return openSettingsFile(file).readString(camName, kAutoLoadKey, "");
+    return readSettingsFile(file)->readString(camName, kAutoLoadKey, "");
 }
 
 std::string autoloadProfileName(std::string_view camName, const std::filesystem::path& file) {

@@ -60,13 +60,13 @@ std::string storable(std::string_view s) {
     return out;
 }
 
-std::string dequote(std::string_view v) {
+std::string_view dequote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        return std::string(v.substr(1, v.size() - 2));
-    return std::string(v);
+        return v.substr(1, v.size() - 2);
+    return v;
 }
 
-std::string decodeLine(std::string_view raw, IniEncoding enc) {
+std::string decodeText(std::string_view raw, IniEncoding enc) {
     switch (enc) {
     case IniEncoding::Utf16Le:
         return text::utf16leToUtf8(raw);
@@ -83,39 +83,79 @@ std::string decodeLine(std::string_view raw, IniEncoding enc) {
         text::appendUtf8(out, cp);
     return out;
 }
-} // namespace
 
-IniDocument::Parsed IniDocument::parseLine(const std::string& lineText) {
-    Parsed p;
+// What a line is, with its name and value as parts of its text.
+struct LineFields {
+    bool header = false;
+    bool key = false;
+    std::string_view name;
+    std::string_view value;
+};
+
+LineFields classify(std::string_view lineText) {
+    LineFields f;
     const std::string_view t = trim(lineText);
-    if (t.empty())
-        return p;
+    if (t.empty() || t.front() == ';')
+        return f;
     if (t.front() == '[') {
-        p.kind = Kind::Header;
+        f.header = true;
         std::string_view name = t.substr(1);
         const auto close = name.find(']');
         if (close != npos)
             name = name.substr(0, close);
-        p.name = std::string(trim(cutAtNul(name)));
-        return p;
-    }
-    if (t.front() == ';') {
-        p.kind = Kind::Comment;
-        return p;
+        f.name = trim(cutAtNul(name));
+        return f;
     }
     const auto eq = t.find('=');
     if (eq == npos)
-        return p;
-    p.kind = Kind::Key;
-    p.name = std::string(trim(cutAtNul(t.substr(0, eq))));
-    p.value = dequote(trim(cutAtNul(t.substr(eq + 1))));
-    return p;
+        return f;
+    f.key = true;
+    f.name = trim(cutAtNul(t.substr(0, eq)));
+    f.value = dequote(trim(cutAtNul(t.substr(eq + 1))));
+    return f;
 }
 
-IniDocument::IniDocument() : m_encoding(iniplatform::newFileEncoding()) {}
+std::string_view lineEndText(std::uint8_t kind) {
+    static constexpr std::string_view texts[] = {"", "\r\n", "\n", "\r"};
+    return texts[kind];
+}
+
+// Offsets are 32 bits; no INI file of ours comes near this.
+constexpr std::size_t kMaxParsedBytes = std::size_t{1} << 30;
+} // namespace
+
+std::string_view IniDocument::textOf(const Line& line) const {
+    return std::string_view(m_text).substr(line.textBegin, line.textLength);
+}
+
+std::string_view IniDocument::nameOf(const Line& line) const {
+    return textOf(line).substr(line.nameBegin, line.nameLength);
+}
+
+std::string_view IniDocument::valueOf(const Line& line) const {
+    return textOf(line).substr(line.valueBegin, line.valueLength);
+}
+
+bool IniDocument::setText(Line& line, std::string_view lineText) {
+    const LineFields f = classify(lineText);
+    line.kind = f.header ? Kind::Header : f.key ? Kind::Key : Kind::Other;
+    line.textBegin = static_cast<std::uint32_t>(m_text.size());
+    line.textLength = static_cast<std::uint32_t>(lineText.size());
+    line.nameBegin = f.name.empty() ? 0 : static_cast<std::uint32_t>(f.name.data() - lineText.data());
+    line.nameLength = static_cast<std::uint32_t>(f.name.size());
+    line.valueBegin = f.value.empty() ? 0 : static_cast<std::uint32_t>(f.value.data() - lineText.data());
+    line.valueLength = static_cast<std::uint32_t>(f.value.size());
+    m_text.append(lineText);
+    return line.kind != Kind::Other;
+}
+
+IniDocument::IniDocument()
+    : m_sourceEncoding(iniplatform::newFileEncoding()), m_encoding(iniplatform::newFileEncoding()) {}
 
 IniDocument IniDocument::parse(std::string_view bytes) {
     IniDocument doc;
+    if (bytes.size() > kMaxParsedBytes)
+        bytes = bytes.substr(0, kMaxParsedBytes);
     std::size_t unit = 1;
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
         doc.m_encoding = IniEncoding::Utf16Le;
@@ -129,16 +169,41 @@ IniDocument IniDocument::parse(std::string_view bytes) {
     } else {
         doc.m_encoding = text::isValidUtf8(bytes) ? IniEncoding::Utf8 : IniEncoding::Ansi;
     }
+    doc.m_sourceEncoding = doc.m_encoding;
     std::string_view body = bytes.substr(doc.m_bom.size());
     if (unit == 2 && body.size() % 2 != 0) {
         doc.m_trailing.assign(body.substr(body.size() - 1));
         body.remove_suffix(1);
     }
+    doc.m_body.assign(body);
+    body = doc.m_body;
     // The code unit at i, for CR / LF tests.
     auto unitAt = [&](std::size_t i) -> char {
         if (unit == 1)
             return body[i];
         return body[i + 1] == '\0' ? body[i] : '\x7F';
+    };
+    bool inSection = false; // keys before the first header are never found
+    auto addLine = [&](std::size_t begin, std::size_t length, std::size_t end, LineEnd lineEnd) {
+        const std::string_view raw = body.substr(begin, length);
+        std::string decoded;
+        std::string_view lineText = raw;
+        if (doc.m_encoding != IniEncoding::Utf8) { // a whole UTF-8 file was checked above
+            decoded = decodeText(raw, doc.m_encoding);
+            lineText = decoded;
+        }
+        const LineFields f = classify(lineText);
+        if (f.header)
+            inSection = true;
+        if (!f.header && !(f.key && inSection))
+            return;
+        Line line;
+        line.begin = static_cast<std::uint32_t>(begin);
+        line.rawLength = static_cast<std::uint32_t>(length);
+        line.end = static_cast<std::uint32_t>(end);
+        line.lineEnd = lineEnd;
+        doc.setText(line, lineText);
+        doc.m_lines.push_back(line);
     };
     std::size_t start = 0;
     std::size_t i = 0;
@@ -149,31 +214,28 @@ IniDocument IniDocument::parse(std::string_view bytes) {
             i += unit;
             continue;
         }
-        Line line;
-        line.raw.assign(body.substr(start, i - start));
+        const std::size_t length = i - start;
+        LineEnd lineEnd;
         if (c == '\r' && i + unit < n && unitAt(i + unit) == '\n') {
-            line.eol = "\r\n";
+            lineEnd = LineEnd::CrLf;
             i += 2 * unit;
         } else {
-            line.eol = std::string(1, c);
+            lineEnd = c == '\r' ? LineEnd::Cr : LineEnd::Lf;
             i += unit;
         }
-        doc.m_lines.push_back(std::move(line));
+        if (doc.m_firstLineEnd == LineEnd::None)
+            doc.m_firstLineEnd = lineEnd;
+        addLine(start, length, i, lineEnd);
         start = i;
     }
     if (start < n) {
-        Line line;
-        line.raw.assign(body.substr(start));
-        doc.m_lines.push_back(std::move(line));
-    }
-    for (auto& line : doc.m_lines) {
-        line.text = decodeLine(line.raw, doc.m_encoding);
-        line.parsed = parseLine(line.text);
+        doc.m_bodyEndsLine = false;
+        addLine(start, n - start, n, LineEnd::None);
     }
     return doc;
 }
 
-std::string IniDocument::encode(const std::string& s) const {
+std::string IniDocument::encode(std::string_view s) const {
     switch (m_encoding) {
     case IniEncoding::Utf16Le:
         return text::utf8ToUtf16le(s);
@@ -183,24 +245,42 @@ std::string IniDocument::encode(const std::string& s) const {
     case IniEncoding::Utf8Bom:
         break;
     }
-    return s;
+    return std::string(s);
+}
+
+void IniDocument::appendBody(std::string& out, std::size_t from, std::size_t to) const {
+    if (from >= to)
+        return;
+    const std::string_view bytes = std::string_view(m_body).substr(from, to - from);
+    if (m_encoding == m_sourceEncoding)
+        out += bytes;
+    else // the file took a wider encoding: every line keeps its text
+        out += encode(decodeText(bytes, m_sourceEncoding));
+    if (to == m_body.size())
+        out += encode(lineEndText(static_cast<std::uint8_t>(m_bodyEndAdded)));
 }
 
 std::string IniDocument::serialize() const {
     std::string out = m_bom;
+    out.reserve(m_body.size() + m_bom.size() + m_trailing.size() + 64);
+    const bool widened = m_encoding != m_sourceEncoding;
+    std::size_t pos = 0;
     for (const auto& line : m_lines) {
-        out += line.rawValid ? line.raw : encode(line.text);
-        out += encode(line.eol);
+        appendBody(out, pos, line.begin);
+        if (line.written || widened)
+            out += encode(textOf(line));
+        else
+            out += std::string_view(m_body).substr(line.begin, line.rawLength);
+        out += encode(lineEndText(static_cast<std::uint8_t>(line.lineEnd)));
+        pos = std::max<std::size_t>(pos, line.end);
     }
+    appendBody(out, pos, m_body.size());
     out += m_trailing;
     return out;
 }
 
-std::string IniDocument::newLineEnd() const {
-    for (const auto& line : m_lines)
-        if (!line.eol.empty())
-            return line.eol;
-    return "\r\n";
+IniDocument::LineEnd IniDocument::newLineEnd() const {
+    return m_firstLineEnd == LineEnd::None ? LineEnd::CrLf : m_firstLineEnd;
 }
 
 void IniDocument::prepareFor(const std::string& s) {
@@ -215,33 +295,42 @@ void IniDocument::widen() {
     m_encoding = iniplatform::widerEncoding();
     if (m_encoding == IniEncoding::Utf16Le)
         m_bom = "\xFF\xFE";
-    for (auto& line : m_lines)
-        line.rawValid = false;
 }
 
-void IniDocument::setLine(std::size_t index, std::string s) {
+void IniDocument::setLine(std::size_t index, const std::string& s) {
     prepareFor(s);
-    auto& line = m_lines[index];
-    line.text = std::move(s);
-    line.rawValid = false;
-    line.parsed = parseLine(line.text);
+    Line& line = m_lines[index];
+    line.written = true;
+    setText(line, s);
     m_modified = true;
 }
 
-void IniDocument::insertLine(std::size_t index, std::string s) {
+void IniDocument::insertLine(std::size_t index, std::uint32_t at, const std::string& s) {
     prepareFor(s);
     Line line;
-    line.text = std::move(s);
-    line.rawValid = false;
-    line.eol = newLineEnd();
-    line.parsed = parseLine(line.text);
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
+    line.begin = at;
+    line.end = at;
+    line.written = true;
+    line.lineEnd = newLineEnd();
+    setText(line, s);
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), line);
     m_modified = true;
 }
 
 void IniDocument::endLine(std::size_t index) {
-    if (m_lines[index].eol.empty()) {
-        m_lines[index].eol = newLineEnd();
+    if (m_lines[index].lineEnd == LineEnd::None) {
+        m_lines[index].lineEnd = newLineEnd();
+        m_modified = true;
+    }
+}
+
+void IniDocument::endLastLine() {
+    if (!m_lines.empty() && m_lines.back().end == m_body.size()) {
+        endLine(m_lines.size() - 1);
+        return;
+    }
+    if (!m_bodyEndsLine && m_bodyEndAdded == LineEnd::None) {
+        m_bodyEndAdded = newLineEnd();
         m_modified = true;
     }
 }
@@ -288,7 +377,7 @@ std::string IniDocument::valueText(std::string_view value) {
 
 std::size_t IniDocument::findSection(const std::string& name) const {
     for (std::size_t i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].parsed.kind == Kind::Header && sameName(m_lines[i].parsed.name, name))
+        if (m_lines[i].kind == Kind::Header && sameName(nameOf(m_lines[i]), name))
             return i;
     return npos;
 }
@@ -297,13 +386,13 @@ std::size_t IniDocument::findKey(std::size_t header, const std::string& key, std
     std::size_t found = npos;
     std::size_t last = header;
     for (std::size_t i = header + 1; i < m_lines.size(); ++i) {
-        const auto& p = m_lines[i].parsed;
-        if (p.kind == Kind::Header)
+        const auto& line = m_lines[i];
+        if (line.kind == Kind::Header)
             break;
-        if (p.kind != Kind::Key)
+        if (line.kind != Kind::Key)
             continue;
         last = i;
-        if (found == npos && sameName(p.name, key)) {
+        if (found == npos && sameName(nameOf(line), key)) {
             found = i;
             if (!lastKey)
                 break;
@@ -321,7 +410,7 @@ std::optional<std::string> IniDocument::value(std::string_view section, std::str
     const auto k = findKey(header, safeKeyName(key), nullptr);
     if (k == npos)
         return std::nullopt;
-    return m_lines[k].parsed.value;
+    return std::string(valueOf(m_lines[k]));
 }
 
 bool IniDocument::sectionExists(std::string_view section) const {
@@ -334,11 +423,11 @@ std::vector<std::string> IniDocument::keys(std::string_view section) const {
     if (header == npos)
         return out;
     for (std::size_t i = header + 1; i < m_lines.size(); ++i) {
-        const auto& p = m_lines[i].parsed;
-        if (p.kind == Kind::Header)
+        const auto& line = m_lines[i];
+        if (line.kind == Kind::Header)
             break;
-        if (p.kind == Kind::Key)
-            out.push_back(p.name);
+        if (line.kind == Kind::Key)
+            out.emplace_back(nameOf(line));
     }
     return out;
 }
@@ -346,8 +435,8 @@ std::vector<std::string> IniDocument::keys(std::string_view section) const {
 std::vector<std::string> IniDocument::sections() const {
     std::vector<std::string> out;
     for (const auto& line : m_lines)
-        if (line.parsed.kind == Kind::Header)
-            out.push_back(line.parsed.name);
+        if (line.kind == Kind::Header)
+            out.emplace_back(nameOf(line));
     return out;
 }
 
@@ -450,28 +539,29 @@ void IniDocument::writeLines(std::string_view section, std::string_view key, std
     if (header == npos) {
         // A new section at the end, with a line break first when the file
         // does not end with one (also a file holding only a BOM).
-        if (!m_lines.empty())
-            endLine(m_lines.size() - 1);
+        const auto end = static_cast<std::uint32_t>(m_body.size());
+        if (!m_body.empty() || !m_lines.empty())
+            endLastLine();
         else if (!m_bom.empty())
-            insertLine(0, std::string());
+            insertLine(0, end, std::string());
         m_trailing.clear();
-        insertLine(m_lines.size(), "[" + sec + "]");
-        insertLine(m_lines.size(), k + "=" + v);
+        insertLine(m_lines.size(), end, "[" + sec + "]");
+        insertLine(m_lines.size(), end, k + "=" + v);
         return;
     }
     std::size_t lastKey = header;
     const auto existing = findKey(header, k, &lastKey);
     if (existing != npos) {
-        auto& line = m_lines[existing];
-        if (line.parsed.value == storable(value) && !line.eol.empty())
-            return;                                // already reads so
-        const std::string name = line.parsed.name; // the file's spelling
+        const auto& line = m_lines[existing];
+        if (valueOf(line) == storable(value) && line.lineEnd != LineEnd::None)
+            return;                           // already reads so
+        const std::string name(nameOf(line)); // the file's spelling
         setLine(existing, name + "=" + v);
         endLine(existing);
         return;
     }
     endLine(lastKey);
-    insertLine(lastKey + 1, k + "=" + v);
+    insertLine(lastKey + 1, m_lines[lastKey].end, k + "=" + v);
 }
 
 void IniDocument::writeInteger(std::string_view section, std::string_view key, std::int32_t value) {

@@ -85,43 +85,72 @@ public:
     static std::optional<std::int32_t> parseInteger(std::string_view text);
 
 private:
-    enum class Kind { Other, Header, Comment, Key };
-    struct Parsed {
-        Kind kind = Kind::Other;
-        std::string name;  // header or key name
-        std::string value; // key value as read
-    };
+    // The document keeps the file's bytes once and a small entry for each
+    // line that a lookup or an edit needs: section headers, key lines (after
+    // the first header) and lines written since. Every other line (blank,
+    // comment, text without "=") exists only as bytes in the gaps between
+    // entries.
+    enum class Kind : std::uint8_t { Other, Header, Key };
+    enum class LineEnd : std::uint8_t { None, CrLf, Lf, Cr };
     struct Line {
-        std::string raw;      // the line's bytes in the file, without the line end
-        std::string eol;      // "\r\n", "\n", "\r" or empty (last line)
-        std::string text;     // decoded text (UTF-8)
-        bool rawValid = true; // false: written anew from text
-        Parsed parsed;
+        // The line's place in the body (the file after the BOM): its bytes
+        // are [begin, begin + rawLength), its line end in the file follows,
+        // and the next line starts at end. A line written anew that was not
+        // in the file has begin == end == the place it goes.
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+        std::uint32_t rawLength = 0;
+        // Decoded text (UTF-8) in m_text, and the name and value within it.
+        std::uint32_t textBegin = 0;
+        std::uint32_t textLength = 0;
+        std::uint32_t nameBegin = 0; // relative to textBegin
+        std::uint32_t nameLength = 0;
+        std::uint32_t valueBegin = 0; // relative to textBegin
+        std::uint32_t valueLength = 0;
+        Kind kind = Kind::Other;
+        LineEnd lineEnd = LineEnd::None;
+        bool written = false; // the bytes are written anew from the text
     };
-    static Parsed parseLine(const std::string& text);
+    std::string_view textOf(const Line& line) const;
+    std::string_view nameOf(const Line& line) const;
+    std::string_view valueOf(const Line& line) const;
+    // Stores text in m_text and classifies it; false for a line that needs
+    // no entry (blank, comment, no "=").
+    bool setText(Line& line, std::string_view text);
     // Index of the first matching header line, or npos.
     std::size_t findSection(const std::string& name) const;
     // Index of the first matching key line within the section starting at
     // header, or npos; lastKey gets the index of the section's last key line
     // (or the header).
     std::size_t findKey(std::size_t header, const std::string& key, std::size_t* lastKey) const;
-    std::string encode(const std::string& text) const;
-    std::string newLineEnd() const;
+    std::string encode(std::string_view text) const;
+    // Body bytes [from, to) as the current encoding writes them.
+    void appendBody(std::string& out, std::size_t from, std::size_t to) const;
+    LineEnd newLineEnd() const;
     // Makes sure the file's encoding can hold text (a Windows-1252 file
     // becomes UTF-8 otherwise).
     void prepareFor(const std::string& text);
-    void setLine(std::size_t index, std::string text);
-    void insertLine(std::size_t index, std::string text);
+    void setLine(std::size_t index, const std::string& text);
+    // A new line at index, placed in the body at position at.
+    void insertLine(std::size_t index, std::uint32_t at, const std::string& text);
     void endLine(std::size_t index);
+    // Gives the file's last line a line end when it has none.
+    void endLastLine();
     void writeLines(std::string_view section, std::string_view key, std::string_view value);
     void keepAnsiDecodable();
     // The whole file takes the platform's wider encoding (see IniPlatform.h).
     void widen();
 
     std::string m_bom;
+    std::string m_body; // the file's bytes after the BOM, as read
+    std::string m_text; // decoded text of the lines with an entry
     std::vector<Line> m_lines;
-    std::string m_trailing; // bytes after the last full code unit (odd UTF-16 tail)
+    std::string m_trailing;                           // bytes after the last full code unit (odd UTF-16 tail)
+    IniEncoding m_sourceEncoding = IniEncoding::Utf8; // the encoding of m_body
     IniEncoding m_encoding = IniEncoding::Utf8;
+    LineEnd m_firstLineEnd = LineEnd::None; // the file's first line end
+    LineEnd m_bodyEndAdded = LineEnd::None; // given to a last body line that had none
+    bool m_bodyEndsLine = true;             // the body is empty or ends with a line end
     bool m_modified = false;
 };
 

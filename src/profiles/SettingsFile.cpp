@@ -1,15 +1,89 @@
 #include "profiles/SettingsFile.h"
 
+#include "camera/sim/FileIdentity.h"
 #include "profiles/IniFile.h"
+#include "profiles/PathText.h"
+
+#include <optional>
 
 namespace tavelo {
 
-IniFile openSettingsFile(const std::filesystem::path& file) {
+namespace {
+
+std::uint64_t g_reads = 0;
+
+// The reading shared by the routines of the current pass.
+struct PassReading {
+    int depth = 0;
+    std::filesystem::path file;
+    std::optional<FileIdentity> identity; // nullopt: the file was missing
+    std::shared_ptr<const IniFile> ini;
+};
+PassReading& passReading() {
+    static PassReading reading;
+    return reading;
+}
+
+void prepareFolder(const std::filesystem::path& file) {
     if (file.has_parent_path())
         ensureFolder(file.parent_path());
+}
+
+} // namespace
+
+IniFile openSettingsFile(const std::filesystem::path& file) {
+    prepareFolder(file);
     // Held until the routine's file object ends: another process of ours
     // cannot read the file between this routine's read and its write.
-    return IniFile(file, FileLock(file));
+    FileLock lock(file);
+    ++g_reads;
+    return IniFile(file, std::move(lock));
+}
+
+std::shared_ptr<const IniFile> readSettingsFile(const std::filesystem::path& file) {
+    prepareFolder(file);
+    auto& pass = passReading();
+    if (pass.depth == 0) {
+        ++g_reads;
+        return std::make_shared<const IniFile>(file);
+    }
+    // A file replaced by an atomic write (ours or another program's) is a
+    // new file; one written in place shows a new size or time.
+    const auto before = fileIdentity(file);
+    if (pass.ini && pass.file == file && pass.identity == before)
+        return pass.ini;
+    ++g_reads;
+    auto ini = std::make_shared<const IniFile>(file);
+    // A file that changed while it was read is read again next time.
+    if (ini->readable() && fileIdentity(file) == before) {
+        pass.file = file;
+        pass.identity = before;
+        pass.ini = ini;
+    } else {
+        pass.ini.reset();
+    }
+    return ini;
+}
+
+std::string unreadableSettingsReport(const IniFile& settings) {
+    if (settings.readable())
+        return std::string();
+    return "The settings file " + utf8Of(settings.path()) + " cannot be read (" + settings.problem() +
+           "); the defaults are used and the file is left as it is";
+}
+
+SettingsReadPass::SettingsReadPass() {
+    ++passReading().depth;
+}
+
+SettingsReadPass::~SettingsReadPass() {
+    auto& pass = passReading();
+    if (--pass.depth == 0)
+        pass = PassReading();
+}
+
+std::uint64_t settingsFileReads() {
+    return g_reads;
 }
 
 namespace {
@@ -26,24 +100,24 @@ std::string sortKey(PropNo no) {
 } // namespace
 
 GeneralSettings loadGeneralSettings(const std::filesystem::path& file) {
-    const IniFile ini = openSettingsFile(file);
+    const auto ini = readSettingsFile(file);
     GeneralSettings s;
     const GeneralSettings d;
-    s.startAtLogin = ini.readBool(kSettingsSection, "StartWithWindows", d.startAtLogin);
-    s.smoothMotion = ini.readBool(kSettingsSection, "SmoothPTZ", d.smoothMotion);
-    s.smoothingPause = ini.readInteger(kWindowSection, "Smoothing", d.smoothingPause);
-    s.windowX = ini.readInteger(kWindowSection, "WindowPosX", d.windowX);
-    s.windowY = ini.readInteger(kWindowSection, "WindowPosY", d.windowY);
-    s.startInTray = ini.readBool(kSettingsSection, "StartIntoTray", d.startInTray);
-    s.trayOnClose = ini.readBool(kSettingsSection, "SendToTrayOnExit", d.trayOnClose);
-    s.showLogAfterAutoload = ini.readBool(kSettingsSection, "ShowLogAfterAutoload", d.showLogAfterAutoload);
-    s.watchUsb = ini.readBool(kSettingsSection, "MonitorUSB", d.watchUsb);
-    s.initialInfo = ini.readBool(kSettingsSection, "InitialInfo", d.initialInfo);
-    s.lastCameraUsed = ini.readInteger(kSettingsSection, "LastCamUsed", d.lastCameraUsed);
+    s.startAtLogin = ini->readBool(kSettingsSection, "StartWithWindows", d.startAtLogin);
+    s.smoothMotion = ini->readBool(kSettingsSection, "SmoothPTZ", d.smoothMotion);
+    s.smoothingPause = ini->readInteger(kWindowSection, "Smoothing", d.smoothingPause);
+    s.windowX = ini->readInteger(kWindowSection, "WindowPosX", d.windowX);
+    s.windowY = ini->readInteger(kWindowSection, "WindowPosY", d.windowY);
+    s.startInTray = ini->readBool(kSettingsSection, "StartIntoTray", d.startInTray);
+    s.trayOnClose = ini->readBool(kSettingsSection, "SendToTrayOnExit", d.trayOnClose);
+    s.showLogAfterAutoload = ini->readBool(kSettingsSection, "ShowLogAfterAutoload", d.showLogAfterAutoload);
+    s.watchUsb = ini->readBool(kSettingsSection, "MonitorUSB", d.watchUsb);
+    s.initialInfo = ini->readBool(kSettingsSection, "InitialInfo", d.initialInfo);
+    s.lastCameraUsed = ini->readInteger(kSettingsSection, "LastCamUsed", d.lastCameraUsed);
     if (s.lastCameraUsed < 0)
         s.lastCameraUsed = -1;
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
-        std::string label = ini.readString(kLanguageSection, nameOf(no), "");
+        std::string label = ini->readString(kLanguageSection, nameOf(no), "");
         if (!label.empty())
             s.labels[static_cast<std::size_t>(no - 1)] = std::move(label);
     }
@@ -82,8 +156,7 @@ WriteResult saveGeneralSettings(const GeneralSettings& s, const GeneralSettings*
         ini.writeBool(kSettingsSection, "MonitorUSB", s.watchUsb);
     if (changed(&GeneralSettings::lastCameraUsed))
         ini.writeInteger(kSettingsSection, "LastCamUsed", s.lastCameraUsed);
-    if (changed(&GeneralSettings::programPath) ||
-        ini.readString(kSettingsSection, "ExePath", "") != s.programPath)
+    if (changed(&GeneralSettings::programPath) || ini.readString(kSettingsSection, "ExePath", "") != s.programPath)
         ini.writeString(kSettingsSection, "ExePath", s.programPath);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         const auto index = static_cast<std::size_t>(no - 1);
@@ -95,10 +168,10 @@ WriteResult saveGeneralSettings(const GeneralSettings& s, const GeneralSettings*
 }
 
 CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path& file) {
-    const IniFile ini = openSettingsFile(file);
+    const auto ini = readSettingsFile(file);
     CameraLocks locks{};
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
-        locks[static_cast<std::size_t>(no - 1)] = ini.readInteger(friendlyName, lockKey(no), 0);
+        locks[static_cast<std::size_t>(no - 1)] = ini->readInteger(friendlyName, lockKey(no), 0);
     return locks;
 }
 
@@ -128,11 +201,11 @@ SortOrder defaultSortOrder() {
 }
 
 SortOrder loadSortOrder(std::string_view friendlyName, const std::filesystem::path& file) {
-    const IniFile ini = openSettingsFile(file);
+    const auto ini = readSettingsFile(file);
     SortOrder order{};
     bool incomplete = false;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const auto v = ini.readInteger(friendlyName, sortKey(no), kNoSortOrder);
+        const auto v = ini->readInteger(friendlyName, sortKey(no), kNoSortOrder);
         order[static_cast<std::size_t>(no - 1)] = v;
         if (v == kNoSortOrder)
             incomplete = true;

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,34 @@ namespace tavelo {
 // as every routine on the settings file does, and holding the file's
 // advisory lock (FileLock.h) until the returned object ends.
 IniFile openSettingsFile(const std::filesystem::path& file);
+
+// The settings file for a routine that only reads it, creating the data
+// folder first. Within a SettingsReadPass the routines of the pass share one
+// reading of the file; otherwise every call reads it.
+std::shared_ptr<const IniFile> readSettingsFile(const std::filesystem::path& file);
+
+// The report on a settings file that cannot be read (empty when it can):
+// "The settings file <path> cannot be read (<why>); the defaults are used
+// and the file is left as it is".
+std::string unreadableSettingsReport(const IniFile& settings);
+
+// One pass of work on the settings file (a start-up pass of the window, a
+// refresh): while an object of this class exists, the reading routines read
+// and parse the file once and use that again as long as the file on disk is
+// the one read (same file, size and modification time; every write of ours
+// makes a new file). Passes may nest; the reading is dropped when the
+// outermost ends. Single-threaded use, like the window that holds it.
+class SettingsReadPass {
+public:
+    SettingsReadPass();
+    ~SettingsReadPass();
+    SettingsReadPass(const SettingsReadPass&) = delete;
+    SettingsReadPass& operator=(const SettingsReadPass&) = delete;
+};
+
+// How many times this process has read and parsed a settings file; for tests
+// and benchmarks.
+std::uint64_t settingsFileReads();
 
 inline constexpr std::string_view kSettingsSection = "Tavelo-Settings";
 inline constexpr std::string_view kWindowSection = "Camera Settings";

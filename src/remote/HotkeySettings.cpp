@@ -15,16 +15,16 @@ std::string hotkeyOf(const IniFile& ini, std::string_view entryText) {
 } // namespace
 
 std::string readHotkeyForProfile(std::string_view entryText, const std::filesystem::path& file) {
-    return hotkeyOf(openSettingsFile(file), entryText);
+    return hotkeyOf(*readSettingsFile(file), entryText);
 }
 
 std::vector<std::string> readHotkeysForProfiles(const std::vector<std::string>& entryTexts,
                                                 const std::filesystem::path& file) {
-    const IniFile ini = openSettingsFile(file);
+    const auto ini = readSettingsFile(file);
     std::vector<std::string> texts;
     texts.reserve(entryTexts.size());
     for (const std::string& entry : entryTexts)
-        texts.push_back(hotkeyOf(ini, entry));
+        texts.push_back(hotkeyOf(*ini, entry));
     return texts;
 }
 

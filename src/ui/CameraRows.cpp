@@ -14,7 +14,10 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace tavelo {
 
@@ -295,7 +298,10 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
                     row.slider->setMaximum(range.max);
                     row.slider->setMinimum(range.min);
                     row.slider->setSingleStep(std::max(1, range.step));
-                    row.slider->setPageStep(std::max(1, range.step) * 10);
+                    // Ten steps, within int for a driver whose step is huge.
+                    const std::int64_t pageStep = std::int64_t{std::max(1, range.step)} * 10;
+                    row.slider->setPageStep(
+                        static_cast<int>(std::min<std::int64_t>(pageStep, std::numeric_limits<int>::max())));
                     traceLog(QLatin1Char(' ') + name + QStringLiteral(", value before =") + QString::number(value));
                     row.slider->setValue(value);
                 }

@@ -36,6 +36,7 @@ void MainWindow::toggleForceMode() {
     }
     ui.forceButton->setIcon(ownIcon("force.svg"));
     m_forceSecondPicture = false;
+    m_previousForceTickLines.clear();
     ui.forceBlinkTimer->stop();
     ui.forceTimer->stop();
     setWindowTitle(m_state.captionBase);
@@ -47,10 +48,15 @@ void MainWindow::onForceTimeout() {
     if (m_forceTickRunning || m_rowsRebuilding)
         return;
     m_forceTickRunning = true;
+    m_forceTickLines.clear();
     struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_forceTickRunning};
+        MainWindow& form;
+        ~Done() {
+            form.m_forceTickRunning = false;
+            form.m_forceTickLogging = false;
+            form.m_previousForceTickLines = form.m_forceTickLines;
+        }
+    } done{*this};
     // A camera that stopped answering (unplugged, taken by another program)
     // ends force mode: applying the profile again would show the driver's
     // message on every tick and leave no moment to release the button.
@@ -65,8 +71,20 @@ void MainWindow::onForceTimeout() {
         return;
     }
     // Whatever camera is shown now gets the selected profile, as far as it
-    // differs from it: a camera that already matches is only read.
+    // differs from it: a camera that already matches is only read. A setting
+    // the camera keeps refusing is logged on the first tick only, and again
+    // once it was applied and then fails anew.
+    m_forceTickLogging = true;
     applySelectedProfile(true);
+}
+
+void MainWindow::addProfileLoadLine(const QString& text) {
+    if (m_forceTickLogging) {
+        m_forceTickLines << text;
+        if (m_previousForceTickLines.contains(text))
+            return;
+    }
+    addLogLine(text);
 }
 
 std::optional<QString> MainWindow::unreachableCamera() {

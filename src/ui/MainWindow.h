@@ -27,6 +27,7 @@
 #include "ui/WindowState.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <filesystem>
@@ -130,6 +131,9 @@ public:
 
     // Log and trace.
     void addLogLine(const QString& text);
+    // A line of a profile load (a refused setting, a camera gone); in a force
+    // tick a line the previous tick logged is not logged again.
+    void addProfileLoadLine(const QString& text);
     void traceLog(const QString& text) const;
     void toggleLogPanel();
     void showHelpText();
@@ -294,6 +298,10 @@ private:
     int m_cameraEventHandle = -1;
     bool m_monitorTickRunning = false;
     bool m_forceTickRunning = false;
+    // The profile-load lines of the running force tick and of the one before.
+    bool m_forceTickLogging = false;
+    QStringList m_forceTickLines;
+    QStringList m_previousForceTickLines;
     // A row rebuild is running (it may let events run while a camera needs a
     // pause) and whether another was asked for meanwhile.
     bool m_rowsRebuilding = false;

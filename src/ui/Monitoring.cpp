@@ -19,6 +19,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace tavelo {
 
 namespace {
@@ -167,7 +171,10 @@ std::optional<MainWindow::CameraReadFailure> MainWindow::readCameraIntoRows(cons
                 row.slider->setMaximum(range.max);
                 row.slider->setMinimum(range.min);
                 row.slider->setSingleStep(std::max(1, range.step));
-                row.slider->setPageStep(std::max(1, range.step) * 10);
+                // Ten steps, within int for a driver whose step is huge.
+                const std::int64_t pageStep = std::int64_t{std::max(1, range.step)} * 10;
+                row.slider->setPageStep(
+                    static_cast<int>(std::min<std::int64_t>(pageStep, std::numeric_limits<int>::max())));
                 row.slider->setValue(current.value);
             }
             row.slider->show();

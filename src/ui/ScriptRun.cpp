@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tavelo {
 
@@ -30,6 +31,11 @@ ScriptRun::~ScriptRun() = default;
 void ScriptRun::start() {
     addLogLine(programTitle() + QStringLiteral(" started"));
     initCameraList();
+    // A settings file that cannot be read (a FIFO, a device) leaves the defaults.
+    if (const std::string report = unreadableSettingsReport(*readSettingsFile(settingsPath())); !report.empty()) {
+        addLogLine(QString::fromStdString(report));
+        std::fprintf(stderr, "Tavelo: %s\n", report.c_str());
+    }
     const GeneralSettings options = loadGeneralSettings();
     m_slowdown = slowdownFrom(options);
     m_count = std::min(cameraCount(), static_cast<CamIndex>(MaxCameras));

@@ -5,6 +5,7 @@
 #include "camera/CameraControl.h"
 #include "profiles/AutoLoad.h"
 #include "profiles/CommandLine.h"
+#include "profiles/SettingsFile.h"
 #include "remote/HotkeyService.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
@@ -60,6 +61,8 @@ QString MainWindow::stackName() const {
 void MainWindow::runStartup(QObject* sender) {
     // sender is null for the pass at program start, the refresh button for a refresh.
     const bool programStart = sender == nullptr;
+    // The pass reads the settings file once, however many steps read from it.
+    const SettingsReadPass settingsPass;
     // 1-3: hidden until ready.
     ui.mainPanel->hide();
     ui.hotkeySelector->hide();
@@ -247,6 +250,5 @@ void MainWindow::openRenamingToolPage() {
 QString MainWindow::autoloadProfileOf(const QString& cameraName) {
     return QString::fromStdString(tavelo::readAutoloadEntry(cameraName.toStdString(), {}));
 }
-
 
 } // namespace tavelo

@@ -47,7 +47,7 @@ void waitKeepingWindowAlive(std::chrono::milliseconds duration) {
 }
 
 void WindowApplyHost::log(const std::string& line) {
-    m_form.addLogLine(QString::fromStdString(line));
+    m_form.addProfileLoadLine(QString::fromStdString(line));
 }
 
 void WindowApplyHost::setRowsEnabled(bool enabled) {

@@ -3,6 +3,7 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/SettingsFile.h"
+#include "system/ProgramArgs.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowUi.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace tavelo {
@@ -55,6 +57,13 @@ GeneralSettings shownSettings(const MainWindow& form) {
 } // namespace
 
 void MainWindow::readSettings() {
+    // A settings file that cannot be read (a FIFO, a device, too large, no
+    // permission) leaves the defaults in place and is never written over.
+    if (const std::string report = unreadableSettingsReport(*readSettingsFile(settingsPath())); !report.empty()) {
+        addLogLine(QString::fromStdString(report));
+        if (firstTwoArgsEqual("-silent")) // the window stays hidden
+            std::fprintf(stderr, "Tavelo: %s\n", report.c_str());
+    }
     const GeneralSettings options = tavelo::loadGeneralSettings();
     ui.startAtLoginCheckBox->setChecked(options.startAtLogin);
     ui.smoothMotionCheckBox->setChecked(options.smoothMotion);

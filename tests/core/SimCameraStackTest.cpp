@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tavelo;
 using tavelo::test::readFile;
 using tavelo::test::SimFile;
@@ -35,6 +37,90 @@ TEST(SimCameraStack, MalformedFileIsReportedWithItsPositionAndOffersNoCameras) {
     writeFile(file.path(), R"({"cameras": {"name": "not a list"}})");
     EXPECT_EQ(deviceCount(stack), 0u);
     EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("\"cameras\""));
+}
+
+// Values of the wrong type or size, and nesting that would exhaust the stack,
+// make the file malformed like a syntax error: reported with the file and
+// the place, no cameras, and the file never written over.
+struct MalformedCase {
+    const char* what;
+    std::function<void(SimFile&)> edit; // on a copy of the demo cameras
+    const char* reported;
+};
+
+class MalformedSimFile : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedSimFile, IsReportedAndOffersNoCameras) {
+    SimFile file;
+    GetParam().edit(file);
+    file.save();
+    const std::string before = readFile(file.path());
+    testing::internal::CaptureStderr();
+    SimCameraStack stack(file.path().string());
+    EXPECT_EQ(deviceCount(stack), 0u);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, testing::HasSubstr("malformed file " + file.path().string()));
+    EXPECT_THAT(err, testing::HasSubstr(GetParam().reported));
+    EXPECT_EQ(readFile(file.path()), before);
+}
+
+std::string nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+const MalformedCase kMalformed[] = {
+    {"PresentAsText", [](SimFile& f) { f.camera("Tavelo Demo Webcam")["present"] = "false"; },
+     "camera 2 (\"Tavelo Demo Webcam\"): \"present\" must be true or false"},
+    {"LatencyAsText", [](SimFile& f) { f.camera("Tavelo Demo Webcam")["latency_us"] = "slow"; }, "\"latency_us\""},
+    {"NegativeLatency", [](SimFile& f) { f.camera("Tavelo Demo Webcam")["latency_us"] = -1; }, "\"latency_us\""},
+    {"ValueBeyond32Bits", [](SimFile& f) { f.property("Tavelo Demo Webcam", "Brightness")["value"] = 4294967296LL; },
+     "property \"Brightness\": \"value\" must be a whole number within 32 bits"},
+    {"MinBelow32Bits", [](SimFile& f) { f.property("Tavelo Demo Webcam", "Brightness")["min"] = -2147483649LL; },
+     "\"min\""},
+    {"HugeUnsigned",
+     [](SimFile& f) { f.property("Tavelo Demo Webcam", "Brightness")["max"] = 18446744073709551615ULL; }, "\"max\""},
+    {"Fraction", [](SimFile& f) { f.property("Tavelo Demo Webcam", "Contrast")["step"] = 0.5; }, "\"step\""},
+    {"FlagsAsText", [](SimFile& f) { f.property("Tavelo Demo Webcam", "Contrast")["flags"] = "2"; }, "\"flags\""},
+    {"ErrorCodeAsNumber", [](SimFile& f) { f.property("Tavelo Demo Webcam", "Contrast")["set_error"] = 2147500037LL; },
+     "\"set_error\""},
+    {"ErrorCodeBeyond32Bits",
+     [](SimFile& f) { f.property("Tavelo Demo Webcam", "Contrast")["get_error"] = "0x180004005"; }, "\"get_error\""},
+    {"PropertyNotAnObject", [](SimFile& f) { f.camera("Tavelo Demo Webcam")["properties"]["Hue"] = 3; },
+     "property \"Hue\": must be an object"},
+    {"InterfaceNotAName",
+     [](SimFile& f) { f.camera("Tavelo Demo Webcam")["interfaces"] = nlohmann::ordered_json::array({1}); },
+     "\"interfaces\""},
+    {"NameNotAString", [](SimFile& f) { f.doc()["cameras"][1]["name"] = 7; }, "camera 2: \"name\" must be a string"},
+    {"DeeplyNestedUnknownKey",
+     [](SimFile& f) { f.camera("Tavelo Demo Webcam")["note"] = nlohmann::ordered_json::parse(nested(40)); },
+     "nested deeper than 32 levels"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedSimFile, testing::ValuesIn(kMalformed),
+                         [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.what; });
+
+// Nesting far beyond any stack: refused while reading, without a crash.
+TEST(SimCameraStack, AHugelyNestedFileIsMalformed) {
+    SimFile file;
+    writeFile(file.path(), "{\"cameras\": [" + nested(1'000'000) + "]}");
+    testing::internal::CaptureStderr();
+    SimCameraStack stack(file.path().string());
+    EXPECT_EQ(deviceCount(stack), 0u);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("nested deeper than 32 levels"));
+}
+
+// What the checks allow: unknown keys, everything optional, the ends of
+// the 32-bit range.
+TEST(SimCameraStack, ValuesAtTheEndsOfTheRangeAndUnknownKeysAreFine) {
+    SimFile file;
+    file.camera("Tavelo Demo Webcam")["note"] = nlohmann::ordered_json::parse(nested(20));
+    auto& brightness = file.property("Tavelo Demo Webcam", "Brightness");
+    brightness["min"] = -2147483648LL;
+    brightness["max"] = 2147483647LL;
+    brightness["range_error"] = "80004005";
+    file.save();
+    DeviceLayer camera(std::make_unique<SimCameraStack>(file.path().string()));
+    EXPECT_EQ(camera.devices().size(), 3u);
 }
 
 TEST(SimCameraStack, ReloadsWhatAnotherProgramChanged) {

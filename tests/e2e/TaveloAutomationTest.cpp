@@ -271,6 +271,38 @@ TEST_F(CommandLine, AMatchingFileIsAppliedAndEndsWithZero) {
     EXPECT_EQ(m_sim.doc()["cameras"][1], m_before["cameras"][1]);
 }
 
+// A settings file that is a FIFO or a link to an endless device is not read:
+// the script run applies its file and ends with 0, the window starts, and
+// both say which file they could not read. The file stays as it was.
+TEST_F(CommandLine, ASettingsFileThatIsNoRegularFileIsReportedAndSkipped) {
+    const auto file = writePtzProfile();
+    const auto settings = m_home.dataFolder() / "Tavelo.ini";
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/zero");
+        std::filesystem::create_directories(m_home.dataFolder());
+        std::filesystem::remove(settings);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", settings);
+        const std::string report = "The settings file " + settings.string() + " cannot be read (not a regular file)";
+
+        const auto silent = run({"-silent", "-file:" + file.string()});
+        EXPECT_FALSE(silent.timedOut);
+        EXPECT_EQ(silent.exitCode, 0) << silent.err;
+        EXPECT_THAT(silent.err, HasSubstr(report));
+        expectProfileApplied(m_sim, 0);
+
+        const auto window = runWindow({});
+        EXPECT_FALSE(window.timedOut);
+        EXPECT_EQ(window.exitCode, kStillOpen) << window.err;
+        EXPECT_THAT(windowLog(), HasSubstr(report));
+        EXPECT_THAT(windowLog(), HasSubstr("Camera changed to " + kPtz));
+        EXPECT_EQ(fifo, std::filesystem::is_fifo(settings));
+        EXPECT_EQ(!fifo, std::filesystem::is_symlink(settings));
+    }
+}
+
 TEST_F(CommandLine, TheFileSwitchIsTakenFromTheSecondArgumentToo) {
     const auto file = writePtzProfile();
     const auto result = run({"-file:" + file.string(), "-silent"});

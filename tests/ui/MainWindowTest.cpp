@@ -3,6 +3,8 @@
 
 #include "WindowFixture.h"
 
+#include "profiles/DataFolder.h"
+#include "profiles/SettingsFile.h"
 #include "ui/LogPanel.h"
 
 #include <QApplication>
@@ -191,6 +193,24 @@ private slots:
         QVERIFY(w.form->ui.mainPanel->isVisible());
         QVERIFY(w.form->ui.infoPanel->isVisible());
         QVERIFY(w.form->ui.trackingCheckBox->isChecked());
+    }
+
+    // Options, locks, row order, autoload profiles and hotkeys of the three
+    // cameras all come from one reading of the settings file per pass.
+    void aStartOrRefreshReadsTheSettingsFileOnce() {
+        WindowFixture w;
+        w.selectCamera(Webcam);
+        QVERIFY(w.form->close()); // writes the settings file
+        QVERIFY(std::filesystem::exists(settingsPath()));
+        auto before = settingsFileReads();
+        w.start();
+        QCOMPARE(settingsFileReads() - before, 1u);
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(Webcam));
+        before = settingsFileReads();
+        w.form->ui.refreshButton->click();
+        QCoreApplication::processEvents();
+        // The refresh writes the options first (a read under the lock of its own).
+        QCOMPARE(settingsFileReads() - before, 2u);
     }
 
     void startupFillsRowsFromTheCamera() {

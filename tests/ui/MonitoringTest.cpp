@@ -231,6 +231,54 @@ private slots:
         QVERIFY(!w.form->ui.forceBlinkTimer->isActive());
     }
 
+    // A setting the camera keeps refusing is logged on the first tick, not
+    // on every tick; once applied and refused again it is logged again.
+    void aSettingRefusedOnEveryForceTickIsLoggedOnce() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Contrast")->setValue(40);
+        saveNewProfile(w, QStringLiteral("Desk"));
+        auto refuseContrast = [&](bool refuse) {
+            w.sim.load();
+            auto& contrast = w.sim.property(PtzCamera, "Contrast");
+            if (refuse) {
+                contrast["set_error"] = "0x80004005";
+                contrast["value"] = 10; // another program changed it
+            } else {
+                contrast.erase("set_error");
+            }
+            w.sim.save();
+        };
+        const QString refused = QStringLiteral("Camera \"Tavelo Demo PTZ Pro\", setting Contrast: Unspecified error");
+        refuseContrast(true);
+        w.form->ui.forceButton->click();
+        w.form->ui.forceTimer->stop(); // the test runs the ticks
+        for (int tick = 0; tick < 4; ++tick)
+            w.form->onForceTimeout();
+        QCOMPARE(w.log().count(refused), 1);
+        QCOMPARE(w.log().count(QStringLiteral("Desk loaded with errors")), 4);
+
+        refuseContrast(false);
+        w.form->onForceTimeout();
+        QCOMPARE(w.cameraValue(PtzCamera, "Contrast"), 40L);
+        QCOMPARE(w.log().count(refused), 1);
+        refuseContrast(true);
+        w.form->onForceTimeout();
+        w.form->onForceTimeout();
+        QCOMPARE(w.log().count(refused), 2);
+
+        // Switched off and on: the first tick logs it again.
+        w.form->ui.forceButton->click();
+        w.form->ui.forceButton->click();
+        w.form->ui.forceTimer->stop();
+        w.form->onForceTimeout();
+        QCOMPARE(w.log().count(refused), 3);
+        // A load of the user's own, outside the ticks, always logs it.
+        w.form->ui.forceButton->click();
+        w.form->applySelectedProfile();
+        QCOMPARE(w.log().count(refused), 4);
+    }
+
     // A force tick reads the camera and writes only where it differs from the
     // profile: a camera that matches gets no write at all.
     void aForceTickWritesOnlyTheSettingsThatDiffer() {

@@ -4,15 +4,18 @@
 
 #include "ui/LogPanel.h"
 
-#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 using namespace tavelo;
 using namespace tavelo::test;
@@ -116,7 +119,8 @@ private slots:
     // A setting the camera refuses: logged with camera, setting and the
     // driver's text, the other settings applied, and no plain " loaded" line.
     void aRefusedSettingIsLoggedAndTheRestIsApplied() {
-        WindowFixture w([](SimFile& sim) { sim.property("Tavelo Demo PTZ Pro", "Exposure")["set_error"] = "0x80004005"; });
+        WindowFixture w(
+            [](SimFile& sim) { sim.property("Tavelo Demo PTZ Pro", "Exposure")["set_error"] = "0x80004005"; });
         w.selectCamera(PtzCamera);
         std::filesystem::create_directories(ptzFolder(w));
         writeFile(ptzFolder(w) / "desk.ccs", "[Camera Settings]\r\nBrightness=11\r\nExposureAUTO=0\r\n"
@@ -135,6 +139,31 @@ private slots:
         QCOMPARE(w.sim.property("Tavelo Demo PTZ Pro", "Gain")["value"].get<int>(), 5);
         QCOMPARE(w.sim.property("Tavelo Demo PTZ Pro", "Zoom")["value"].get<int>(), 150);
         QCOMPARE(w.sim.property("Tavelo Demo PTZ Pro", "LowLightCompensation")["value"].get<int>(), 1);
+    }
+
+    // Pan and tilt at the ends of the int range, moved slowly: the move
+    // stops at the camera's limits, also where a driver's range reaches the
+    // ends of the int range (the build stops at the first signed overflow,
+    // so reaching the end shows there is none).
+    void aSlowMoveToTheEndsOfTheIntRangeStopsAtTheCamerasLimits() {
+        WindowFixture w([](SimFile& sim) {
+            auto& pan = sim.property(PtzCamera, "Pan");
+            pan["min"] = std::numeric_limits<std::int32_t>::min();
+            pan["max"] = std::numeric_limits<std::int32_t>::max();
+            pan["step"] = 1 << 30;
+            pan["value"] = 20;
+        });
+        w.selectCamera(PtzCamera);
+        w.form->ui.smoothMotionCheckBox->setChecked(true);
+        w.form->ui.smoothingSlider->setValue(0);
+        std::filesystem::create_directories(ptzFolder(w));
+        writeFile(ptzFolder(w) / "far.ccs", "[Camera Settings]\r\nPan=-2147483648\r\nTilt=2147483647\r\n");
+        w.form->fillProfileList();
+        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("far")));
+        QCoreApplication::processEvents();
+        QVERIFY2(w.log().contains(QStringLiteral("far loaded")), qPrintable(w.log()));
+        QCOMPARE(w.cameraValue(PtzCamera, "Pan"), -2147483648L);
+        QCOMPARE(w.cameraValue(PtzCamera, "Tilt"), 90L);
     }
 
     // The list shows "Upper.CCS" as "Upper": choosing it loads that file,

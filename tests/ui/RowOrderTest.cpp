@@ -80,6 +80,30 @@ class RowOrderTest : public QObject {
 
 private slots:
 
+    // Row numbers at the ends of the int range in a hand-edited settings
+    // file: the window starts with the catalogue order (the build stops at
+    // the first signed overflow, so reaching the end shows there is none).
+    void rowNumbersAtTheEndsOfTheIntRangeGiveTheDefaultOrder() {
+        for (const char* brightness : {"2147483647", "-2147483648"}) {
+            WindowFixture w([&](SimFile&) {
+                std::string text = std::string("[") + PtzCamera + "]\r\n";
+                int position = 1;
+                for (const QString& name : kDefaultOrder) {
+                    const std::string number =
+                        name == QStringLiteral("Brightness") ? brightness : std::to_string(position);
+                    text += name.toStdString() + "SortOrder=" + number + "\r\n";
+                    ++position;
+                }
+                ensureFolder(settingsPath().parent_path());
+                writeFile(settingsPath(), text);
+            });
+            w.selectCamera(PtzCamera);
+            QCOMPARE(rowsTopDown(w), kDefaultOrder);
+            const QWidget* top = w.form->ui.row(prop::Brightness).container;
+            QVERIFY(top->y() >= 0 && top->y() < w.form->ui.rowsFrame->height());
+        }
+    }
+
     void sortModeSlidesThePanelInAndOut() {
         WindowFixture w;
         w.selectCamera(PtzCamera);

@@ -3,6 +3,7 @@
 #include "camera/Catalogue.h"
 #include "camera/sim/FileIdentity.h"
 #include "camera/sim/FileWatch.h"
+#include "camera/sim/SimFileCheck.h"
 
 #include <nlohmann/json.hpp>
 
@@ -154,21 +155,12 @@ struct SimCameraStack::State {
         std::stringstream text;
         text << in.rdbuf();
         try {
-            ordered_json parsed = ordered_json::parse(text.str());
-            if (!parsed.is_object() || !parsed.contains("cameras") || !parsed["cameras"].is_array())
-                throw std::runtime_error("the top level must be an object with a \"cameras\" array");
-            for (const auto& camera : parsed["cameras"]) {
-                if (!camera.is_object())
-                    throw std::runtime_error("every camera must be an object");
-                if (camera.contains("properties") && !camera["properties"].is_object())
-                    throw std::runtime_error("\"properties\" of camera \"" + statsName(camera) +
-                                             "\" must be an object");
-            }
+            ordered_json parsed = parseSimFile(text.str());
             doc = std::move(parsed);
             valid = true;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "Simulated cameras: malformed file %s: %s; no cameras offered\n", file.string().c_str(),
-                         e.what());
+            std::fprintf(stderr, "Simulated cameras: malformed file %s: %s; no cameras offered\n",
+                         file.string().c_str(), e.what());
             valid = false;
         }
     }
@@ -317,8 +309,8 @@ public:
                 const auto& before = m_seen.properties[static_cast<std::size_t>(entry.number - 1)];
                 const auto& after = now.properties[static_cast<std::size_t>(entry.number - 1)];
                 const auto event = [&](ControlEvent::Kind kind) {
-                    events.push_back({kind, entry.interface, entry.propertyId,
-                                      static_cast<std::uint32_t>(entry.number), after.value});
+                    events.push_back({kind, entry.interface, entry.propertyId, static_cast<std::uint32_t>(entry.number),
+                                      after.value});
                 };
                 if (before.value != after.value)
                     event(ControlEvent::Kind::Value);
@@ -439,7 +431,7 @@ public:
           m_problem(optionalString(camera, "problem")) {}
 
     HResult readProperty(std::string_view key, std::string& value) override {
-        const std::optional<std::string>* field = key == "FriendlyName" ? &m_name
+        const std::optional<std::string>* field = key == "FriendlyName"  ? &m_name
                                                   : key == "Description" ? &m_description
                                                   : key == "DevicePath"  ? &m_path
                                                   : key == "Problem"     ? &m_problem

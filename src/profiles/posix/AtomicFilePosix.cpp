@@ -38,7 +38,7 @@ std::filesystem::path resolveTarget(const std::filesystem::path& path) {
     return path;
 }
 // Creates a new hidden file beside the target, "." + name + "." + six random
-// characters; -1 when that fails.
+// characters + ".tmp" (AtomicFile.h); -1 when that fails.
 int createTemp(const std::filesystem::path& folder, const std::string& name, std::string& temp) {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937_64 random{std::random_device{}()};
@@ -47,7 +47,7 @@ int createTemp(const std::filesystem::path& folder, const std::string& name, std
         std::string suffix(6, ' ');
         for (char& c : suffix)
             c = kChars[pick(random)];
-        temp = (folder / ("." + name + "." + suffix)).string();
+        temp = (folder / ("." + name + "." + suffix + std::string(kTempFileSuffix))).string();
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -89,6 +89,7 @@ WriteResult writeFileAtomically(const std::filesystem::path& requested, std::str
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    removeStaleTemporaryFiles(folder);
     return WriteResult::success();
 }
 

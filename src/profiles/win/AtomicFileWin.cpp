@@ -47,7 +47,8 @@ bool writeAll(HANDLE file, std::string_view content) {
     return true;
 }
 
-// A new file beside the target: "." + name + "." + six random characters.
+// A new file beside the target: "." + name + "." + six random characters +
+// ".tmp" (AtomicFile.h).
 HANDLE createTemp(const std::filesystem::path& folder, const std::wstring& name, std::filesystem::path& temp) {
     static constexpr wchar_t kChars[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937_64 random{std::random_device{}()};
@@ -56,7 +57,7 @@ HANDLE createTemp(const std::filesystem::path& folder, const std::wstring& name,
         std::wstring suffix(6, L' ');
         for (wchar_t& c : suffix)
             c = kChars[pick(random)];
-        temp = folder / (L"." + name + L"." + suffix);
+        temp = folder / (L"." + name + L"." + suffix + L".tmp");
         HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
             return h;
@@ -97,6 +98,7 @@ WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_v
         ::DeleteFileW(temp.c_str());
         return WriteResult::unableToWrite(path);
     }
+    removeStaleTemporaryFiles(folder);
     return WriteResult::success();
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +81,62 @@ TEST(IniFile, InterruptedBeforeTheRenameLeavesTheOldFileByteForByte) {
     EXPECT_EQ(readFile(dir / "Tavelo.ini"), old);
     EXPECT_FALSE(tempSeen.empty());
     EXPECT_EQ(entriesIn(dir.path()), 1u) << "no temporary file is left behind";
+}
+
+// A write killed between creating its temporary file and the rename leaves
+// that file behind; the next write to the folder removes it once it is old
+// enough that no write can still be going on. Files of other names, folders,
+// links and a write going on right now are left alone.
+TEST(IniFile, StaleTemporaryFilesOfOurNamingAreRemovedByTheNextWrite) {
+    TempDir dir;
+    const auto old = std::filesystem::file_time_type::clock::now() - kStaleTemporaryFileAge - std::chrono::minutes(1);
+    auto file = [&](const std::string& name, bool stale) {
+        writeFile(dir / name, "x");
+        if (stale)
+            std::filesystem::last_write_time(dir / name, old);
+    };
+    file(".Tavelo.ini.Ab3dE9.tmp", true);  // left by a killed write
+    file(".desk.ccs.000000.tmp", true);    // of another target in the folder
+    file(".Tavelo.ini.fresh1.tmp", false); // perhaps another process writing now
+    file(".Tavelo.ini.backup", true);      // the user's own
+    file(".Tavelo.ini.lock", true);        // the settings file's lock
+    file("Tavelo.ini.Ab3dE9.tmp", true);   // not hidden: not ours
+    file(".Tavelo.ini.Ab3d.tmp", true);    // too short
+    file(".Tavelo.ini.Ab3-E9.tmp", true);  // not letters and digits
+    std::filesystem::create_directory(dir / ".Folder.x.Ab3dE9.tmp");
+    std::filesystem::create_symlink(dir / ".desk.ccs.000000.tmp", dir / ".link.ccs.Zz9Zz9.tmp");
+
+    // A second write while the first is between its temporary file and the rename.
+    bool nested = false;
+    RenameHook hook([&](const std::filesystem::path& temp, const std::filesystem::path&) {
+        if (!nested) {
+            nested = true;
+            IniFile other(dir / "other.ini");
+            other.writeInteger("s", "x", 2);
+            EXPECT_TRUE(other.commit());
+            EXPECT_TRUE(std::filesystem::exists(temp)) << "a write going on keeps its file";
+        }
+        return true;
+    });
+    IniFile ini(dir / "Tavelo.ini");
+    ini.writeInteger("s", "x", 1);
+    ASSERT_TRUE(ini.commit());
+    EXPECT_EQ(readFile(dir / "Tavelo.ini"), "[s]\r\nx=1\r\n");
+
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{".Tavelo.ini.fresh1.tmp", ".Tavelo.ini.backup", ".Tavelo.ini.lock",
+                                           "Tavelo.ini.Ab3dE9.tmp", ".Tavelo.ini.Ab3d.tmp", ".Tavelo.ini.Ab3-E9.tmp",
+                                           ".Folder.x.Ab3dE9.tmp", ".link.ccs.Zz9Zz9.tmp", "Tavelo.ini", "other.ini"}));
+}
+
+TEST(IniFile, TemporaryFileNames) {
+    EXPECT_TRUE(isTemporaryFileName(".Tavelo.ini.aZ09xy.tmp"));
+    EXPECT_TRUE(isTemporaryFileName(".a.b.c.000000.tmp"));
+    for (const char* name : {".aZ09xy.tmp", "..aZ09xy.tmp", ".x.aZ09xy", ".x.aZ09xyz.tmp", ".x.aZ09x.tmp",
+                             ".x-aZ09xy.tmp", ".x.aZ 9xy.tmp", "x.aZ09xy.tmp", ".x.aZ09xy.TMP", ""})
+        EXPECT_FALSE(isTemporaryFileName(name)) << name;
 }
 
 TEST(IniFile, ReadOnlyFolderGivesUnableToWrite) {

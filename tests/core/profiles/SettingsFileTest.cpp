@@ -259,5 +259,63 @@ TEST_F(Settings, ClosingWritesOnlyTheOptionsThisInstanceChanged) {
     EXPECT_TRUE(now.startInTray);
 }
 
+// A start-up pass reads the options, then per camera its locks, row order
+// and autoload profile: within one pass the file is read once, and read
+// again only when it was written or replaced meanwhile.
+TEST_F(Settings, APassReadsTheFileOnceUnlessItChanges) {
+    const std::string cameras[] = {"Cam A", "Cam B", "Cam C"};
+    std::string text = "[Tavelo-Settings]\r\nSmoothPTZ=1\r\n";
+    for (const auto& cam : cameras)
+        text += "[" + cam + "]\r\nBrightness_Lock=1\r\nAutoLoadProfile=desk\r\n";
+    ensureFolder(settingsPath().parent_path());
+    writeFile(settingsPath(), text);
+
+    auto readLikeAStartUp = [&] {
+        EXPECT_TRUE(loadGeneralSettings().smoothMotion);
+        for (const auto& cam : cameras) {
+            EXPECT_EQ(readLocks(cam)[prop::Brightness - 1], 1);
+            EXPECT_EQ(loadSortOrder(cam), defaultSortOrder());
+            EXPECT_EQ(autoloadProfileName(cam), "desk");
+            EXPECT_FALSE(autoloadEntryText(cam).empty());
+        }
+    };
+    {
+        const SettingsReadPass pass;
+        const auto before = settingsFileReads();
+        readLikeAStartUp();
+        EXPECT_EQ(settingsFileReads() - before, 1u);
+
+        // A write of ours in the pass: its own read, then one new reading.
+        CameraLocks locks{};
+        locks[prop::Brightness - 1] = 0;
+        ASSERT_TRUE(writeLocks("Cam A", locks));
+        const auto afterWrite = settingsFileReads();
+        EXPECT_EQ(readLocks("Cam A")[prop::Brightness - 1], 0);
+        EXPECT_EQ(readLocks("Cam B")[prop::Brightness - 1], 1);
+        EXPECT_EQ(settingsFileReads() - afterWrite, 1u);
+
+        // Another program replaces the file: the next read sees it.
+        const auto other = settingsPath().parent_path() / "other.tmp";
+        writeFile(other, "[Cam A]\r\nAutoLoadProfile=studio\r\n");
+        std::filesystem::rename(other, settingsPath());
+        EXPECT_EQ(autoloadProfileName("Cam A"), "studio");
+        EXPECT_EQ(autoloadProfileName("Cam B"), "");
+    }
+    // Outside a pass every routine reads the file.
+    const auto before = settingsFileReads();
+    EXPECT_EQ(autoloadProfileName("Cam A"), "studio");
+    EXPECT_EQ(autoloadProfileName("Cam A"), "studio");
+    EXPECT_EQ(settingsFileReads() - before, 2u);
+}
+
+TEST_F(Settings, APassOfAnUnreadableFileReadsDefaults) {
+    ensureFolder(settingsPath().parent_path());
+    ASSERT_EQ(::mkfifo(settingsPath().c_str(), 0600), 0);
+    const SettingsReadPass pass;
+    EXPECT_TRUE(loadGeneralSettings().showLogAfterAutoload);
+    EXPECT_EQ(loadSortOrder("Cam A"), defaultSortOrder());
+    EXPECT_EQ(autoloadProfileName("Cam A"), "");
+}
+
 } // namespace
 } // namespace tavelo
