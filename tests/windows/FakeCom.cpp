@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace tavelo::test::fakecom {
 
@@ -49,6 +50,23 @@ protected:
             --ledger().live;
         return m_refs;
     }
+    // QueryInterface of a fake with one interface: self when iid is one of
+    // iids (the interface and those it derives from), E_NOINTERFACE otherwise.
+    template <class Interface>
+    HRESULT answerQuery(REFIID iid, void** out, Interface* self, std::initializer_list<IID> iids) {
+        if (!alive())
+            return E_UNEXPECTED;
+        if (!out)
+            return E_POINTER;
+        for (const IID& known : iids)
+            if (iid == known) {
+                *out = self;
+                addRef();
+                return S_OK;
+            }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
     template <class T> static T* keep(T* object) {
         graveyard().emplace_back(object);
         return object;
@@ -89,17 +107,7 @@ public:
     static Bag* make(std::shared_ptr<Device> d) { return keep(new Bag(std::move(d))); }
     TAVELO_FAKE_REFCOUNT
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!alive())
-            return E_UNEXPECTED;
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IPropertyBag) {
-            *out = static_cast<IPropertyBag*>(this);
-            addRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return answerQuery(iid, out, static_cast<IPropertyBag*>(this), {IID_IUnknown, IID_IPropertyBag});
     }
     HRESULT STDMETHODCALLTYPE Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
         if (!alive())
@@ -399,17 +407,8 @@ public:
     static Moniker* make(std::shared_ptr<Device> d) { return keep(new Moniker(std::move(d))); }
     TAVELO_FAKE_REFCOUNT
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!alive())
-            return E_UNEXPECTED;
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IMoniker || iid == IID_IPersist || iid == IID_IPersistStream) {
-            *out = static_cast<IMoniker*>(this);
-            addRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return answerQuery(iid, out, static_cast<IMoniker*>(this),
+                           {IID_IUnknown, IID_IMoniker, IID_IPersist, IID_IPersistStream});
     }
     HRESULT STDMETHODCALLTYPE BindToObject(IBindCtx*, IMoniker*, REFIID iid, void** out) override {
         if (!alive())
@@ -474,17 +473,7 @@ public:
     }
     TAVELO_FAKE_REFCOUNT
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!alive())
-            return E_UNEXPECTED;
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IEnumMoniker) {
-            *out = static_cast<IEnumMoniker*>(this);
-            addRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return answerQuery(iid, out, static_cast<IEnumMoniker*>(this), {IID_IUnknown, IID_IEnumMoniker});
     }
     HRESULT STDMETHODCALLTYPE Next(ULONG count, IMoniker** out, ULONG* fetched) override {
         if (!alive())
@@ -531,17 +520,7 @@ public:
     static DevEnum* make(std::vector<std::shared_ptr<Device>> d) { return keep(new DevEnum(std::move(d))); }
     TAVELO_FAKE_REFCOUNT
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!alive())
-            return E_UNEXPECTED;
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ICreateDevEnum) {
-            *out = static_cast<ICreateDevEnum*>(this);
-            addRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return answerQuery(iid, out, static_cast<ICreateDevEnum*>(this), {IID_IUnknown, IID_ICreateDevEnum});
     }
     HRESULT STDMETHODCALLTYPE CreateClassEnumerator(REFCLSID category, IEnumMoniker** out, DWORD) override {
         if (!alive())
@@ -565,17 +544,7 @@ public:
     static FilterFactory* make(std::shared_ptr<Device> d) { return keep(new FilterFactory(std::move(d))); }
     TAVELO_FAKE_REFCOUNT
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!alive())
-            return E_UNEXPECTED;
-        if (!out)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            addRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return answerQuery(iid, out, static_cast<IClassFactory*>(this), {IID_IUnknown, IID_IClassFactory});
     }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (!alive())
