@@ -3,9 +3,7 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 namespace tavelo::test {
@@ -28,18 +26,6 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
 }
 
 } // namespace tavelo::test
