@@ -8,7 +8,7 @@
 
 #include "profiles/AutoLoad.h"
 #include "ui/MainWindow.h"
-#include "ui/StartupSteps.h"
+#include "profiles/StartupSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>

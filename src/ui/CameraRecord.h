@@ -4,6 +4,7 @@
 // history and whether it holds unsaved settings.
 
 #include "camera/Catalogue.h"
+#include "profiles/StartupSteps.h"
 #include "profiles/UndoHistory.h"
 
 #include <array>
@@ -11,9 +12,6 @@
 #include <string>
 
 namespace tavelo {
-
-// Room for this many cameras (indices 0..128); cameras beyond it are not listed.
-inline constexpr int MaxCameras = 129;
 
 struct CameraRecord {
     std::string name;

@@ -5,7 +5,7 @@
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
-#include "ui/StartupSteps.h"
+#include "profiles/StartupSteps.h"
 #include "ui/WindowApplyHost.h"
 
 #include <QCheckBox>

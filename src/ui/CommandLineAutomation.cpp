@@ -9,10 +9,34 @@
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
-#include "ui/StartupSteps.h"
+#include "profiles/StartupSteps.h"
 #include "ui/WindowApplyHost.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
 namespace tavelo {
+
+namespace {
+
+// Ends the program with code once control is back in its event loop. The
+// start-up pass lets pending events run in between its steps (the autoload
+// step among them), where no event loop is running yet and an exit would be
+// lost, so there the request is queued again.
+void exitFromEventLoop(int code) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [code] {
+            if (QThread::currentThread()->loopLevel() == 0)
+                exitFromEventLoop(code);
+            else
+                QCoreApplication::exit(code);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
 
 void MainWindow::runCommandLine() {
     m_commandLineCamera = -1;
@@ -54,6 +78,9 @@ void MainWindow::applyCommandLineFile(const QString& fileName) {
     }
     if (result.outcome != ProfileFileOutcome::Applied)
         return;
+    // A script's run ends once the start-up pass is over and the event loop runs.
+    if (m_state.silent)
+        exitFromEventLoop(appliedExitCode(result));
     // The autoload step of this pass leaves this camera as the file set it.
     m_commandLineCamera = result.camera;
     fillCameraList(QStringLiteral("LoadParamFile"));

@@ -6,7 +6,7 @@
 #include "ui/Icons.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowUi.h"
-#include "ui/StartupSteps.h"
+#include "profiles/StartupSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>

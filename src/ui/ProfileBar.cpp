@@ -6,7 +6,7 @@
 #include "profiles/ProfileFile.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
-#include "ui/StartupSteps.h"
+#include "profiles/StartupSteps.h"
 #include "ui/Widgets.h"
 #include "ui/WindowApplyHost.h"
 

@@ -189,7 +189,9 @@ protected:
         return run(args, options);
     }
     ProcessResult run(const std::vector<std::string>& args, ProcessOptions options) {
-        // The probe hands over the window's log (see logprobe/).
+        // The probe hands over the window's log (see logprobe/); a script's
+        // windowless run writes its log to the file it is given.
+        options.env["TAVELO_SCRIPT_LOG"] = (m_files / "window.log").string();
         options.env["QT_PLUGIN_PATH"] = TAVELO_PROBE_PLUGINS;
         options.env["QT_QPA_GENERIC_PLUGINS"] = "tavelologprobe";
         options.env["TAVELO_PROBE_LOG"] = (m_files / "window.log").string();
@@ -519,9 +521,9 @@ TEST_F(CommandLine, TheCommandLineFileWinsOverTheAutoloadProfileOfItsCamera) {
 }
 
 // A script's run does only what the script can observe: the file and the
-// other cameras' autoload profiles are applied, but no window is built, no
-// camera it has nothing to do with is asked anything and no settings are
-// written.
+// other cameras' autoload profiles are applied, but the UI toolkit is never
+// started (so no window is built), no camera it has nothing to do with is
+// asked anything and no settings are written.
 TEST_F(CommandLine, AScriptRunBuildsNoWindowAndAsksOnlyTheCamerasItChanges) {
     const auto folder = m_home.dataFolder();
     std::filesystem::create_directories(folder / "Tavelo_Demo_Webcam");
@@ -539,9 +541,7 @@ TEST_F(CommandLine, AScriptRunBuildsNoWindowAndAsksOnlyTheCamerasItChanges) {
     expectProfileApplied(m_sim, 0);
     EXPECT_EQ(cameraAt(m_sim, 1)["properties"]["Brightness"]["value"], 50);
     EXPECT_TRUE(logHasInOrder(windowLog(), {"Settings applied successfully", "studio loaded"}));
-    const auto widgets = topLevelWidgets();
-    EXPECT_FALSE(widgets.empty()) << "the log is kept all the same";
-    EXPECT_THAT(widgets, Not(Contains("Form1")));
+    EXPECT_FALSE(std::filesystem::exists(m_files / "windows.txt")) << "the toolkit's probe never ran";
     const auto asked = m_sim.stats()["cameras"];
     EXPECT_TRUE(asked.contains(kPtz));
     EXPECT_FALSE(asked.contains("Tavelo Demo Capture Stick")) << asked.dump(2);

@@ -1,47 +1,74 @@
-#include "ui/ScriptRun.h"
+#include "profiles/ScriptRun.h"
 
 #include "camera/CameraControl.h"
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/SettingsFile.h"
+#include "profiles/StartupSteps.h"
 #include "system/ProgramArgs.h"
-#include "ui/Dialogs.h"
-#include "ui/LogPanel.h"
-#include "ui/MainWindow.h"
-#include "ui/StartupSteps.h"
-#include "ui/WindowApplyHost.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
 
 namespace tavelo {
+
+namespace {
+
+// "12:34:56.789 text", the log's line as the window shows it.
+std::string stampedLine(const std::string& text) {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    char stamp[16] = "";
+    if (const std::tm* local = std::localtime(&seconds))
+        std::strftime(stamp, sizeof stamp, "%H:%M:%S", local);
+    char line[24];
+    std::snprintf(line, sizeof line, "%s.%03d ", stamp, static_cast<int>(millis));
+    return line + text;
+}
+
+} // namespace
+
+void reportToScript(const std::string& text) {
+    std::fprintf(stderr, "Tavelo: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+void ScriptRun::LogFileCloser::operator()(std::FILE* file) const {
+    std::fclose(file);
+}
 
 bool ScriptRun::requested() {
     const CommandLineRequest request = readCommandLine(programArgs());
     return request.silent && request.applyFile && !request.help;
 }
 
-ScriptRun::ScriptRun() : m_log(std::make_unique<LogPanel>(nullptr)) {}
+ScriptRun::ScriptRun() {
+    if (const char* file = std::getenv("TAVELO_SCRIPT_LOG"); file && *file)
+        m_logFile.reset(std::fopen(file, "w"));
+}
 
 ScriptRun::~ScriptRun() = default;
 
-void ScriptRun::start() {
-    addLogLine(programTitle() + QStringLiteral(" started"));
+int ScriptRun::run() {
+    log("Tavelo " TAVELO_VERSION " started");
     initCameraList();
     // A settings file that cannot be read (a FIFO, a device) leaves the defaults.
     if (const std::string report = unreadableSettingsReport(*readSettingsFile(settingsPath())); !report.empty()) {
-        addLogLine(QString::fromStdString(report));
-        std::fprintf(stderr, "Tavelo: %s\n", report.c_str());
+        log(report);
+        reportToScript(report);
     }
     const GeneralSettings options = loadGeneralSettings();
     m_slowdown = slowdownFrom(options);
     m_count = std::min(cameraCount(), static_cast<CamIndex>(MaxCameras));
     if (m_count > 0) {
         for (const std::string& line : cameraProblemLines(m_count))
-            addLogLine(QString::fromStdString(line));
+            log(line);
         // The camera used last is shown first.
         show(firstCameraShown(options.lastCameraUsed, m_count));
     }
@@ -50,22 +77,18 @@ void ScriptRun::start() {
     // that code.
     const CommandLineRequest request = readCommandLine(programArgs());
     for (const auto& line : request.logLines)
-        addLogLine(QString::fromStdString(line));
+        log(line);
     ProfileFileResult result;
     try {
         // Ends the program at once unless the file was applied.
         result = applyCommandLineProfile(request.fileName, true, *this);
     } catch (const std::exception& e) {
         // The script learns that the file was not applied as asked.
-        Dialogs::showMessage(nullptr, QString::fromStdString(e.what()));
-        exitFromEventLoop(exitcode::AppliedWithErrors);
-        return;
+        reportToScript(e.what());
+        return exitcode::AppliedWithErrors;
     }
     autoload(result.camera);
-}
-
-void ScriptRun::addLogLine(const QString& text) {
-    m_log->addLogLine(text);
+    return appliedExitCode(result);
 }
 
 const CameraSupport& ScriptRun::supportOf(CamIndex cam) {
@@ -79,7 +102,7 @@ const CameraSupport& ScriptRun::supportOf(CamIndex cam) {
 // log line and, for a camera with settings, its profile folder.
 void ScriptRun::show(CamIndex cam) {
     m_shown = cam;
-    addLogLine(QStringLiteral("Camera changed to ") + QString::fromStdString(cameraIdentity(cam, 1)));
+    log("Camera changed to " + cameraIdentity(cam, 1));
     const auto probed = m_support.find(cam);
     if (!(probed != m_support.end() ? hasAdjustableProperty(probed->second) : hasAdjustableProperty(cam)))
         return;
@@ -118,28 +141,29 @@ void ScriptRun::loadAutoloadProfile(CamIndex cam, const std::string& name) {
             return;
         const auto file = profileFilePath(folder, name);
         if (const auto problem = profileLoadProblem(file, name)) {
-            addLogLine(QString::fromStdString(*problem));
+            log(*problem);
             return;
         }
         const ProfileApplyResult result =
             applyProfile(cameraControl(), cam, support, ProfileReader(*file), m_slowdown, *this);
         if (const auto line = profileLoadedLine(name, result))
-            addLogLine(QString::fromStdString(*line));
+            log(*line);
     } catch (const std::exception& e) {
-        Dialogs::showMessage(nullptr, QString::fromStdString(e.what()));
+        reportToScript(e.what());
     }
 }
 
-void ScriptRun::processMessages() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 void ScriptRun::pause(std::chrono::milliseconds duration) {
-    waitKeepingWindowAlive(duration);
+    std::this_thread::sleep_for(duration);
 }
 
 void ScriptRun::log(const std::string& line) {
-    addLogLine(QString::fromStdString(line));
+    if (!m_logFile)
+        return;
+    const std::string stamped = stampedLine(line) + '\n';
+    std::fputs(stamped.c_str(), m_logFile.get());
+    // Kept whole when a code ends the program at once.
+    std::fflush(m_logFile.get());
 }
 
 void ScriptRun::selectCamera(CamIndex cam) {

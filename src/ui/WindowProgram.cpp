@@ -1,3 +1,6 @@
+// The window program: everything but a script's windowless apply, which the
+// program's main runs without loading this module (and the UI toolkit).
+
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
 #include "system/InstanceRole.h"
@@ -8,10 +11,11 @@
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
-#include "ui/ScriptRun.h"
+#include "profiles/ScriptRun.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +51,11 @@ bool displayReachable() {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+// The module's entry, which the program's main looks up by this name.
+extern "C" Q_DECL_EXPORT int tavelo_run_window(int argc, char* argv[]);
+
+int tavelo_run_window(int argc, char* argv[]) {
+    // This module keeps its own copy of the core's state.
     tavelo::setProgramArgs(argc, argv);
     const bool silent = tavelo::firstTwoArgsEqual("-silent");
     if (tavelo::readCommandLine(tavelo::programArgs()).help) {
@@ -87,15 +95,6 @@ int main(int argc, char* argv[]) {
             tavelo::SingleInstance::serverNameFor(QString::fromStdString(tavelo::dataFolder().string())));
         if (instance->claim() == tavelo::SingleInstance::Role::Second)
             return 0;
-    }
-
-    // A script applying a profile file needs no window: the same start-up
-    // steps run without one. It runs beside a running instance, as above,
-    // and a signal ends it at once: it has no settings of its own to write.
-    if (silent && tavelo::ScriptRun::requested()) {
-        tavelo::ScriptRun run;
-        run.start();
-        return QApplication::exec();
     }
 
     // Installed before the window's start-up pass, so an end asked for during

@@ -19,6 +19,9 @@ namespace tavelo {
 
 struct GeneralSettings;
 
+// Room for this many cameras (indices 0..128); cameras beyond it are not listed.
+inline constexpr int MaxCameras = 129;
+
 // The longest pause between the steps of a slow move, in milliseconds.
 constexpr int MaxSmoothingPause = 128;
 
@@ -41,14 +44,15 @@ std::vector<std::string> cameraProblemLines(CamIndex count);
 // The camera shown first: the one used last, when it is still listed.
 CamIndex firstCameraShown(std::int32_t lastCameraUsed, CamIndex count);
 
-// Applies the profile file named on the command line. In silent mode the
-// program then ends with the script's exit code: at once when nothing was
-// applied, otherwise from the event loop once the start-up pass is over.
-// Passes on what applyProfileFile throws.
+// Applies the profile file named on the command line. In silent mode a
+// file that was not applied ends the program at once with the script's exit
+// code; after an applied one the start-up pass goes on, and the program ends
+// with appliedExitCode once it is over. Passes on what applyProfileFile
+// throws.
 ProfileFileResult applyCommandLineProfile(const std::string& fileName, bool silent, ProfileApplyHost& host);
 
-// Ends the program with code once control is back in its event loop.
-void exitFromEventLoop(int code);
+// The exit code of a silent run whose command-line file was applied.
+int appliedExitCode(const ProfileFileResult& result);
 
 // One camera of the autoload step.
 struct AutoloadStep {

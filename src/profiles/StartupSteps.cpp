@@ -1,14 +1,10 @@
-#include "ui/StartupSteps.h"
+#include "profiles/StartupSteps.h"
 
 #include "camera/CameraControl.h"
 #include "profiles/AutoLoad.h"
 #include "profiles/CommandLine.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/SettingsFile.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -92,21 +88,6 @@ CamIndex firstCameraShown(std::int32_t lastCameraUsed, CamIndex count) {
     return lastCameraUsed < 0 || lastCameraUsed > count - 1 ? 0 : lastCameraUsed;
 }
 
-// Start-up lets pending events run in between its steps (the autoload step
-// among them), where no event loop is running yet and an exit would be lost,
-// so there the request is queued again.
-void exitFromEventLoop(int code) {
-    QMetaObject::invokeMethod(
-        qApp,
-        [code] {
-            if (QThread::currentThread()->loopLevel() == 0)
-                exitFromEventLoop(code);
-            else
-                QCoreApplication::exit(code);
-        },
-        Qt::QueuedConnection);
-}
-
 ProfileFileResult applyCommandLineProfile(const std::string& fileName, bool silent, ProfileApplyHost& host) {
     const ProfileFileResult result = applyProfileFile(cameraControl(), fileName, silent, host);
     if (!silent)
@@ -122,11 +103,13 @@ ProfileFileResult applyCommandLineProfile(const std::string& fileName, bool sile
         std::fprintf(stderr, "Tavelo: No camera found that matches file data (name or id)\n");
         endAtOnce(exitcode::NoMatchingCamera);
     case ProfileFileOutcome::Applied:
-        // Ends once the start-up pass is over and the event loop runs.
-        exitFromEventLoop(result.hadErrors ? exitcode::AppliedWithErrors : exitcode::Applied);
         break;
     }
     return result;
+}
+
+int appliedExitCode(const ProfileFileResult& result) {
+    return result.hadErrors ? exitcode::AppliedWithErrors : exitcode::Applied;
 }
 
 std::vector<AutoloadStep> autoloadSteps(const std::vector<std::string>& cameraNames, CamIndex commandLineCamera) {
