@@ -24,11 +24,22 @@ void CameraControl::trace(const std::string&) const {
 void CameraControl::initCameraList() {
     m_camera.reset();
     m_camera = std::make_unique<DeviceLayer>(m_factory());
+    m_camera->setReadingPass(m_readingPasses > 0);
     m_list = m_camera->devices();
 }
 
 void CameraControl::freeDeviceLayer() {
     m_camera.reset();
+}
+
+void CameraControl::beginReadingPass() {
+    if (m_readingPasses++ == 0 && m_camera)
+        m_camera->setReadingPass(true);
+}
+
+void CameraControl::endReadingPass() {
+    if (m_readingPasses > 0 && --m_readingPasses == 0 && m_camera)
+        m_camera->setReadingPass(false);
 }
 
 std::int32_t CameraControl::cameraCount() const {
@@ -218,7 +229,7 @@ bool CameraControl::propertyAuto(CamIndex cam, PropNo no) {
 }
 
 bool CameraControl::isPropertyAutoCapable(CamIndex cam, PropNo no) {
-    auto range = propertyRange(cam, no);
+    auto range = knownPropertyRange(cam, no);
     return range && range->autoCapable && range->manualCapable;
 }
 

@@ -29,6 +29,23 @@ public:
     void initCameraList();
     void freeDeviceLayer();
 
+    // A reading pass (a window's start-up, a refresh): each property of a
+    // camera is read from the driver once for the whole pass, until something
+    // is written to the camera or it reports a change. Passes nest; the
+    // answers are forgotten when the outermost ends.
+    void beginReadingPass();
+    void endReadingPass();
+    class ReadingPass {
+    public:
+        explicit ReadingPass(CameraControl& facade) : m_facade(facade) { m_facade.beginReadingPass(); }
+        ~ReadingPass() { m_facade.endReadingPass(); }
+        ReadingPass(const ReadingPass&) = delete;
+        ReadingPass& operator=(const ReadingPass&) = delete;
+
+    private:
+        CameraControl& m_facade;
+    };
+
     std::int32_t cameraCount() const;
     const CaptureDeviceList& cameraList() const { return m_list; }
     // 1 friendly name, 2 device path, 3 description; "NIL - Driver error"
@@ -50,6 +67,7 @@ public:
     std::int32_t propertyMax(CamIndex cam, PropNo no);
     std::int32_t propertyStep(CamIndex cam, PropNo no);
     bool propertyAuto(CamIndex cam, PropNo no);
+    // From the range the camera's binding knows.
     bool isPropertyAutoCapable(CamIndex cam, PropNo no);
     void setPropertyAuto(CamIndex cam, PropNo no, bool autoOn);
     std::int32_t cameraFrequency(CamIndex cam);
@@ -63,8 +81,10 @@ public:
     // without a name or a number outside 1..17 gives nullopt.
     std::optional<PropertyReading> readProperty(CamIndex cam, PropNo no);
     std::optional<PropertyRange> propertyRange(CamIndex cam, PropNo no);
-    // The range as the camera's binding knows it: read once per binding and
-    // again after the stack reports a range change (see takeCameraEvents).
+    // The range as the camera's binding knows it: read once per binding (a
+    // camera keeps its binding until the list is built again or it answers
+    // that it is gone) and again after the stack reports a range change (see
+    // takeCameraEvents).
     std::optional<PropertyRange> knownPropertyRange(CamIndex cam, PropNo no);
     // Changes the camera reported on its own (other programs, unplugging);
     // empty on stacks without change events.
@@ -94,6 +114,7 @@ private:
     StackFactory m_factory;
     std::unique_ptr<DeviceLayer> m_camera;
     CaptureDeviceList m_list;
+    int m_readingPasses = 0;
     std::function<void()> m_processMessages;
     std::function<void(std::chrono::milliseconds)> m_sleep;
 };

@@ -37,6 +37,8 @@ CaptureDeviceList DeviceLayer::devices() {
     CaptureDeviceList list;
     trace("Entered GetDevices");
     m_listed.clear();
+    // A new listing binds every device afresh.
+    m_bindings.clear();
     std::vector<std::unique_ptr<DeviceMoniker>> monikers;
     try {
         if (hr::failed(m_stack->enumerateVideoInputs(monikers)) || monikers.empty())
@@ -117,10 +119,27 @@ void DeviceLayer::setDeviceName(const std::string& name, const std::string& labe
     if (name == m_deviceName)
         return;
     m_deviceName = name;
-    forgetRanges();
-    m_videoProcAmp.reset();
-    m_cameraControl.reset();
-    m_filter.reset();
+    if (name.empty())
+        return;
+    // A binding kept from before: what the device reported while another
+    // was selected is taken now, as a new binding would not report it either.
+    // One whose device went away is bound afresh.
+    Binding& kept = binding();
+    if (!kept.filter)
+        return;
+    if (kept.gone) {
+        m_bindings.erase(m_deviceName);
+        return;
+    }
+    for (const auto& event : kept.filter->takeEvents()) {
+        if (event.kind == ControlEvent::Kind::DeviceGone) {
+            m_bindings.erase(m_deviceName);
+            return;
+        }
+        if (event.kind == ControlEvent::Kind::Range)
+            forgetRanges();
+        forgetPassAnswers();
+    }
 }
 
 std::shared_ptr<CaptureFilter> DeviceLayer::bindDevice(const std::string& name) {
@@ -167,13 +186,23 @@ std::shared_ptr<CaptureFilter> DeviceLayer::bindFrom(const std::vector<std::uniq
 }
 
 std::shared_ptr<CaptureFilter> DeviceLayer::captureFilter() {
-    if (!m_filter)
-        m_filter = bindDevice(m_deviceName);
-    return m_filter;
+    Binding& bound = binding();
+    if (!bound.filter) {
+        bound.filter = bindDevice(m_deviceName);
+    } else if (bound.gone) {
+        // Bound afresh once the device is back; until then the old binding
+        // answers, as the device's calls did when it went.
+        if (auto fresh = bindDevice(m_deviceName)) {
+            bound = Binding{};
+            bound.filter = std::move(fresh);
+        }
+    }
+    return bound.filter;
 }
 
 std::shared_ptr<PropertySet> DeviceLayer::propertyInterface(PropertyInterface which) {
-    auto& cache = which == PropertyInterface::VideoProcAmp ? m_videoProcAmp : m_cameraControl;
+    Binding& bound = binding();
+    auto& cache = which == PropertyInterface::VideoProcAmp ? bound.videoProcAmp : bound.cameraControl;
     if (!cache) {
         if (auto filter = captureFilter())
             cache = filter->queryInterface(which);
@@ -203,36 +232,64 @@ std::shared_ptr<PropertySet> DeviceLayer::interfaceCheck(PropertyInterface which
     return set;
 }
 
+void DeviceLayer::checkResult(HResult code) {
+    if (code == hr::DeviceNotConnected)
+        binding().gone = true;
+    checkDriverResult(m_stack.get(), code);
+}
+
+HResult DeviceLayer::getOnce(const CatalogueEntry& property, PropertySet& set, PropertyReading& reading) {
+    auto& answer = binding().passAnswers[static_cast<std::size_t>(property.number - 1)];
+    if (m_readingPass && answer) {
+        reading = answer->reading;
+        return answer->code;
+    }
+    const HResult code = set.get(property.propertyId, reading.value, reading.flags);
+    // Only what the device will answer again: its reading, or that it does
+    // not have the property.
+    if (m_readingPass && (hr::succeeded(code) || code == hr::PropIdUnsupported || code == hr::PropSetUnsupported))
+        answer = PassAnswer{code, reading};
+    return code;
+}
+
+void DeviceLayer::setReadingPass(bool on) {
+    m_readingPass = on;
+    if (!on)
+        for (auto& [name, bound] : m_bindings)
+            bound.passAnswers.fill(std::nullopt);
+}
+
 PropertyReading DeviceLayer::read(const CatalogueEntry& property) {
     deviceCheck();
     auto set = interfaceCheck(property.interface);
     PropertyReading reading;
-    checkDriverResult(m_stack.get(), set->get(property.propertyId, reading.value, reading.flags));
+    checkResult(getOnce(property, *set, reading));
     return reading;
 }
 
 void DeviceLayer::setValue(const CatalogueEntry& property, std::int32_t value) {
     deviceCheck();
     auto set = interfaceCheck(property.interface);
+    forgetPassAnswers();
     PropertyReading current;
-    checkDriverResult(m_stack.get(), set->get(property.propertyId, current.value, current.flags));
-    checkDriverResult(m_stack.get(), set->set(property.propertyId, value, current.flags));
+    checkResult(set->get(property.propertyId, current.value, current.flags));
+    checkResult(set->set(property.propertyId, value, current.flags));
 }
 
 void DeviceLayer::setAutoMode(const CatalogueEntry& property, bool on) {
     deviceCheck();
     auto set = interfaceCheck(property.interface);
+    forgetPassAnswers();
     PropertyReading current;
-    checkDriverResult(m_stack.get(), set->get(property.propertyId, current.value, current.flags));
-    checkDriverResult(m_stack.get(),
-                      set->set(property.propertyId, current.value, on ? modeflags::Auto : modeflags::Manual));
+    checkResult(set->get(property.propertyId, current.value, current.flags));
+    checkResult(set->set(property.propertyId, current.value, on ? modeflags::Auto : modeflags::Manual));
 }
 
 PropertyRange DeviceLayer::range(const CatalogueEntry& property) {
     deviceCheck();
     auto set = interfaceCheck(property.interface);
     RawRange raw;
-    checkDriverResult(m_stack.get(), set->getRange(property.propertyId, raw));
+    checkResult(set->getRange(property.propertyId, raw));
     return {raw.min,
             raw.max,
             raw.step,
@@ -243,23 +300,28 @@ PropertyRange DeviceLayer::range(const CatalogueEntry& property) {
 
 PropertyRange DeviceLayer::freshRange(const CatalogueEntry& property) {
     const PropertyRange fresh = range(property);
-    m_knownRanges[static_cast<std::size_t>(property.number - 1)] = fresh;
+    binding().knownRanges[static_cast<std::size_t>(property.number - 1)] = fresh;
     return fresh;
 }
 
 PropertyRange DeviceLayer::knownRange(const CatalogueEntry& property) {
-    const auto& known = m_knownRanges[static_cast<std::size_t>(property.number - 1)];
+    const auto known = binding().knownRanges[static_cast<std::size_t>(property.number - 1)];
     return known ? *known : freshRange(property);
 }
 
 void DeviceLayer::forgetRanges() {
-    m_knownRanges.fill(std::nullopt);
+    binding().knownRanges.fill(std::nullopt);
 }
 
 std::vector<ControlEvent> DeviceLayer::takeEvents() {
-    if (m_deviceName.empty() || !m_filter)
+    if (m_deviceName.empty())
         return {};
-    auto events = m_filter->takeEvents();
+    const auto filter = binding().filter;
+    if (!filter)
+        return {};
+    auto events = filter->takeEvents();
+    if (!events.empty())
+        forgetPassAnswers();
     for (const auto& event : events)
         if (event.kind == ControlEvent::Kind::Range || event.kind == ControlEvent::Kind::DeviceGone)
             forgetRanges();
@@ -271,12 +333,11 @@ bool DeviceLayer::supported(const CatalogueEntry& property) {
     auto set = propertyInterface(property.interface);
     if (!set)
         return false;
-    std::int32_t value = 0;
-    std::int32_t flags = 0;
-    const HResult result = set->get(property.propertyId, value, flags);
+    PropertyReading reading;
+    const HResult result = getOnce(property, *set, reading);
     // A device that went away answers nothing about its properties.
     if (result == hr::DeviceNotConnected)
-        checkDriverResult(m_stack.get(), result);
+        checkResult(result);
     return result != hr::PropIdUnsupported && result != hr::PropSetUnsupported;
 }
 
@@ -336,7 +397,11 @@ void DeviceLayer::showPropertyDialog() {
     std::shared_ptr<CaptureFilter> filter = captureFilter();
     if (!filter->hasPropertyPages())
         throw DeviceLayerError("Cannot retrieve 'ISpecifyPropertyPages' interface");
-    checkDriverResult(m_stack.get(), filter->showPropertyPages(displayName()));
+    // The user may change anything there.
+    forgetPassAnswers();
+    const HResult shown = filter->showPropertyPages(displayName());
+    forgetPassAnswers();
+    checkResult(shown);
     trace(" ");
 }
 

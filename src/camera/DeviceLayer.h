@@ -1,15 +1,17 @@
 #pragma once
 
 // The device layer: the one component that talks to a camera stack. It lists
-// the devices, binds one by friendly name or device path (caching the binding
-// until another device is selected) and reads and writes every catalogue
-// property through the stack's primitives.
+// the devices, binds one by friendly name or device path (keeping the binding
+// of every device bound since the last listing, until that device answers
+// that it is gone) and reads and writes every catalogue property through the
+// stack's primitives.
 
 #include "camera/CameraErrors.h"
 #include "camera/CameraStack.h"
 #include "camera/Catalogue.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,12 +59,14 @@ public:
     const CameraStack& stack() const { return *m_stack; }
 
     // Enumerates anew on every call; never raises. The devices listed are
-    // kept for bindDevice.
+    // kept for bindDevice; the bindings of the listing before are dropped.
     CaptureDeviceList devices();
 
     const std::string& deviceName() const { return m_deviceName; }
-    // Selects a device by friendly name or device path. Selecting the current
-    // name keeps the binding; another name drops it. label, when given, names
+    // Selects a device by friendly name or device path. A device bound since
+    // the last listing keeps its binding (interfaces and known ranges) when
+    // it is selected again; changes it reported meanwhile are taken then (a
+    // range change makes its known ranges stale). label, when given, names
     // the device in messages and captions in place of the name.
     void setDeviceName(const std::string& name, const std::string& label = {});
 
@@ -71,7 +75,9 @@ public:
     // null when none matches or binding fails.
     std::shared_ptr<CaptureFilter> bindDevice(const std::string& name);
 
-    // Cached binding of deviceName, bound on first use.
+    // Cached binding of deviceName, bound on first use and again after the
+    // device answered that it is gone (the old binding stays while binding
+    // fails).
     std::shared_ptr<CaptureFilter> captureFilter();
     std::shared_ptr<PropertySet> videoProcAmpInterface();
     std::shared_ptr<PropertySet> cameraControlInterface();
@@ -95,6 +101,12 @@ public:
     // range change makes the known ranges stale.
     std::vector<ControlEvent> takeEvents();
 
+    // While a reading pass runs (a window's start-up), each property of a
+    // device is read from the driver once: later reads and support checks of
+    // the pass take that answer, until something is written to the device or
+    // it reports a change. Ending the pass forgets the answers.
+    void setReadingPass(bool on);
+
     PowerLineFrequency powerLineFrequency();
     void setPowerLineFrequency(PowerLineFrequency frequency);
     bool powerLineFrequencySupported();
@@ -109,8 +121,30 @@ public:
     void trace(std::string_view line) const;
 
 private:
+    // What one Get answered during a reading pass.
+    struct PassAnswer {
+        HResult code = hr::Ok;
+        PropertyReading reading;
+    };
+    // Everything kept of one bound device.
+    struct Binding {
+        std::shared_ptr<CaptureFilter> filter;
+        std::shared_ptr<PropertySet> videoProcAmp;
+        std::shared_ptr<PropertySet> cameraControl;
+        std::array<std::optional<PropertyRange>, PropertyCount> knownRanges;
+        std::array<std::optional<PassAnswer>, PropertyCount> passAnswers;
+        bool gone = false; // a call answered that the device is not connected
+    };
+
     static std::shared_ptr<CaptureFilter> bindFrom(const std::vector<std::unique_ptr<DeviceMoniker>>& monikers,
                                                    const std::string& name);
+    Binding& binding() { return m_bindings[m_deviceName]; }
+    // Raises for a failed code; a device that answers it is gone is bound
+    // afresh on its next use (and when it is selected again).
+    void checkResult(HResult code);
+    // Get, or during a reading pass the answer the pass already has.
+    HResult getOnce(const CatalogueEntry& property, PropertySet& set, PropertyReading& reading);
+    void forgetPassAnswers() { binding().passAnswers.fill(std::nullopt); }
     void deviceCheck();
     std::shared_ptr<PropertySet> interfaceCheck(PropertyInterface which);
     std::shared_ptr<PropertySet> propertyInterface(PropertyInterface which);
@@ -120,10 +154,8 @@ private:
     std::vector<std::unique_ptr<DeviceMoniker>> m_listed; // of the last devices()
     std::string m_deviceName;
     std::string m_label;
-    std::shared_ptr<CaptureFilter> m_filter;
-    std::shared_ptr<PropertySet> m_videoProcAmp;
-    std::shared_ptr<PropertySet> m_cameraControl;
-    std::array<std::optional<PropertyRange>, PropertyCount> m_knownRanges;
+    std::map<std::string, Binding> m_bindings; // by device name, since the last listing
+    bool m_readingPass = false;
 };
 
 } // namespace tavelo

@@ -290,8 +290,9 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
                 traceLog(QString());
                 traceLog(QLatin1Char(' ') + name + QStringLiteral(" made visible"));
                 row.value->setText(QString::number(value));
+                // The range as the binding knows it: no driver call unless it changed.
                 const PropertyRange range =
-                    cameraControl().propertyRange(m_state.activeCamera, i).value_or(PropertyRange{-1, -1, -1, 0});
+                    cameraControl().knownPropertyRange(m_state.activeCamera, i).value_or(PropertyRange{-1, -1, -1, 0});
                 {
                     // Code sets the slider; only the user's changes go to the camera.
                     const QSignalBlocker blocker(row.slider);

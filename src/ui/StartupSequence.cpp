@@ -61,8 +61,10 @@ QString MainWindow::stackName() const {
 void MainWindow::runStartup(QObject* sender) {
     // sender is null for the pass at program start, the refresh button for a refresh.
     const bool programStart = sender == nullptr;
-    // The pass reads the settings file once, however many steps read from it.
+    // The pass reads the settings file once, however many steps read from it,
+    // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;
+    const CameraControl::ReadingPass readingPass(cameraControl());
     // 1-3: hidden until ready.
     ui.mainPanel->hide();
     ui.hotkeySelector->hide();

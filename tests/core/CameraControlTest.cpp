@@ -247,7 +247,10 @@ TEST_F(Facade, ListingAllPropertiesOfOneCameraBindsOnce) {
     EXPECT_EQ(file.count("Tavelo Demo PTZ Pro", "bind"), 1);
     facade.propertyValue(1, prop::Brightness);
     facade.propertyValue(0, prop::Brightness);
-    EXPECT_EQ(file.count("Tavelo Demo PTZ Pro", "bind"), 2) << "switching cameras rebinds";
+    EXPECT_EQ(file.count("Tavelo Demo PTZ Pro", "bind"), 1) << "switching back keeps the binding";
+    facade.initCameraList();
+    facade.propertyValue(0, prop::Brightness);
+    EXPECT_EQ(file.count("Tavelo Demo PTZ Pro", "bind"), 2) << "a new list binds afresh";
     ::unsetenv("TAVELO_SIM_STATS");
     ::unsetenv("TAVELO_SIM_CAMERAS");
 }
@@ -268,7 +271,9 @@ TEST_F(Facade, KnownRangesAreReadOncePerBinding) {
     EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 400) << "a fresh read updates what is known";
     file.property("Tavelo Demo PTZ Pro", "Zoom")["max"] = 300;
     file.save();
-    facade.propertyValue(1, prop::Brightness); // another camera: the binding goes
+    facade.propertyValue(1, prop::Brightness); // another camera: the binding stays
+    EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 400);
+    facade.initCameraList(); // a new list: the binding goes
     EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 300);
     EXPECT_FALSE(facade.knownPropertyRange(0, prop::Frequency));
     ::unsetenv("TAVELO_SIM_STATS");

@@ -253,24 +253,97 @@ TEST_F(TFCameraSim, PowerLineFrequencyMapsRawValues) {
     EXPECT_EQ(file.property(kPtz, "Frequency")["value"], 0);
 }
 
-TEST_F(TFCameraSim, BindingIsCachedPerDeviceAndDroppedOnSwitch) {
-    file.activate();
-    DeviceLayer counted(std::make_unique<SimCameraStack>(file.path().string()));
+// Binding counts and driver calls of the simulated stack, per camera.
+class TFCameraBindings : public TFCameraSim {
+protected:
+    void SetUp() override {
+        file.activate();
+        counted.devices();
+    }
+    void TearDown() override {
+        ::unsetenv("TAVELO_SIM_STATS");
+        ::unsetenv("TAVELO_SIM_CAMERAS");
+    }
+    DeviceLayer counted{std::make_unique<SimCameraStack>(file.path().string())};
+};
+
+TEST_F(TFCameraBindings, SwitchingBackReusesTheBindingAndItsKnownRanges) {
     counted.setDeviceName(kPtz);
     for (const auto& e : catalogue())
         if (isOrdinaryProperty(e.number))
             counted.supported(e);
-    counted.setDeviceName(kPtz); // same name again: binding kept
-    counted.value(entry(prop::Brightness));
-    EXPECT_EQ(file.count(kPtz, "bind"), 1);
+    EXPECT_EQ(counted.knownRange(entry(prop::Zoom)).max, 500);
     counted.setDeviceName(kWebcam);
     counted.value(entry(prop::Brightness));
     counted.setDeviceName(kPtz);
     counted.value(entry(prop::Brightness));
-    EXPECT_EQ(file.count(kPtz, "bind"), 2);
+    EXPECT_EQ(counted.knownRange(entry(prop::Zoom)).max, 500);
+    EXPECT_EQ(file.count(kPtz, "bind"), 1);
+    EXPECT_EQ(file.count(kPtz, "range"), 1);
     EXPECT_EQ(file.count(kWebcam, "bind"), 1);
-    ::unsetenv("TAVELO_SIM_STATS");
-    ::unsetenv("TAVELO_SIM_CAMERAS");
+}
+
+TEST_F(TFCameraBindings, ARangeChangeReportedWhileAnotherCameraWasSelectedIsReadAgain) {
+    counted.setDeviceName(kPtz);
+    ASSERT_GE(counted.captureFilter()->eventHandle(), 0);
+    EXPECT_EQ(counted.knownRange(entry(prop::Zoom)).max, 500);
+    counted.setDeviceName(kWebcam);
+    file.property(kPtz, "Zoom")["max"] = 400;
+    file.save();
+    counted.setDeviceName(kPtz);
+    EXPECT_EQ(counted.knownRange(entry(prop::Zoom)).max, 400);
+    EXPECT_EQ(file.count(kPtz, "bind"), 1);
+}
+
+TEST_F(TFCameraBindings, ADeviceGoneAnswerMakesTheNextUseBindAfresh) {
+    counted.setDeviceName(kPtz);
+    counted.value(entry(prop::Brightness));
+    file.camera(kPtz)["present"] = false;
+    file.save();
+    EXPECT_THROW(counted.value(entry(prop::Brightness)), DriverCallError);
+    // Binding afresh fails while it is away: the old binding answers as before.
+    EXPECT_THROW(counted.value(entry(prop::Brightness)), DriverCallError);
+    file.camera(kPtz)["present"] = true;
+    file.save();
+    EXPECT_EQ(counted.value(entry(prop::Brightness)), 0);
+    EXPECT_EQ(file.count(kPtz, "bind"), 3) << "the first, the one tried while away, the fresh one";
+    counted.value(entry(prop::Brightness));
+    EXPECT_EQ(file.count(kPtz, "bind"), 3);
+}
+
+TEST_F(TFCameraBindings, ANewListingDropsEveryBinding) {
+    for (const auto& name : {kPtz, kWebcam, kPtz}) {
+        counted.setDeviceName(name);
+        counted.knownRange(entry(prop::Brightness));
+    }
+    counted.devices();
+    for (const auto& name : {kWebcam, kPtz}) {
+        counted.setDeviceName(name);
+        counted.knownRange(entry(prop::Brightness));
+    }
+    EXPECT_EQ(file.count(kPtz, "bind"), 2);
+    EXPECT_EQ(file.count(kWebcam, "bind"), 2);
+    EXPECT_EQ(file.count(kPtz, "range"), 2);
+}
+
+TEST_F(TFCameraBindings, AReadingPassAsksEachPropertyOnceUntilAWrite) {
+    const auto& brightness = entry(prop::Brightness);
+    counted.setReadingPass(true);
+    counted.setDeviceName(kPtz);
+    EXPECT_TRUE(counted.supported(brightness));
+    file.property(kPtz, "Brightness")["value"] = 7; // another program, within the pass
+    file.save();
+    EXPECT_EQ(counted.value(brightness), 0) << "the answer the pass already has";
+    counted.setValue(entry(prop::Contrast), 60); // a write: the device is asked again
+    EXPECT_EQ(counted.value(brightness), 7);
+    EXPECT_EQ(counted.value(brightness), 7);
+    counted.setReadingPass(false);
+    file.property(kPtz, "Brightness")["value"] = 8;
+    file.save();
+    EXPECT_EQ(counted.value(brightness), 8);
+    EXPECT_EQ(counted.value(brightness), 8);
+    // supported, the write's own, once after the write, twice after the pass
+    EXPECT_EQ(file.count(kPtz, "get"), 5);
 }
 
 TEST_F(TFCameraSim, UnpluggedAfterBindingFailsWithDeviceGone) {
