@@ -199,6 +199,44 @@ int V4l2Session::get(std::uint32_t id, std::int64_t& value) {
     return result;
 }
 
+void V4l2Session::getMany(const std::vector<std::uint32_t>& ids,
+                          std::map<std::uint32_t, std::pair<int, std::int64_t>>& out) {
+    std::map<std::uint32_t, std::vector<v4l2_ext_control>> byClass;
+    std::vector<std::uint32_t> alone;
+    for (const std::uint32_t id : ids) {
+        v4l2_query_ext_ctrl q{};
+        if (out.count(id))
+            continue;
+        out[id] = {-EINVAL, 0};
+        if (query(id, q) != 0 || q.type == V4L2_CTRL_TYPE_INTEGER64 || (q.flags & V4L2_CTRL_FLAG_WRITE_ONLY)) {
+            alone.push_back(id);
+            continue;
+        }
+        v4l2_ext_control control{};
+        control.id = id;
+        byClass[V4L2_CTRL_ID2WHICH(id)].push_back(control);
+    }
+    for (auto& [which, controls] : byClass) {
+        if (controls.size() == 1 || m_gone) {
+            for (const auto& control : controls)
+                alone.push_back(control.id);
+            continue;
+        }
+        if (track(m_device->getControls(controls)) == 0) {
+            for (const auto& control : controls)
+                out[control.id] = {0, control.value};
+        } else {
+            for (const auto& control : controls) // refused: each on its own, with its own answer
+                alone.push_back(control.id);
+        }
+    }
+    for (const std::uint32_t id : alone) {
+        std::int64_t value = 0;
+        const int result = get(id, value);
+        out[id] = {result, value};
+    }
+}
+
 int V4l2Session::set(std::uint32_t id, std::int64_t& value) {
     if (m_gone)
         return -ENODEV;

@@ -44,6 +44,10 @@ public:
     std::string menuText(std::uint32_t id, std::int64_t index, bool integerMenu);
 
     int get(std::uint32_t id, std::int64_t& value);
+    // The values of several controls, one G_EXT_CTRLS per control class;
+    // where the driver refuses a batch, each control of it is read alone.
+    // out[id]: the result (0 or a negative errno) and the value.
+    void getMany(const std::vector<std::uint32_t>& ids, std::map<std::uint32_t, std::pair<int, std::int64_t>>& out);
     int set(std::uint32_t id, std::int64_t& value);
 
     // Forget cached descriptions (a range or flags change was reported): the

@@ -224,9 +224,28 @@ int FakeV4l2Device::queryMenu(v4l2_querymenu& item) {
     return 0;
 }
 
+int FakeV4l2Device::getControls(std::vector<v4l2_ext_control>& controls) {
+    if (int r = enter())
+        return r;
+    ++m_camera->batchReads;
+    if (m_camera->noBatch && controls.size() > 1)
+        return -EINVAL;
+    for (auto& control : controls) {
+        std::int64_t value = 0;
+        if (const int result = readValue(control.id, value); result != 0)
+            return result;
+        control.value = static_cast<std::int32_t>(value);
+    }
+    return 0;
+}
+
 int FakeV4l2Device::getControl(std::uint32_t id, std::int64_t& value, bool) {
     if (int r = enter())
         return r;
+    return readValue(id, value);
+}
+
+int FakeV4l2Device::readValue(std::uint32_t id, std::int64_t& value) {
     if (m_camera->noControlIoctls)
         return -ENOTTY;
     auto it = m_camera->controls.find(id);

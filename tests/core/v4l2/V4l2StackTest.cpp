@@ -8,6 +8,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace tavelo::test {
@@ -126,6 +128,40 @@ TEST(V4l2Stack, OneWalkOfTheControlsAnswersEveryQuery) {
         } else {
             EXPECT_EQ(supported, walked);
         }
+    }
+}
+
+// One G_EXT_CTRLS per control class reads every value and auto state; a
+// driver that refuses the batch is read one control at a time. Either way
+// the answers are those of the single reads.
+TEST(V4l2Stack, BatchedReadAnswersAsTheSingleReads) {
+    for (bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses);
+        V4l2Rig rig;
+        auto camera = rig.add(uvcWebcam(0, kPortA));
+        camera->noBatch = refuses;
+        camera->controls[V4L2_CID_BRIGHTNESS].value = -7;
+        ASSERT_EQ(rig.init(), 1);
+        std::vector<PropNo> nos;
+        for (const auto& entry : catalogue())
+            if (isOrdinaryProperty(entry.number))
+                nos.push_back(entry.number);
+        const auto reads = rig.facade.readProperties(0, nos);
+        EXPECT_EQ(camera->batchReads, 2) << "user and camera class";
+        ASSERT_EQ(reads.size(), nos.size());
+        for (std::size_t i = 0; i < nos.size(); ++i) {
+            SCOPED_TRACE(nos[i]);
+            if (!rig.facade.isPropertySupported(0, nos[i])) {
+                EXPECT_EQ(reads[i].result, hr::PropIdUnsupported);
+                continue;
+            }
+            ASSERT_EQ(reads[i].result, hr::Ok);
+            const auto single = rig.facade.readProperty(0, nos[i]);
+            EXPECT_EQ(reads[i].value, single->value);
+            EXPECT_EQ(reads[i].flags, single->flags);
+        }
+        const auto brightness = std::find(nos.begin(), nos.end(), prop::Brightness) - nos.begin();
+        EXPECT_EQ(reads[static_cast<std::size_t>(brightness)].value, -7);
     }
 }
 
