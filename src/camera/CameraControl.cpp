@@ -350,4 +350,22 @@ void showCameraPropertyDialog(CamIndex cam) {
     cameraControl().showCameraPropertyDialog(cam);
 }
 
+std::vector<PropertyValue> CameraControl::readProperties(CamIndex cam, const std::vector<PropNo>& nos) {
+    std::vector<PropertyValue> out(nos.size());
+    std::vector<const CatalogueEntry*> entries;
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < nos.size(); ++i) {
+        if (isOrdinaryProperty(nos[i])) {
+            entries.push_back(&entryOf(nos[i]));
+            at.push_back(i);
+        }
+    }
+    if (entries.empty() || !select(cam))
+        return out;
+    const std::vector<PropertyValue> values = readMany(*m_camera, entries);
+    for (std::size_t k = 0; k < at.size(); ++k)
+        out[at[k]] = values[k];
+    return out;
+}
+
 } // namespace tavelo

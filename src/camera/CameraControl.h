@@ -105,6 +105,11 @@ public:
     // "V4L2", "simulated", ...; empty before initCameraList.
     std::string stackName() const;
 
+    // The Gets of several ordinary properties at once (readMany in
+    // DeviceLayer.h); out[i] answers nos[i], Fail for what is not an
+    // ordinary property or a camera that cannot be selected. Never raises.
+    std::vector<PropertyValue> readProperties(CamIndex cam, const std::vector<PropNo>& nos);
+
 private:
     // Selects the camera of an entry; false when the entry has no name (or
     // the index is outside the list, or there is no component).

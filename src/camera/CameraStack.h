@@ -38,6 +38,14 @@ struct RawRange {
     std::int32_t caps = 0; // modeflags bits
 };
 
+// One Get within a batched read: its result and, when it succeeded, the value
+// and mode flags.
+struct PropertyValue {
+    HResult result = hr::Fail;
+    std::int32_t value = 0;
+    std::int32_t flags = 0;
+};
+
 // One property interface of one bound device.
 class PropertySet {
 public:
@@ -45,6 +53,15 @@ public:
     virtual HResult get(std::int32_t id, std::int32_t& value, std::int32_t& flags) = 0;
     virtual HResult set(std::int32_t id, std::int32_t value, std::int32_t flags) = 0;
     virtual HResult getRange(std::int32_t id, RawRange& range) = 0;
+    // Several Gets at once: out[i] answers ids[i] as get() would. A stack that
+    // can read several values in one driver call overrides it; this one asks
+    // one by one.
+    virtual HResult getMany(const std::vector<std::int32_t>& ids, std::vector<PropertyValue>& out) {
+        out.assign(ids.size(), {});
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            out[i].result = get(ids[i], out[i].value, out[i].flags);
+        return hr::Ok;
+    }
 };
 
 // Every control a device offers, for the camera's own settings dialog (not

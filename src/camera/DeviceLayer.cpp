@@ -405,4 +405,34 @@ void DeviceLayer::showPropertyDialog() {
     trace(" ");
 }
 
+std::vector<PropertyValue> readMany(DeviceLayer& layer, const std::vector<const CatalogueEntry*>& properties) {
+    std::vector<PropertyValue> out(properties.size());
+    try {
+        if (layer.deviceName().empty() || !layer.captureFilter())
+            return out;
+        for (PropertyInterface which : {PropertyInterface::VideoProcAmp, PropertyInterface::CameraControl}) {
+            std::vector<std::int32_t> ids;
+            std::vector<std::size_t> at;
+            for (std::size_t i = 0; i < properties.size(); ++i) {
+                if (properties[i]->interface == which) {
+                    ids.push_back(properties[i]->propertyId);
+                    at.push_back(i);
+                }
+            }
+            if (ids.empty())
+                continue;
+            auto set = which == PropertyInterface::VideoProcAmp ? layer.videoProcAmpInterface()
+                                                                : layer.cameraControlInterface();
+            std::vector<PropertyValue> values(ids.size(), PropertyValue{hr::PropSetUnsupported, 0, 0});
+            if (set)
+                set->getMany(ids, values);
+            for (std::size_t k = 0; k < at.size(); ++k)
+                out[at[k]] = values[k];
+        }
+    } catch (const std::exception&) {
+        out.assign(properties.size(), {});
+    }
+    return out;
+}
+
 } // namespace tavelo

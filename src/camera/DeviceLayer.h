@@ -158,4 +158,11 @@ private:
     bool m_readingPass = false;
 };
 
+// The Gets of several catalogue properties of the selected device, one
+// batched read per property interface where the stack has one; out[i]
+// answers properties[i]. Never raises: an interface the device lacks answers
+// PropSetUnsupported, a device that cannot be bound Fail (the single
+// operations tell why).
+std::vector<PropertyValue> readMany(DeviceLayer& layer, const std::vector<const CatalogueEntry*>& properties);
+
 } // namespace tavelo

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <exception>
 #include <iostream>
 
@@ -16,13 +18,21 @@ using nlohmann::ordered_json;
 
 namespace {
 
-ordered_json describeProperty(CameraControl& facade, CamIndex cam, const CatalogueEntry& entry) {
+// read: the property's Get from the camera's batched read; where it did not
+// answer plainly, the property is asked on its own, which tells why.
+ordered_json describeProperty(CameraControl& facade, CamIndex cam, const CatalogueEntry& entry,
+                              const PropertyValue& read) {
     ordered_json p;
     p["number"] = entry.number;
     p["name"] = std::string(entry.name);
+    const bool readOk = read.result == hr::Ok;
+    const bool readUnsupported = read.result == hr::PropIdUnsupported || read.result == hr::PropSetUnsupported;
     try {
-        const bool supported = entry.number == prop::LowLightCompensation ? facade.hasLowLightCompensation(cam)
-                                                                           : facade.isPropertySupported(cam, entry.number);
+        const bool supported = readOk            ? true
+                               : readUnsupported ? false
+                               : entry.number == prop::LowLightCompensation
+                                   ? facade.hasLowLightCompensation(cam)
+                                   : facade.isPropertySupported(cam, entry.number);
         p["supported"] = supported;
         if (!supported)
             return p;
@@ -32,7 +42,8 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
     }
     try {
         if (isOrdinaryProperty(entry.number)) {
-            const auto reading = facade.readProperty(cam, entry.number);
+            const auto reading =
+                readOk ? std::optional<PropertyReading>({read.value, read.flags}) : facade.readProperty(cam, entry.number);
             p["value"] = reading->value;
             const auto range = facade.propertyRange(cam, entry.number);
             p["min"] = range->min;
@@ -67,9 +78,18 @@ int main(int argc, char* argv[]) {
                 !facade.cameraList()[static_cast<std::size_t>(cam)].problem.empty())
                 c["problem"] = facade.cameraList()[static_cast<std::size_t>(cam)].problem;
             c["configurable"] = facade.isCameraConfigurable(cam, "tavelo-list", false);
-            ordered_json properties = ordered_json::array();
+            // One batched read of every ordinary property's value and mode.
+            std::vector<PropNo> ordinary;
             for (const auto& entry : catalogue())
-                properties.push_back(describeProperty(facade, cam, entry));
+                if (isOrdinaryProperty(entry.number))
+                    ordinary.push_back(entry.number);
+            const std::vector<PropertyValue> reads = facade.readProperties(cam, ordinary);
+            ordered_json properties = ordered_json::array();
+            for (const auto& entry : catalogue()) {
+                const auto at = std::find(ordinary.begin(), ordinary.end(), entry.number);
+                properties.push_back(describeProperty(
+                    facade, cam, entry, at == ordinary.end() ? PropertyValue{} : reads[static_cast<std::size_t>(at - ordinary.begin())]));
+            }
             c["properties"] = std::move(properties);
             cameras.push_back(std::move(c));
         }

@@ -95,6 +95,14 @@ int KernelV4l2Device::setControl(std::uint32_t id, std::int64_t& value, bool wid
     return result;
 }
 
+int KernelV4l2Device::getControls(std::vector<v4l2_ext_control>& controls) {
+    v4l2_ext_controls batch{};
+    batch.which = V4L2_CTRL_WHICH_CUR_VAL;
+    batch.count = static_cast<std::uint32_t>(controls.size());
+    batch.controls = controls.data();
+    return xioctl(VIDIOC_G_EXT_CTRLS, &batch);
+}
+
 int KernelV4l2Device::subscribe(std::uint32_t id, std::uint32_t flags) {
     v4l2_event_subscription sub{};
     sub.type = V4L2_EVENT_CTRL;

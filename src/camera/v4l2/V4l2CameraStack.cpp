@@ -18,12 +18,13 @@ std::string fixedText(const std::uint8_t* text, std::size_t size) {
     return std::string(chars, strnlen(chars, size));
 }
 
-// At least one of the nineteen value controls.
+// At least one of the nineteen value controls; asked for one at a time, as
+// most nodes looked at here are never used.
 bool offersCameraControls(V4l2Session& session) {
     for (const auto& property : v4l2Properties()) {
         for (std::uint32_t id : {property.control, property.fallback}) {
             v4l2_query_ext_ctrl q{};
-            if (id != 0 && session.usable(id, q) == 0)
+            if (id != 0 && session.probeUsable(id, q) == 0)
                 return true;
         }
     }

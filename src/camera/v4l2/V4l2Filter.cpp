@@ -90,17 +90,8 @@ HResult V4l2Filter::listControls(std::vector<DeviceControl>& controls) {
             v4l2_queryctrl old{};
             old.id = last | V4L2_CTRL_FLAG_NEXT_CTRL;
             result = device.queryCtrl(old);
-            if (result == 0) {
-                q = {};
-                q.id = old.id;
-                q.type = old.type;
-                std::memcpy(q.name, old.name, sizeof old.name);
-                q.minimum = old.minimum;
-                q.maximum = old.maximum;
-                q.step = static_cast<std::uint64_t>(old.step);
-                q.default_value = old.default_value;
-                q.flags = old.flags;
-            }
+            if (result == 0)
+                q = extendedQuery(old);
         }
         if (result == -ENODEV || result == -ENXIO) {
             m_session->markGone();

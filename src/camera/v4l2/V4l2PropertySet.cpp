@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 namespace tavelo {
 
@@ -79,6 +80,10 @@ bool V4l2PropertySet::hasIris() {
 }
 
 HResult V4l2PropertySet::autoState(const Resolved& r, AutoState& state) {
+    return autoState(r, state, [this](std::uint32_t id, std::int64_t& value) { return m_session->get(id, value); });
+}
+
+HResult V4l2PropertySet::autoState(const Resolved& r, AutoState& state, const Reader& read) {
     state = {};
     const V4l2Property& p = *r.property;
     if (p.companionKind == AutoCompanion::None)
@@ -91,7 +96,7 @@ HResult V4l2PropertySet::autoState(const Resolved& r, AutoState& state) {
         return hr::Ok; // no companion: manual only
     state.exists = true;
     const bool writable = !(q.flags & V4L2_CTRL_FLAG_READ_ONLY);
-    if (const int result = m_session->get(p.companion, state.mode); result != 0)
+    if (const int result = read(p.companion, state.mode); result != 0)
         return failure(result);
     if (p.companionKind == AutoCompanion::Switch) {
         state.capable = writable;
@@ -113,14 +118,45 @@ HResult V4l2PropertySet::autoState(const Resolved& r, AutoState& state) {
 }
 
 HResult V4l2PropertySet::get(std::int32_t id, std::int32_t& value, std::int32_t& flags) {
+    return getWith(id, value, flags,
+                   [this](std::uint32_t control, std::int64_t& raw) { return m_session->get(control, raw); });
+}
+
+HResult V4l2PropertySet::getMany(const std::vector<std::int32_t>& ids, std::vector<PropertyValue>& out) {
+    std::vector<std::uint32_t> controls;
+    for (const std::int32_t id : ids) {
+        Resolved r;
+        if (hr::failed(resolve(id, r)))
+            continue; // answered below, as get() answers it
+        controls.push_back(r.control);
+        v4l2_query_ext_ctrl q{};
+        if (r.property->companionKind != AutoCompanion::None && m_session->usable(r.property->companion, q) == 0)
+            controls.push_back(r.property->companion);
+    }
+    std::map<std::uint32_t, std::pair<int, std::int64_t>> values;
+    m_session->getMany(controls, values);
+    const Reader fromBatch = [&](std::uint32_t control, std::int64_t& raw) {
+        auto it = values.find(control);
+        if (it == values.end())
+            return m_session->get(control, raw);
+        raw = it->second.second;
+        return it->second.first;
+    };
+    out.assign(ids.size(), {});
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        out[i].result = getWith(ids[i], out[i].value, out[i].flags, fromBatch);
+    return hr::Ok;
+}
+
+HResult V4l2PropertySet::getWith(std::int32_t id, std::int32_t& value, std::int32_t& flags, const Reader& read) {
     Resolved r;
     if (HResult result = resolve(id, r); hr::failed(result))
         return result;
     std::int64_t raw = 0;
-    if (const int result = m_session->get(r.control, raw); result != 0)
+    if (const int result = read(r.control, raw); result != 0)
         return failure(result);
     AutoState state;
-    if (HResult result = autoState(r, state); hr::failed(result))
+    if (HResult result = autoState(r, state, read); hr::failed(result))
         return result;
     if (r.property->number == prop::ColorEnable)
         raw = raw == V4L2_COLORFX_BW ? 0 : 1;

@@ -8,6 +8,7 @@
 #include "camera/v4l2/V4l2PropertyMap.h"
 #include "camera/v4l2/V4l2Session.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,9 @@ public:
     HResult get(std::int32_t id, std::int32_t& value, std::int32_t& flags) override;
     HResult set(std::int32_t id, std::int32_t value, std::int32_t flags) override;
     HResult getRange(std::int32_t id, RawRange& range) override;
+    // The value controls and auto companions of all of them read in one
+    // batch per control class.
+    HResult getMany(const std::vector<std::int32_t>& ids, std::vector<PropertyValue>& out) override;
 
     // The exposure mode that gives the wished auto states, among the modes the
     // camera offers; nullopt when none fits.
@@ -39,8 +43,13 @@ private:
         std::int64_t mode = 0; // companion value
     };
 
+    // Reads a control's value: from the camera, or from a batch read before.
+    using Reader = std::function<int(std::uint32_t id, std::int64_t& value)>;
+
     HResult resolve(std::int32_t id, Resolved& out);
     HResult autoState(const Resolved& r, AutoState& state);
+    HResult autoState(const Resolved& r, AutoState& state, const Reader& read);
+    HResult getWith(std::int32_t id, std::int32_t& value, std::int32_t& flags, const Reader& read);
     bool hasIris();
     HResult switchOn(const Resolved& r, const AutoState& state);
     // Writes the companion to manual when it is in auto, before a value write.

@@ -22,51 +22,125 @@ int V4l2Session::track(int result) {
     return result;
 }
 
-int V4l2Session::query(std::uint32_t id, v4l2_query_ext_ctrl& out) {
+v4l2_query_ext_ctrl extendedQuery(const v4l2_queryctrl& old) {
+    v4l2_query_ext_ctrl query{};
+    query.id = old.id;
+    query.type = old.type;
+    std::memcpy(query.name, old.name, sizeof old.name);
+    query.minimum = old.minimum;
+    query.maximum = old.maximum;
+    query.step = static_cast<std::uint64_t>(old.step);
+    query.default_value = old.default_value;
+    query.flags = old.flags;
+    query.elem_size = 4;
+    query.elems = 1;
+    return query;
+}
+
+int V4l2Session::ask(v4l2_query_ext_ctrl& query) {
+    int result = m_noExtQuery ? -ENOTTY : track(m_device->queryExtCtrl(query));
+    if (result == -ENOTTY) {
+        m_noExtQuery = true;
+        v4l2_queryctrl old{};
+        old.id = query.id & ~V4L2_CTRL_FLAG_NEXT_COMPOUND;
+        result = track(m_device->queryCtrl(old));
+        if (result == 0)
+            query = extendedQuery(old);
+    }
+    return result;
+}
+
+void V4l2Session::walk() {
+    constexpr std::uint32_t next = V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND;
+    constexpr int maxEntries = 1024;
+    std::uint32_t last = 0;
+    int found = 0;
+    for (int n = 0; n < maxEntries; ++n) {
+        v4l2_query_ext_ctrl q{};
+        q.id = last | next;
+        const int result = ask(q);
+        if (m_gone)
+            return;
+        if (result != 0 || q.id <= last) { // EINVAL: no more controls
+            // A driver that walks nothing may not walk at all: ask one by one.
+            m_walk = found == 0 ? Walk::Unavailable : Walk::Done;
+            return;
+        }
+        last = q.id;
+        ++found;
+        if (q.type != V4L2_CTRL_TYPE_CTRL_CLASS)
+            m_queries[q.id] = Cached{0, q};
+    }
+    m_walk = Walk::Unavailable; // too many to trust the walk for what it missed
+}
+
+int V4l2Session::queryOne(std::uint32_t id, v4l2_query_ext_ctrl& out) {
+    Cached cached;
+    cached.query.id = id;
+    const int result = ask(cached.query);
+    if (result == -ENODEV || result == -ENXIO)
+        return result; // not worth keeping
+    cached.result = result;
+    m_queries[id] = cached;
+    m_forgotten.erase(id);
+    out = cached.query;
+    return result;
+}
+
+int V4l2Session::lookup(std::uint32_t id, v4l2_query_ext_ctrl& out, bool mayWalk) {
     if (m_gone)
         return -ENODEV;
     if (auto it = m_queries.find(id); it != m_queries.end()) {
         out = it->second.query;
         return it->second.result;
     }
-    Cached cached;
-    cached.query.id = id;
-    int result = m_noExtQuery ? -ENOTTY : track(m_device->queryExtCtrl(cached.query));
-    if (result == -ENOTTY) {
-        m_noExtQuery = true;
-        v4l2_queryctrl old{};
-        old.id = id;
-        result = track(m_device->queryCtrl(old));
-        if (result == 0) {
-            cached.query = {};
-            cached.query.id = old.id;
-            cached.query.type = old.type;
-            std::memcpy(cached.query.name, old.name, sizeof old.name);
-            cached.query.minimum = old.minimum;
-            cached.query.maximum = old.maximum;
-            cached.query.step = static_cast<std::uint64_t>(old.step);
-            cached.query.default_value = old.default_value;
-            cached.query.flags = old.flags;
-            cached.query.elem_size = 4;
-            cached.query.elems = 1;
+    if (m_forgotten.count(id) || (m_walk == Walk::NotYet && !mayWalk))
+        return queryOne(id, out);
+    if (m_walk == Walk::NotYet) {
+        walk();
+        if (m_gone)
+            return -ENODEV;
+        if (auto it = m_queries.find(id); it != m_queries.end()) {
+            out = it->second.query;
+            return it->second.result;
         }
     }
-    if (result == -ENODEV || result == -ENXIO)
-        return result; // not worth keeping
-    cached.result = result;
-    m_queries[id] = cached;
-    out = cached.query;
-    return result;
+    if (m_walk == Walk::Unavailable)
+        return queryOne(id, out);
+    // The walk did not meet it: no such control.
+    out = {};
+    out.id = id;
+    m_queries[id] = Cached{-EINVAL, out};
+    return -EINVAL;
 }
 
-int V4l2Session::usable(std::uint32_t id, v4l2_query_ext_ctrl& out) {
-    if (const int result = query(id, out); result != 0)
+int V4l2Session::query(std::uint32_t id, v4l2_query_ext_ctrl& out) {
+    return lookup(id, out, true);
+}
+
+int V4l2Session::probe(std::uint32_t id, v4l2_query_ext_ctrl& out) {
+    return lookup(id, out, false);
+}
+
+namespace {
+// A value control the nineteen properties can use.
+int usableAnswer(int result, const v4l2_query_ext_ctrl& q) {
+    if (result != 0)
         return result;
     const bool typeFits =
-        out.type == V4L2_CTRL_TYPE_INTEGER || out.type == V4L2_CTRL_TYPE_BOOLEAN || out.type == V4L2_CTRL_TYPE_MENU;
-    if (!typeFits || (out.flags & V4L2_CTRL_FLAG_DISABLED))
-        return -EINVAL;
-    return 0;
+        q.type == V4L2_CTRL_TYPE_INTEGER || q.type == V4L2_CTRL_TYPE_BOOLEAN || q.type == V4L2_CTRL_TYPE_MENU;
+    return !typeFits || (q.flags & V4L2_CTRL_FLAG_DISABLED) ? -EINVAL : 0;
+}
+} // namespace
+
+int V4l2Session::usable(std::uint32_t id, v4l2_query_ext_ctrl& out) {
+    const int result = query(id, out);
+    return usableAnswer(result, out);
+}
+
+int V4l2Session::probeUsable(std::uint32_t id, v4l2_query_ext_ctrl& out) {
+    const int result = probe(id, out);
+    return usableAnswer(result, out);
 }
 
 const std::vector<std::int64_t>& V4l2Session::menuIndexes(std::uint32_t id) {
@@ -125,6 +199,44 @@ int V4l2Session::get(std::uint32_t id, std::int64_t& value) {
     return result;
 }
 
+void V4l2Session::getMany(const std::vector<std::uint32_t>& ids,
+                          std::map<std::uint32_t, std::pair<int, std::int64_t>>& out) {
+    std::map<std::uint32_t, std::vector<v4l2_ext_control>> byClass;
+    std::vector<std::uint32_t> alone;
+    for (const std::uint32_t id : ids) {
+        v4l2_query_ext_ctrl q{};
+        if (out.count(id))
+            continue;
+        out[id] = {-EINVAL, 0};
+        if (query(id, q) != 0 || q.type == V4L2_CTRL_TYPE_INTEGER64 || (q.flags & V4L2_CTRL_FLAG_WRITE_ONLY)) {
+            alone.push_back(id);
+            continue;
+        }
+        v4l2_ext_control control{};
+        control.id = id;
+        byClass[V4L2_CTRL_ID2WHICH(id)].push_back(control);
+    }
+    for (auto& [which, controls] : byClass) {
+        if (controls.size() == 1 || m_gone) {
+            for (const auto& control : controls)
+                alone.push_back(control.id);
+            continue;
+        }
+        if (track(m_device->getControls(controls)) == 0) {
+            for (const auto& control : controls)
+                out[control.id] = {0, control.value};
+        } else {
+            for (const auto& control : controls) // refused: each on its own, with its own answer
+                alone.push_back(control.id);
+        }
+    }
+    for (const std::uint32_t id : alone) {
+        std::int64_t value = 0;
+        const int result = get(id, value);
+        out[id] = {result, value};
+    }
+}
+
 int V4l2Session::set(std::uint32_t id, std::int64_t& value) {
     if (m_gone)
         return -ENODEV;
@@ -144,11 +256,15 @@ int V4l2Session::set(std::uint32_t id, std::int64_t& value) {
 void V4l2Session::forget(std::uint32_t id) {
     m_queries.erase(id);
     m_menus.erase(id);
+    if (m_walk != Walk::NotYet)
+        m_forgotten.insert(id);
 }
 
 void V4l2Session::forgetAll() {
     m_queries.clear();
     m_menus.clear();
+    m_forgotten.clear();
+    m_walk = Walk::NotYet;
 }
 
 } // namespace tavelo

@@ -140,10 +140,38 @@ int FakeV4l2Device::queryCap(v4l2_capability& cap) {
 int FakeV4l2Device::queryExtCtrl(v4l2_query_ext_ctrl& query) {
     if (int r = enter())
         return r;
-    if (m_camera->noControlIoctls)
+    ++m_camera->queries;
+    if (m_camera->noControlIoctls || m_camera->noExtQuery)
         return -ENOTTY;
-    const std::uint32_t next = query.id & (V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
-    const std::uint32_t id = query.id & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
+    return describe(query.id, query);
+}
+
+int FakeV4l2Device::queryCtrl(v4l2_queryctrl& query) {
+    if (int r = enter())
+        return r;
+    ++m_camera->queries;
+    if (m_camera->noControlIoctls || !m_camera->noExtQuery)
+        return -ENOTTY;
+    v4l2_query_ext_ctrl extended{};
+    if (const int result = describe(query.id & ~V4L2_CTRL_FLAG_NEXT_COMPOUND, extended); result != 0)
+        return result;
+    query = {};
+    query.id = extended.id;
+    query.type = extended.type;
+    std::memcpy(query.name, extended.name, sizeof query.name);
+    query.minimum = static_cast<std::int32_t>(extended.minimum);
+    query.maximum = static_cast<std::int32_t>(extended.maximum);
+    query.step = static_cast<std::int32_t>(extended.step);
+    query.default_value = static_cast<std::int32_t>(extended.default_value);
+    query.flags = extended.flags;
+    return 0;
+}
+
+int FakeV4l2Device::describe(std::uint32_t asked, v4l2_query_ext_ctrl& query) {
+    const std::uint32_t next = asked & (V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
+    const std::uint32_t id = asked & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
+    if (next && m_camera->noWalk)
+        return -EINVAL;
     const FakeControl* found = nullptr;
     FakeControl classEntry;
     if (next) {
@@ -185,12 +213,6 @@ int FakeV4l2Device::queryExtCtrl(v4l2_query_ext_ctrl& query) {
     return 0;
 }
 
-int FakeV4l2Device::queryCtrl(v4l2_queryctrl&) {
-    if (int r = enter())
-        return r;
-    return -ENOTTY;
-}
-
 int FakeV4l2Device::queryMenu(v4l2_querymenu& item) {
     if (int r = enter())
         return r;
@@ -202,9 +224,28 @@ int FakeV4l2Device::queryMenu(v4l2_querymenu& item) {
     return 0;
 }
 
+int FakeV4l2Device::getControls(std::vector<v4l2_ext_control>& controls) {
+    if (int r = enter())
+        return r;
+    ++m_camera->batchReads;
+    if (m_camera->noBatch && controls.size() > 1)
+        return -EINVAL;
+    for (auto& control : controls) {
+        std::int64_t value = 0;
+        if (const int result = readValue(control.id, value); result != 0)
+            return result;
+        control.value = static_cast<std::int32_t>(value);
+    }
+    return 0;
+}
+
 int FakeV4l2Device::getControl(std::uint32_t id, std::int64_t& value, bool) {
     if (int r = enter())
         return r;
+    return readValue(id, value);
+}
+
+int FakeV4l2Device::readValue(std::uint32_t id, std::int64_t& value) {
     if (m_camera->noControlIoctls)
         return -ENOTTY;
     auto it = m_camera->controls.find(id);

@@ -53,10 +53,15 @@ public:
     bool unplugged = false;
     bool noControlIoctls = false;               // ENOTTY for every control ioctl (metadata nodes)
     bool noEvents = false;                      // ENOTTY for SUBSCRIBE_EVENT
+    bool noExtQuery = false;                    // ENOTTY for QUERY_EXT_CTRL; QUERYCTRL answers
+    bool noWalk = false;                        // EINVAL for the NEXT_CTRL flags (a driver that cannot walk)
+    bool noBatch = false;                       // EINVAL for G_EXT_CTRLS of several controls
     std::map<std::uint32_t, int> setErrors;     // errno for every write of a control
     std::map<std::uint32_t, int> setErrorsOnce; // errno for the next write only
     std::vector<Write> writes;                  // every S_EXT_CTRLS, in order
     long calls = 0;                             // every ioctl on any open handle
+    long queries = 0;                           // QUERY_EXT_CTRL and QUERYCTRL among them
+    long batchReads = 0;                        // G_EXT_CTRLS of several controls among them
     // Runs before the next write of that control reaches the model (once).
     std::map<std::uint32_t, std::function<void()>> beforeWrite;
 
@@ -87,6 +92,7 @@ public:
     int queryMenu(v4l2_querymenu& item) override;
     int getControl(std::uint32_t id, std::int64_t& value, bool wide) override;
     int setControl(std::uint32_t id, std::int64_t& value, bool wide) override;
+    int getControls(std::vector<v4l2_ext_control>& controls) override;
     int subscribe(std::uint32_t id, std::uint32_t flags) override;
     int unsubscribeAll() override;
     int dequeueEvent(v4l2_event& event) override;
@@ -99,6 +105,9 @@ public:
 
 private:
     int enter(); // counts the call; -ENODEV after unplug
+    // A control's description; the NEXT flags in `asked` walk.
+    int describe(std::uint32_t asked, v4l2_query_ext_ctrl& query);
+    int readValue(std::uint32_t id, std::int64_t& value);
     std::shared_ptr<FakeCamera> m_camera;
     std::set<std::uint32_t> m_subscriptions;
     std::map<std::uint32_t, v4l2_event> m_pending; // one slot per control

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace tavelo::test {
 
@@ -36,8 +37,11 @@ void restartUnderUmockdevPreload(char** argv, const char* preloadLibrary) {
 // Serves the ioctls of the emulated nodes from fake devices. Runs on
 // umockdev's worker thread.
 struct UmockdevWebcam::IoctlServer {
-    std::shared_ptr<FakeCamera> webcam;
+    std::shared_ptr<FakeCamera> webcam; // the first camera
+    std::vector<std::shared_ptr<FakeCamera>> cameras;
+    std::vector<std::map<std::uint32_t, FakeControl>> factory; // per camera
     std::map<std::string, std::unique_ptr<FakeV4l2Device>> devices;
+    Traffic traffic;
     std::mutex mutex;
 
     static gboolean handle(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
@@ -45,10 +49,17 @@ struct UmockdevWebcam::IoctlServer {
         return TRUE;
     }
 
+    static void connected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
+        auto* server = static_cast<IoctlServer*>(self);
+        std::lock_guard lock(server->mutex);
+        ++server->traffic.opens[umockdev_ioctl_client_get_devnode(client)];
+    }
+
     void serve(UMockdevIoctlClient* client) {
         std::lock_guard lock(mutex);
         const std::string devnode = umockdev_ioctl_client_get_devnode(client);
         const unsigned long request = umockdev_ioctl_client_get_request(client);
+        ++traffic.ioctls[devnode][request];
         UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
         std::vector<UMockdevIoctlData*> resolved;
         auto resolve = [&](UMockdevIoctlData* from, std::size_t offset, std::size_t length) -> void* {
@@ -125,10 +136,51 @@ struct UmockdevWebcam::IoctlServer {
 
 namespace {
 const std::string kUsbDevice = "/devices/pci0000:00/0000:00:14.0/usb1/1-1";
+
+// The USB device of a camera (0: the first) and its udev ID_PATH.
+std::string usbDevice(int camera) {
+    return camera == 0 ? kUsbDevice : "/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(camera + 1);
+}
+std::string idPath(int camera) {
+    return camera == 0 ? std::string(UmockdevWebcam::kIdPath)
+                       : "pci-0000:00:14.0-usb-0:" + std::to_string(camera + 1) + ":1.0";
+}
+} // namespace
+
+long UmockdevWebcam::Traffic::ioctlCount() const {
+    long total = 0;
+    for (const auto& [devnode, requests] : ioctls)
+        for (const auto& [request, count] : requests)
+            total += count;
+    return total;
 }
 
-UmockdevWebcam::UmockdevWebcam(bool udevPath, bool plugged)
-    : m_server(std::make_unique<IoctlServer>()), m_udevPath(udevPath) {
+long UmockdevWebcam::Traffic::openCount() const {
+    long total = 0;
+    for (const auto& [devnode, count] : opens)
+        total += count;
+    return total;
+}
+
+std::string UmockdevWebcam::devicePath(int camera) {
+    return idPath(camera) + "-video-index0";
+}
+
+UmockdevWebcam::Traffic UmockdevWebcam::takeTraffic() {
+    std::lock_guard lock(m_server->mutex);
+    return std::exchange(m_server->traffic, {});
+}
+
+void UmockdevWebcam::resetControls() {
+    std::lock_guard lock(m_server->mutex);
+    for (std::size_t i = 0; i < m_server->cameras.size(); ++i) {
+        m_server->cameras[i]->controls = m_server->factory[i];
+        m_server->cameras[i]->writes.clear();
+    }
+}
+
+UmockdevWebcam::UmockdevWebcam(bool udevPath, bool plugged, int cameras)
+    : m_server(std::make_unique<IoctlServer>()), m_udevPath(udevPath), m_cameras(cameras) {
     if (!umockdevPreloadActive()) {
         m_error = "umockdev's preload library (libumockdev-preload.so.0, Debian package umockdev) is not active, so "
                   "the real open()/ioctl() path cannot be emulated here";
@@ -146,9 +198,13 @@ UmockdevWebcam::UmockdevWebcam(bool udevPath, bool plugged)
 bool UmockdevWebcam::plugIn() {
     if (!m_testbed || !build())
         return false;
-    for (const std::string& device : {kUsbDevice, kUsbDevice + "/1-1:1.0", kUsbDevice + "/1-1:1.0/video4linux/video0",
-                                      kUsbDevice + "/1-1:1.0/video4linux/video1"})
-        umockdev_testbed_uevent(m_testbed, ("/sys" + device).c_str(), "add");
+    for (int camera = 0; camera < m_cameras; ++camera) {
+        const std::string usb = usbDevice(camera);
+        const std::string interface = usb + "/" + usb.substr(usb.rfind('/') + 1) + ":1.0";
+        for (const std::string& device : {usb, interface, interface + "/video4linux/video" + std::to_string(2 * camera),
+                                          interface + "/video4linux/video" + std::to_string(2 * camera + 1)})
+            umockdev_testbed_uevent(m_testbed, ("/sys" + device).c_str(), "add");
+    }
     return true;
 }
 
@@ -183,52 +239,68 @@ std::int64_t UmockdevWebcam::value(std::uint32_t id) {
 }
 
 // Root hub, device, interface, capture node and metadata node, in umockdev's
-// record format (a device, then its parents).
+// record format (a device, then its parents), for every camera.
 bool UmockdevWebcam::build() {
-    const std::string& usb = kUsbDevice;
     const bool udevPath = m_udevPath;
-    const std::string parents = "P: " + usb +
-                                "/1-1:1.0\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\n"
-                                "A: bInterfaceNumber=00\n\n"
-                                "P: " +
-                                usb +
-                                "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
-                                "A: idVendor=046d\nA: idProduct=0825\nA: manufacturer=Tavelo\n"
-                                "A: product=" +
-                                std::string(kCard) +
-                                "\n\n"
-                                "P: /devices/pci0000:00/0000:00:14.0/usb1\nE: SUBSYSTEM=usb\n"
-                                "E: DEVTYPE=usb_device\nA: version= 2.00\n\n"
-                                "P: /devices/pci0000:00/0000:00:14.0\nE: SUBSYSTEM=pci\n";
-    for (int index : {0, 1}) {
-        const std::string name = "video" + std::to_string(index);
-        std::string text = "P: " + usb + "/1-1:1.0/video4linux/" + name + "\nN: " + name + "\nE: DEVNAME=/dev/" + name +
-                           "\nE: SUBSYSTEM=video4linux\n";
-        if (udevPath)
-            text += "E: ID_PATH=" + std::string(kIdPath) +
-                    "\nE: ID_BUS=usb\nE: ID_V4L_CAPABILITIES=" + (index == 0 ? ":capture:" : ":") + "\n";
-        text += "A: name=" + std::string(kCard) + "\nA: index=" + std::to_string(index) +
-                "\nA: dev=81:" + std::to_string(index) + "\n\n" + (index == 0 ? parents : std::string());
-        GError* error = nullptr;
-        if (!umockdev_testbed_add_from_string(m_testbed, text.c_str(), &error)) {
-            m_error = std::string("umockdev could not add the camera: ") + (error ? error->message : "");
-            if (error)
-                g_error_free(error);
-            return false;
+    for (int camera = 0; camera < m_cameras; ++camera) {
+        const std::string usb = usbDevice(camera);
+        const std::string port = usb.substr(usb.rfind('/') + 1);
+        const std::string parents = "P: " + usb + "/" + port +
+                                    ":1.0\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\n"
+                                    "A: bInterfaceNumber=00\n\n"
+                                    "P: " +
+                                    usb +
+                                    "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
+                                    "A: idVendor=046d\nA: idProduct=0825\nA: manufacturer=Tavelo\n"
+                                    "A: product=" +
+                                    std::string(kCard) + "\n" +
+                                    // the root hub and the controller, once
+                                    (camera == 0 ? "\nP: /devices/pci0000:00/0000:00:14.0/usb1\nE: SUBSYSTEM=usb\n"
+                                                   "E: DEVTYPE=usb_device\nA: version= 2.00\n\n"
+                                                   "P: /devices/pci0000:00/0000:00:14.0\nE: SUBSYSTEM=pci\n"
+                                                 : "");
+        for (int index : {0, 1}) {
+            const std::string name = "video" + std::to_string(2 * camera + index);
+            std::string text = "P: " + usb + "/" + port + ":1.0/video4linux/" + name + "\nN: " + name +
+                               "\nE: DEVNAME=/dev/" + name + "\nE: SUBSYSTEM=video4linux\n";
+            if (udevPath)
+                text += "E: ID_PATH=" + idPath(camera) +
+                        "\nE: ID_BUS=usb\nE: ID_V4L_CAPABILITIES=" + (index == 0 ? ":capture:" : ":") + "\n";
+            text += "A: name=" + std::string(kCard) + "\nA: index=" + std::to_string(index) +
+                    "\nA: dev=81:" + std::to_string(2 * camera + index) + "\n\n" +
+                    (index == 0 ? parents : std::string());
+            GError* error = nullptr;
+            if (!umockdev_testbed_add_from_string(m_testbed, text.c_str(), &error)) {
+                m_error = std::string("umockdev could not add the camera: ") + (error ? error->message : "");
+                if (error)
+                    g_error_free(error);
+                return false;
+            }
         }
     }
 
+    std::vector<std::string> nodes;
     {
         std::lock_guard lock(m_server->mutex);
-        m_server->webcam = uvcWebcam(0, "", kCard);
-        m_server->devices["/dev/video0"] = std::make_unique<FakeV4l2Device>(m_server->webcam);
-        m_server->devices["/dev/video1"] = std::make_unique<FakeV4l2Device>(uvcMetadataTwin(*m_server->webcam, 1));
+        for (int camera = 0; camera < m_cameras; ++camera) {
+            const std::string capture = "/dev/video" + std::to_string(2 * camera);
+            const std::string metadata = "/dev/video" + std::to_string(2 * camera + 1);
+            auto webcam = uvcWebcam(2 * camera, "", kCard);
+            m_server->cameras.push_back(webcam);
+            m_server->factory.push_back(webcam->controls);
+            m_server->devices[capture] = std::make_unique<FakeV4l2Device>(webcam);
+            m_server->devices[metadata] = std::make_unique<FakeV4l2Device>(uvcMetadataTwin(*webcam, 2 * camera + 1));
+            nodes.push_back(capture);
+            nodes.push_back(metadata);
+        }
+        m_server->webcam = m_server->cameras.front();
     }
     m_handler = umockdev_ioctl_base_new();
     g_signal_connect(m_handler, "handle-ioctl", G_CALLBACK(IoctlServer::handle), m_server.get());
-    for (const char* node : {"/dev/video0", "/dev/video1"}) {
+    g_signal_connect(m_handler, "client-connected", G_CALLBACK(IoctlServer::connected), m_server.get());
+    for (const std::string& node : nodes) {
         GError* error = nullptr;
-        if (!umockdev_testbed_attach_ioctl(m_testbed, node, m_handler, &error)) {
+        if (!umockdev_testbed_attach_ioctl(m_testbed, node.c_str(), m_handler, &error)) {
             m_error =
                 std::string("umockdev could not take the ioctls of ") + node + ": " + (error ? error->message : "");
             if (error)

@@ -37,10 +37,20 @@ public:
     // The camera's device path as Tavelo names it.
     static std::string devicePath() { return std::string(kIdPath) + "-video-index0"; }
 
+    // The ioctls and opens the emulated nodes served, by devnode.
+    struct Traffic {
+        std::map<std::string, std::map<unsigned long, long>> ioctls; // devnode -> request -> count
+        std::map<std::string, long> opens;
+        long ioctlCount() const;
+        long openCount() const;
+    };
+
     // udevPath: the nodes carry udev's ID_PATH; without it the device path
     // comes from sysfs. plugged: the camera is there from the start;
-    // otherwise it comes with plugIn().
-    explicit UmockdevWebcam(bool udevPath = true, bool plugged = true);
+    // otherwise it comes with plugIn(). cameras: how many identical webcams
+    // (the first on video0/video1, the second on video2/video3, each on its
+    // own USB port).
+    explicit UmockdevWebcam(bool udevPath = true, bool plugged = true, int cameras = 1);
     ~UmockdevWebcam();
     UmockdevWebcam(const UmockdevWebcam&) = delete;
     UmockdevWebcam& operator=(const UmockdevWebcam&) = delete;
@@ -59,6 +69,13 @@ public:
     std::vector<FakeCamera::Write> writes();
     // A control's value as the camera holds it.
     std::int64_t value(std::uint32_t id);
+    // The camera's device path as Tavelo names it (0: the first camera).
+    static std::string devicePath(int camera);
+
+    // The traffic since the last takeTraffic() (or since the start).
+    Traffic takeTraffic();
+    // Every camera back to its factory values; the writes are forgotten.
+    void resetControls();
 
 private:
     struct IoctlServer;
@@ -69,6 +86,7 @@ private:
     std::unique_ptr<IoctlServer> m_server;
     std::string m_error;
     bool m_udevPath = true;
+    int m_cameras = 1;
 };
 
 } // namespace tavelo::test

@@ -4,8 +4,11 @@
 #include "V4l2Rig.h"
 
 #include "camera/CameraErrors.h"
+#include "camera/v4l2/V4l2Session.h"
 
 #include <poll.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,104 @@ HResult codeOf(const std::function<void()>& call) {
         return hr::Fail;
     }
     return hr::Ok;
+}
+
+// The controls are walked once per bound camera and the walk answers every
+// later question, "no such control" included. A driver that knows only the
+// old query, or cannot walk at all, gives the same answers.
+TEST(V4l2Stack, OneWalkOfTheControlsAnswersEveryQuery) {
+    enum class Driver { Walks, OldQueryOnly, CannotWalk };
+    std::vector<bool> walked;
+    for (Driver driver : {Driver::Walks, Driver::OldQueryOnly, Driver::CannotWalk}) {
+        SCOPED_TRACE(static_cast<int>(driver));
+        V4l2Rig rig;
+        auto camera = rig.add(uvcWebcam(0, kPortA));
+        camera->noExtQuery = driver == Driver::OldQueryOnly;
+        camera->noWalk = driver == Driver::CannotWalk;
+        ASSERT_EQ(rig.init(), 1);
+        const long afterEnumeration = camera->queries;
+        std::vector<bool> supported;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& entry : catalogue())
+                supported.push_back(rig.facade.isPropertySupported(0, entry.number));
+        if (driver == Driver::Walks) {
+            EXPECT_EQ(camera->queries - afterEnumeration, 14 + 2 + 1)
+                << "one walk: the 14 controls, 2 class entries and the answer that ends it";
+            EXPECT_TRUE(supported[prop::Brightness - 1]);
+            EXPECT_FALSE(supported[prop::Zoom - 1]);
+            walked = supported;
+        } else {
+            EXPECT_EQ(supported, walked);
+        }
+    }
+}
+
+// One G_EXT_CTRLS per control class reads every value and auto state; a
+// driver that refuses the batch is read one control at a time. Either way
+// the answers are those of the single reads.
+TEST(V4l2Stack, BatchedReadAnswersAsTheSingleReads) {
+    for (bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses);
+        V4l2Rig rig;
+        auto camera = rig.add(uvcWebcam(0, kPortA));
+        camera->noBatch = refuses;
+        camera->controls[V4L2_CID_BRIGHTNESS].value = -7;
+        ASSERT_EQ(rig.init(), 1);
+        std::vector<PropNo> nos;
+        for (const auto& entry : catalogue())
+            if (isOrdinaryProperty(entry.number))
+                nos.push_back(entry.number);
+        const auto reads = rig.facade.readProperties(0, nos);
+        EXPECT_EQ(camera->batchReads, 2) << "user and camera class";
+        ASSERT_EQ(reads.size(), nos.size());
+        for (std::size_t i = 0; i < nos.size(); ++i) {
+            SCOPED_TRACE(nos[i]);
+            if (!rig.facade.isPropertySupported(0, nos[i])) {
+                EXPECT_EQ(reads[i].result, hr::PropIdUnsupported);
+                continue;
+            }
+            ASSERT_EQ(reads[i].result, hr::Ok);
+            const auto single = rig.facade.readProperty(0, nos[i]);
+            EXPECT_EQ(reads[i].value, single->value);
+            EXPECT_EQ(reads[i].flags, single->flags);
+        }
+        const auto brightness = std::find(nos.begin(), nos.end(), prop::Brightness) - nos.begin();
+        EXPECT_EQ(reads[static_cast<std::size_t>(brightness)].value, -7);
+    }
+}
+
+TEST(V4l2Stack, ForgottenControlIsAskedForOnItsOwnAndForgetAllWalksAgain) {
+    auto camera = uvcWebcam(0, kPortA);
+    V4l2Session session(std::make_unique<FakeV4l2Device>(camera));
+    v4l2_query_ext_ctrl q{};
+    ASSERT_EQ(session.query(V4L2_CID_ZOOM_ABSOLUTE, q), -EINVAL);
+
+    FakeControl zoom;
+    zoom.id = V4L2_CID_ZOOM_ABSOLUTE;
+    zoom.max = 500;
+    camera->add(zoom); // appears, as after a range or flags change
+    const long queries = camera->queries;
+    EXPECT_EQ(session.query(V4L2_CID_ZOOM_ABSOLUTE, q), -EINVAL) << "answered from the walk";
+    session.forget(V4L2_CID_ZOOM_ABSOLUTE);
+    EXPECT_EQ(session.query(V4L2_CID_ZOOM_ABSOLUTE, q), 0);
+    EXPECT_EQ(q.maximum, 500);
+    EXPECT_EQ(camera->queries, queries + 1) << "that control alone";
+
+    camera->controls.erase(V4L2_CID_BRIGHTNESS);
+    session.forgetAll();
+    EXPECT_EQ(session.query(V4L2_CID_BRIGHTNESS, q), -EINVAL) << "walked again";
+}
+
+TEST(V4l2Stack, CameraGoneBeforeTheWalkIsNotAskedAgain) {
+    auto camera = uvcWebcam(0, kPortA);
+    V4l2Session session(std::make_unique<FakeV4l2Device>(camera));
+    camera->unplug();
+    v4l2_query_ext_ctrl q{};
+    EXPECT_EQ(session.query(V4L2_CID_BRIGHTNESS, q), -ENODEV);
+    EXPECT_TRUE(session.gone());
+    const long calls = camera->calls;
+    EXPECT_EQ(session.query(V4L2_CID_CONTRAST, q), -ENODEV);
+    EXPECT_EQ(camera->calls, calls);
 }
 
 TEST(V4l2Stack, UnpluggedCameraFailsEveryCallWithDeviceGone) {
