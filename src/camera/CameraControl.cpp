@@ -362,7 +362,7 @@ std::vector<PropertyValue> CameraControl::readProperties(CamIndex cam, const std
     }
     if (entries.empty() || !select(cam))
         return out;
-    const std::vector<PropertyValue> values = readMany(*m_camera, entries);
+    const std::vector<PropertyValue> values = m_camera->readMany(entries);
     for (std::size_t k = 0; k < at.size(); ++k)
         out[at[k]] = values[k];
     return out;

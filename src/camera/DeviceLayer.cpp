@@ -138,7 +138,7 @@ void DeviceLayer::setDeviceName(const std::string& name, const std::string& labe
         }
         if (event.kind == ControlEvent::Kind::Range)
             forgetRanges();
-        forgetPassAnswers();
+        forgetReadings();
     }
 }
 
@@ -321,7 +321,7 @@ std::vector<ControlEvent> DeviceLayer::takeEvents() {
         return {};
     auto events = filter->takeEvents();
     if (!events.empty())
-        forgetPassAnswers();
+        forgetReadings();
     for (const auto& event : events)
         if (event.kind == ControlEvent::Kind::Range || event.kind == ControlEvent::Kind::DeviceGone)
             forgetRanges();
@@ -330,6 +330,11 @@ std::vector<ControlEvent> DeviceLayer::takeEvents() {
 
 bool DeviceLayer::supported(const CatalogueEntry& property) {
     deviceCheck();
+    // Whether a bound device has a property does not change until it
+    // reports a change: asked once per binding.
+    auto& known = binding().support[static_cast<std::size_t>(property.number - 1)];
+    if (known)
+        return *known;
     auto set = propertyInterface(property.interface);
     if (!set)
         return false;
@@ -338,7 +343,11 @@ bool DeviceLayer::supported(const CatalogueEntry& property) {
     // A device that went away answers nothing about its properties.
     if (result == hr::DeviceNotConnected)
         checkResult(result);
-    return result != hr::PropIdUnsupported && result != hr::PropSetUnsupported;
+    const bool has = result != hr::PropIdUnsupported && result != hr::PropSetUnsupported;
+    // Only a clear answer is kept; a failing device is asked again.
+    if (hr::succeeded(result) || !has)
+        known = has;
+    return has;
 }
 
 PowerLineFrequency DeviceLayer::powerLineFrequency() {
@@ -405,29 +414,41 @@ void DeviceLayer::showPropertyDialog() {
     trace(" ");
 }
 
-std::vector<PropertyValue> readMany(DeviceLayer& layer, const std::vector<const CatalogueEntry*>& properties) {
+std::vector<PropertyValue> DeviceLayer::readMany(const std::vector<const CatalogueEntry*>& properties) {
     std::vector<PropertyValue> out(properties.size());
     try {
-        if (layer.deviceName().empty() || !layer.captureFilter())
+        if (m_deviceName.empty() || !captureFilter())
             return out;
+        auto& answers = binding().passAnswers;
         for (PropertyInterface which : {PropertyInterface::VideoProcAmp, PropertyInterface::CameraControl}) {
             std::vector<std::int32_t> ids;
             std::vector<std::size_t> at;
             for (std::size_t i = 0; i < properties.size(); ++i) {
-                if (properties[i]->interface == which) {
-                    ids.push_back(properties[i]->propertyId);
-                    at.push_back(i);
+                if (properties[i]->interface != which)
+                    continue;
+                const auto& answer = answers[static_cast<std::size_t>(properties[i]->number - 1)];
+                if (m_readingPass && answer) {
+                    out[i] = {answer->code, answer->reading.value, answer->reading.flags};
+                    continue;
                 }
+                ids.push_back(properties[i]->propertyId);
+                at.push_back(i);
             }
             if (ids.empty())
                 continue;
-            auto set = which == PropertyInterface::VideoProcAmp ? layer.videoProcAmpInterface()
-                                                                : layer.cameraControlInterface();
+            auto set = propertyInterface(which);
             std::vector<PropertyValue> values(ids.size(), PropertyValue{hr::PropSetUnsupported, 0, 0});
             if (set)
                 set->getMany(ids, values);
-            for (std::size_t k = 0; k < at.size(); ++k)
-                out[at[k]] = values[k];
+            for (std::size_t k = 0; k < at.size(); ++k) {
+                const PropertyValue& value = values[k];
+                out[at[k]] = value;
+                const bool definite = hr::succeeded(value.result) || value.result == hr::PropIdUnsupported ||
+                                      value.result == hr::PropSetUnsupported;
+                if (m_readingPass && set && definite)
+                    answers[static_cast<std::size_t>(properties[at[k]]->number - 1)] =
+                        PassAnswer{value.result, {value.value, value.flags}};
+            }
         }
     } catch (const std::exception&) {
         out.assign(properties.size(), {});

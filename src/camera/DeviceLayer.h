@@ -97,6 +97,14 @@ public:
     void forgetRanges();
     bool supported(const CatalogueEntry& property);
 
+    // The Gets of several catalogue properties of the selected device, one
+    // batched read per property interface where the stack has one (during a
+    // reading pass, only of those the pass has not read yet); out[i] answers
+    // properties[i]. Never raises: an interface the device lacks answers
+    // PropSetUnsupported, a device that cannot be bound Fail (the single
+    // operations tell why).
+    std::vector<PropertyValue> readMany(const std::vector<const CatalogueEntry*>& properties);
+
     // Changes the bound device reported on its own since the last call; a
     // range change makes the known ranges stale.
     std::vector<ControlEvent> takeEvents();
@@ -133,6 +141,9 @@ private:
         std::shared_ptr<PropertySet> cameraControl;
         std::array<std::optional<PropertyRange>, PropertyCount> knownRanges;
         std::array<std::optional<PassAnswer>, PropertyCount> passAnswers;
+        // Whether the device has each property, once a Get told; forgotten
+        // when the device reports a change.
+        std::array<std::optional<bool>, PropertyCount> support;
         bool gone = false; // a call answered that the device is not connected
     };
 
@@ -145,6 +156,11 @@ private:
     // Get, or during a reading pass the answer the pass already has.
     HResult getOnce(const CatalogueEntry& property, PropertySet& set, PropertyReading& reading);
     void forgetPassAnswers() { binding().passAnswers.fill(std::nullopt); }
+    // The device reported a change: what was read of it may be stale.
+    void forgetReadings() {
+        forgetPassAnswers();
+        binding().support.fill(std::nullopt);
+    }
     void deviceCheck();
     std::shared_ptr<PropertySet> interfaceCheck(PropertyInterface which);
     std::shared_ptr<PropertySet> propertyInterface(PropertyInterface which);
@@ -158,11 +174,5 @@ private:
     bool m_readingPass = false;
 };
 
-// The Gets of several catalogue properties of the selected device, one
-// batched read per property interface where the stack has one; out[i]
-// answers properties[i]. Never raises: an interface the device lacks answers
-// PropSetUnsupported, a device that cannot be bound Fail (the single
-// operations tell why).
-std::vector<PropertyValue> readMany(DeviceLayer& layer, const std::vector<const CatalogueEntry*>& properties);
 
 } // namespace tavelo

@@ -169,19 +169,33 @@ ProfileApplyResult applyProfileDifferences(CameraControl& facade, CamIndex cam, 
                                            ProfileApplyHost& host) {
     ProfileApplyResult result;
     LoadSteps steps(facade, cam, host, result);
+    // Every supported setting read in one batched read. Once something was
+    // written, a write may have moved other settings: those are read alone.
+    std::vector<PropNo> supported;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
+        if (flagsOf(support, no).supported)
+            supported.push_back(no);
+    const std::vector<PropertyValue> before = facade.readProperties(cam, supported);
+    std::size_t next = 0;
+    bool wrote = false;
     try {
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
             const PropertySupport& flags = flagsOf(support, no);
             if (!flags.supported)
                 continue;
+            const PropertyValue& batched = before[next++];
             steps.run(nameOf(no), [&] {
                 // A setting that cannot be read is written, as a full load would.
                 std::optional<PropertyReading> now;
-                try {
-                    now = facade.readProperty(cam, no);
-                } catch (const std::exception& e) {
-                    if (meansCameraGone(e))
-                        throw CameraGone{e.what()};
+                if (!wrote && hr::succeeded(batched.result)) {
+                    now = PropertyReading{batched.value, batched.flags};
+                } else {
+                    try {
+                        now = facade.readProperty(cam, no);
+                    } catch (const std::exception& e) {
+                        if (meansCameraGone(e))
+                            throw CameraGone{e.what()};
+                    }
                 }
                 const bool wantAuto = flags.autoCapable && profile.isAuto(no);
                 const bool switchAuto = flags.autoCapable && (!now || now->inAuto() != profile.isAuto(no));
@@ -189,6 +203,7 @@ ProfileApplyResult applyProfileDifferences(CameraControl& facade, CamIndex cam, 
                 const bool writeValue = !wantAuto && (switchAuto || !now || now->value != profile.value(no));
                 if (!switchAuto && !writeValue)
                     return;
+                wrote = true;
                 host.processMessages();
                 if (switchAuto)
                     facade.setPropertyAuto(cam, no, profile.isAuto(no));
@@ -361,7 +376,10 @@ ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fil
     });
     guard.setValue(prop::LowLightCompensation, profile.lowLight());
 
-    // Second pass, logged with the values read back from the camera.
+    // Second pass, logged with the values read back from the camera: all of
+    // them in one batched read once the pass has written them.
+    std::vector<PropNo> written;
+    std::vector<std::string> autoTexts;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         guard.run(nameOf(no), [&] {
             if (!facade.isPropertySupported(cam, no))
@@ -373,7 +391,19 @@ ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fil
                 facade.setPropertyAuto(cam, no, autoOn);
                 autoText = std::string("(AUTO capable") + (autoOn ? ", AUTO enabled" : ", AUTO disabled") + ") ";
             }
-            host.log("->  " + nameOf(no) + " " + autoText + "set to " + std::to_string(facade.propertyValue(cam, no)));
+            written.push_back(no);
+            autoTexts.push_back(autoText);
+        });
+    }
+    const std::vector<PropertyValue> readBack = facade.readProperties(cam, written);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const PropNo no = written[i];
+        guard.run(nameOf(no), [&] {
+            // A value the batch could not give is asked for alone, which
+            // reports the driver's error as before.
+            const std::int32_t value =
+                hr::succeeded(readBack[i].result) ? readBack[i].value : facade.propertyValue(cam, no);
+            host.log("->  " + nameOf(no) + " " + autoTexts[i] + "set to " + std::to_string(value));
         });
     }
     guard.run("Frequency", [&] {

@@ -146,18 +146,29 @@ std::optional<MainWindow::CameraReadFailure> MainWindow::readCameraIntoRows(cons
     showLowLightRow();
 
     traceLog(QStringLiteral("-->   Setting trackbar values to current camera values"));
+    // Values and AUTO states of every supported setting, in one batched read
+    // where the camera's stack has one.
+    std::vector<PropNo> supported;
+    for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i)
+        if (data.supported(i))
+            supported.push_back(i);
+    const std::vector<PropertyValue> readings = facade.readProperties(m_state.activeCamera, supported);
+    std::size_t next = 0;
     for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i) {
         const ControlRow& row = ui.row(i);
         const QString name = nameOf(i);
         row.value->clear();
         if (!data.supported(i))
             continue;
-        PropertyReading current;
-        try {
-            // Value and AUTO state in one driver call.
-            current = facade.readProperty(m_state.activeCamera, i).value_or(PropertyReading{-1, 0});
-        } catch (const std::exception& e) {
-            return CameraReadFailure{name, QString::fromStdString(e.what())};
+        const PropertyValue& batched = readings[next++];
+        PropertyReading current{batched.value, batched.flags};
+        if (hr::failed(batched.result)) {
+            try {
+                // Asked alone, which says why it fails.
+                current = facade.readProperty(m_state.activeCamera, i).value_or(PropertyReading{-1, 0});
+            } catch (const std::exception& e) {
+                return CameraReadFailure{name, QString::fromStdString(e.what())};
+            }
         }
         traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
                  QString::number(current.value));
