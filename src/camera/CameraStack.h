@@ -62,6 +62,25 @@ public:
             out[i].result = get(ids[i], out[i].value, out[i].flags);
         return hr::Ok;
     }
+    // Whether the device has the property: Ok, PropIdUnsupported (or
+    // PropSetUnsupported), or the failure that keeps it from saying. This one
+    // asks get(); a stack that knows its controls without reading a value
+    // overrides it.
+    virtual HResult availability(std::int32_t id) {
+        std::int32_t value = 0;
+        std::int32_t flags = 0;
+        return get(id, value, flags);
+    }
+    // Writes a value and leaves the property's mode as it is: a property in
+    // AUTO stays in AUTO. This one reads the mode with get() first; a stack
+    // that knows the mode more cheaply overrides it.
+    virtual HResult setKeepingMode(std::int32_t id, std::int32_t value) {
+        std::int32_t current = 0;
+        std::int32_t flags = 0;
+        if (const HResult result = get(id, current, flags); hr::failed(result))
+            return result;
+        return set(id, value, flags);
+    }
 };
 
 // Every control a device offers, for the camera's own settings dialog (not

@@ -271,9 +271,8 @@ void DeviceLayer::setValue(const CatalogueEntry& property, std::int32_t value) {
     deviceCheck();
     auto set = interfaceCheck(property.interface);
     forgetPassAnswers();
-    PropertyReading current;
-    checkResult(set->get(property.propertyId, current.value, current.flags));
-    checkResult(set->set(property.propertyId, value, current.flags));
+    // A property in AUTO stays in AUTO.
+    checkResult(set->setKeepingMode(property.propertyId, value));
 }
 
 void DeviceLayer::setAutoMode(const CatalogueEntry& property, bool on) {
@@ -338,8 +337,10 @@ bool DeviceLayer::supported(const CatalogueEntry& property) {
     auto set = propertyInterface(property.interface);
     if (!set)
         return false;
+    // A reading pass keeps the reading for the reads that follow.
     PropertyReading reading;
-    const HResult result = getOnce(property, *set, reading);
+    const HResult result =
+        m_readingPass ? getOnce(property, *set, reading) : set->availability(property.propertyId);
     // A device that went away answers nothing about its properties.
     if (result == hr::DeviceNotConnected)
         checkResult(result);

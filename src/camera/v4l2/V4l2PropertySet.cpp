@@ -272,7 +272,27 @@ HResult V4l2PropertySet::set(std::int32_t id, std::int32_t value, std::int32_t f
     AutoState state;
     if (HResult result = autoState(r, state); hr::failed(result))
         return result;
+    return setResolved(id, r, state, value, flags);
+}
 
+HResult V4l2PropertySet::availability(std::int32_t id) {
+    Resolved r;
+    return resolve(id, r);
+}
+
+HResult V4l2PropertySet::setKeepingMode(std::int32_t id, std::int32_t value) {
+    Resolved r;
+    if (HResult result = resolve(id, r); hr::failed(result))
+        return result;
+    AutoState state;
+    if (HResult result = autoState(r, state); hr::failed(result))
+        return result;
+    // The flags get() would have answered.
+    return setResolved(id, r, state, value, state.inAuto ? modeflags::Auto : modeflags::Manual);
+}
+
+HResult V4l2PropertySet::setResolved(std::int32_t id, const Resolved& r, const AutoState& state, std::int32_t value,
+                                     std::int32_t flags) {
     if (flags == modeflags::Auto) {
         // Auto: only the companion is written; the camera picks the value.
         if (!state.capable)

@@ -20,6 +20,10 @@ public:
 
     HResult get(std::int32_t id, std::int32_t& value, std::int32_t& flags) override;
     HResult set(std::int32_t id, std::int32_t value, std::int32_t flags) override;
+    // From the controls the device listed: no value is read.
+    HResult availability(std::int32_t id) override;
+    // The mode is the auto companion's: the value control is not read.
+    HResult setKeepingMode(std::int32_t id, std::int32_t value) override;
     HResult getRange(std::int32_t id, RawRange& range) override;
     // The value controls and auto companions of all of them read in one
     // batch per control class.
@@ -48,6 +52,9 @@ private:
 
     HResult resolve(std::int32_t id, Resolved& out);
     HResult autoState(const Resolved& r, AutoState& state);
+    // set() once the property is resolved and its companion read.
+    HResult setResolved(std::int32_t id, const Resolved& r, const AutoState& state, std::int32_t value,
+                        std::int32_t flags);
     HResult autoState(const Resolved& r, AutoState& state, const Reader& read);
     HResult getWith(std::int32_t id, std::int32_t& value, std::int32_t& flags, const Reader& read);
     bool hasIris();
