@@ -355,7 +355,7 @@ std::vector<PropertyValue> CameraControl::readProperties(CamIndex cam, const std
     std::vector<const CatalogueEntry*> entries;
     std::vector<std::size_t> at;
     for (std::size_t i = 0; i < nos.size(); ++i) {
-        if (isOrdinaryProperty(nos[i])) {
+        if (isProperty(nos[i])) {
             entries.push_back(&entryOf(nos[i]));
             at.push_back(i);
         }

@@ -106,9 +106,14 @@ public:
     std::string stackName() const;
 
     // The Gets of several ordinary properties at once (readMany in
-    // DeviceLayer.h); out[i] answers nos[i], Fail for what is not an
-    // ordinary property or a camera that cannot be selected. Never raises.
+    // DeviceLayer.h); out[i] answers nos[i], Fail for what is not a
+    // property or a camera that cannot be selected. Power-line frequency and
+    // low light answer the driver's raw value (see frequencyHz and
+    // lowLightOn). Never raises.
     std::vector<PropertyValue> readProperties(CamIndex cam, const std::vector<PropNo>& nos);
+    // What cameraFrequency and propertyValue answer for those raw values.
+    static std::int32_t frequencyHz(std::int32_t raw) { return raw == 1 ? 50 : 60; }
+    static std::int32_t lowLightOn(std::int32_t raw) { return raw == 1 ? 1 : 0; }
 
 private:
     // Selects the camera of an entry; false when the entry has no name (or

@@ -51,6 +51,9 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
             p["step"] = range->step;
             p["autoCapable"] = range->autoCapable && range->manualCapable;
             p["auto"] = reading->inAuto();
+        } else if (readOk) {
+            p["value"] = entry.number == prop::Frequency ? CameraControl::frequencyHz(read.value)
+                                                         : CameraControl::lowLightOn(read.value);
         } else {
             p["value"] = facade.propertyValue(cam, entry.number);
         }
@@ -78,18 +81,14 @@ int main(int argc, char* argv[]) {
                 !facade.cameraList()[static_cast<std::size_t>(cam)].problem.empty())
                 c["problem"] = facade.cameraList()[static_cast<std::size_t>(cam)].problem;
             c["configurable"] = facade.isCameraConfigurable(cam, "tavelo-list", false);
-            // One batched read of every ordinary property's value and mode.
-            std::vector<PropNo> ordinary;
+            // One batched read of every property's value and mode.
+            std::vector<PropNo> numbers;
             for (const auto& entry : catalogue())
-                if (isOrdinaryProperty(entry.number))
-                    ordinary.push_back(entry.number);
-            const std::vector<PropertyValue> reads = facade.readProperties(cam, ordinary);
+                numbers.push_back(entry.number);
+            const std::vector<PropertyValue> reads = facade.readProperties(cam, numbers);
             ordered_json properties = ordered_json::array();
-            for (const auto& entry : catalogue()) {
-                const auto at = std::find(ordinary.begin(), ordinary.end(), entry.number);
-                properties.push_back(describeProperty(
-                    facade, cam, entry, at == ordinary.end() ? PropertyValue{} : reads[static_cast<std::size_t>(at - ordinary.begin())]));
-            }
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                properties.push_back(describeProperty(facade, cam, catalogue()[i], reads[i]));
             c["properties"] = std::move(properties);
             cameras.push_back(std::move(c));
         }

@@ -169,8 +169,14 @@ HResult V4l2PropertySet::getRange(std::int32_t id, RawRange& range) {
     Resolved r;
     if (HResult result = resolve(id, r); hr::failed(result))
         return result;
+    // Whether AUTO can be switched follows from the companion's description
+    // alone: its current mode is not read.
     AutoState state;
-    if (HResult result = autoState(r, state); hr::failed(result))
+    const Reader modeNotNeeded = [](std::uint32_t, std::int64_t& mode) {
+        mode = 0;
+        return 0;
+    };
+    if (HResult result = autoState(r, state, modeNotNeeded); hr::failed(result))
         return result;
     if (r.property->number == prop::ColorEnable) {
         range = {0, 1, 1, r.query.default_value == V4L2_COLORFX_BW ? 0 : 1, modeflags::Manual};
