@@ -55,9 +55,11 @@ std::optional<KeypadCommand> readKeypadCommand(const std::filesystem::path& data
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxCommandFileSize)
         return KeypadCommand{};
+    // A file that cannot be opened this moment (on Windows, one being
+    // replaced by its sender) is read at the next look, not dropped.
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return KeypadCommand{};
+        return std::nullopt;
     std::string bytes;
     bytes.resize(static_cast<std::size_t>(size));
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));

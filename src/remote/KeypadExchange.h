@@ -49,8 +49,9 @@ std::filesystem::path resultFilePath(const std::filesystem::path& dataFolder);
 // The command in the bytes of a command file. A camdata that is missing,
 // "42", empty or a single space names no profile: the command is Ignored.
 KeypadCommand parseKeypadCommand(std::string_view bytes);
-// Reads the command file of a data folder; nullopt when there is none. A
-// command file that is not an ordinary file, cannot be read or is larger than
+// Reads the command file of a data folder; nullopt when there is none, or
+// when it cannot be opened at this moment (it is read at the next look). A
+// command file that is not an ordinary file or is larger than
 // kMaxCommandFileSize reads as Ignored.
 std::optional<KeypadCommand> readKeypadCommand(const std::filesystem::path& dataFolder);
 // Deletes the command file; true when it is gone (also when it was not there).

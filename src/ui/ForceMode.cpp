@@ -57,6 +57,9 @@ void MainWindow::onForceTimeout() {
             form.m_previousForceTickLines = form.m_forceTickLines;
         }
     } done{*this};
+    // One reading of the camera serves the check, the comparison with the
+    // profile and the rows, as long as nothing is written.
+    const CameraControl::ReadingPass readingPass(cameraControl());
     // A camera that stopped answering (unplugged, taken by another program)
     // ends force mode: applying the profile again would show the driver's
     // message on every tick and leave no moment to release the button.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavelo;
 using tavelo::test::readFile;
@@ -132,6 +133,21 @@ TEST(CommandFile, SomethingOtherThanAnOrdinarySmallFileIsIgnoredUnread) {
 
     std::filesystem::create_directory(path);
     EXPECT_EQ(readKeypadCommand(dir.path()), kIgnored);
+}
+
+// A sender's file that cannot be opened at this moment (on Windows, while it
+// is being replaced) is not taken as an empty command and removed: the
+// command is read at the next look.
+TEST(CommandFile, AFileThatCannotBeOpenedNowIsReadAtTheNextLook) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permissions do not stop reading";
+    TempDir dir;
+    const auto path = commandFilePath(dir.path());
+    writeFile(path, applyCommandText("Cam - Desk"));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    EXPECT_FALSE(readKeypadCommand(dir.path()));
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(readKeypadCommand(dir.path()), apply("Cam - Desk"));
 }
 
 struct SplitCase {
