@@ -1,0 +1,152 @@
+// Monitoring on a V4L2 webcam emulated by umockdev while nothing changes: the
+// window's CPU use and the ioctls it makes per second (VIDIOC_DQEVENT only
+// for pending events), then how soon a change that v4l2-ctl makes to the
+// camera shows in its row.
+//
+//   bench_monitor_idle [seconds, default 5] [v4l2-ctl, default /usr/bin/v4l2-ctl]
+//
+// The window runs in this process on the offscreen platform with the real
+// V4L2 stack; umockdev serves the camera's ioctls on a thread of this
+// process, so the CPU figure includes that server.
+
+#include "UmockdevWebcam.h"
+
+#include "camera/CameraControl.h"
+#include "ui/MainWindow.h"
+
+#include "../WindowBench.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QTimer>
+#include <QToolButton>
+
+#include <linux/videodev2.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace tavelo;
+using namespace tavelo::test;
+
+namespace {
+
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long count(const UmockdevWebcam::Traffic& traffic, unsigned long request) {
+    long n = 0;
+    for (const auto& [node, requests] : traffic.ioctls)
+        if (const auto it = requests.find(request); it != requests.end())
+            n += it->second;
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    restartUnderUmockdevPreload(argv, TAVELO_UMOCKDEV_PRELOAD);
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const QString v4l2ctl = QString::fromLocal8Bit(argc > 2 ? argv[2] : "/usr/bin/v4l2-ctl");
+    UmockdevWebcam webcam(true, true, 1);
+    if (!webcam.error().empty()) {
+        std::fprintf(stderr, "%s\n", webcam.error().c_str());
+        return 1;
+    }
+    char pattern[] = "/tmp/tavelo-monitor-idle-XXXXXX";
+    const fs::path home = ::mkdtemp(pattern);
+    for (const char* dir : {"config", "data", "cache", "state", "runtime"})
+        fs::create_directories(home / dir);
+    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::unsetenv("TAVELO_SIM_CAMERAS");
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    bench::prepareWindowProcess();
+    int result = 0;
+    {
+        MainWindow form;
+        if (form.state().cameraCount < 1) {
+            std::fprintf(stderr, "the emulated webcam is not listed\n");
+            cameraControl().freeDeviceLayer();
+            return 1;
+        }
+        form.ui.monitorButton->click();
+        // Let the first tick and the event watch settle.
+        QTimer::singleShot(500, &app, &QCoreApplication::quit);
+        QApplication::exec();
+
+        webcam.takeTraffic();
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
+        QApplication::exec();
+        const double elapsed = wall.elapsed() / 1000.0;
+        const double cpu = cpuSeconds() - cpuBefore;
+        const auto idle = webcam.takeTraffic();
+
+        std::printf("monitoring on, V4L2 webcam (umockdev), idle for %.1f s\n", elapsed);
+        std::printf("  CPU                 %5.2f %% (%.3f s, the emulated camera's server included)\n",
+                    100.0 * cpu / elapsed, cpu);
+        std::printf("  ioctls              %5.1f per second (%ld)\n", static_cast<double>(idle.ioctlCount()) / elapsed,
+                    idle.ioctlCount());
+        std::printf("  G_EXT_CTRLS         %5.1f per second (batched reads of the ticks)\n",
+                    static_cast<double>(count(idle, VIDIOC_G_EXT_CTRLS)) / elapsed);
+        std::printf("  DQEVENT             %ld (no event was pending)\n", count(idle, VIDIOC_DQEVENT));
+
+        // Another program changes the brightness: how soon does the row show it?
+        QProcess other;
+        other.start(v4l2ctl, {QStringLiteral("-d"), QStringLiteral("/dev/video0"),
+                              QStringLiteral("--set-ctrl=brightness=12")});
+        if (!other.waitForStarted(5000)) {
+            std::fprintf(stderr, "cannot start %s\n", qPrintable(v4l2ctl));
+            result = 1;
+        }
+        QElapsedTimer shown;
+        bool finished = false;
+        while (!finished || form.ui.row(prop::Brightness).value->text() != QStringLiteral("12")) {
+            if (!finished && other.state() == QProcess::NotRunning) {
+                finished = true;
+                shown.start();
+            }
+            if (finished && shown.elapsed() > 3000)
+                break;
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            ::usleep(1000);
+        }
+        if (form.ui.row(prop::Brightness).value->text() == QStringLiteral("12")) {
+            std::printf("  a change by v4l2-ctl shows in the row %lld ms after v4l2-ctl ended (tick 100 ms)\n",
+                        static_cast<long long>(shown.elapsed()));
+        } else {
+            std::printf("  a change by v4l2-ctl did not show within 3 s (exit %d: %s)\n", other.exitCode(),
+                        other.readAllStandardError().constData());
+            result = 1;
+        }
+        form.ui.monitorButton->click();
+    }
+    // The cameras are let go while the emulation still answers.
+    cameraControl().freeDeviceLayer();
+    std::fflush(stdout);
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    return result;
+}
