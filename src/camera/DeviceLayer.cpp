@@ -13,6 +13,12 @@ constexpr std::string_view kDescription = "Description";
 constexpr std::string_view kDevicePath = "DevicePath";
 constexpr std::string_view kProblem = "Problem";
 
+// An answer the device will give again: a reading, or that it does not have
+// the property (not a failure of the moment).
+bool settledAnswer(HResult code) {
+    return hr::succeeded(code) || code == hr::PropIdUnsupported || code == hr::PropSetUnsupported;
+}
+
 // Error class name for the enumeration's trace line.
 std::string exceptionClassName(const std::exception& e) {
     if (const auto* cameraError = dynamic_cast<const CameraError*>(&e))
@@ -245,9 +251,7 @@ HResult DeviceLayer::getOnce(const CatalogueEntry& property, PropertySet& set, P
         return answer->code;
     }
     const HResult code = set.get(property.propertyId, reading.value, reading.flags);
-    // Only what the device will answer again: its reading, or that it does
-    // not have the property.
-    if (m_readingPass && (hr::succeeded(code) || code == hr::PropIdUnsupported || code == hr::PropSetUnsupported))
+    if (m_readingPass && settledAnswer(code))
         answer = PassAnswer{code, reading};
     return code;
 }
@@ -345,8 +349,8 @@ bool DeviceLayer::supported(const CatalogueEntry& property) {
     if (result == hr::DeviceNotConnected)
         checkResult(result);
     const bool has = result != hr::PropIdUnsupported && result != hr::PropSetUnsupported;
-    // Only a clear answer is kept; a failing device is asked again.
-    if (hr::succeeded(result) || !has)
+    // A failing device is asked again.
+    if (settledAnswer(result))
         known = has;
     return has;
 }
@@ -444,9 +448,7 @@ std::vector<PropertyValue> DeviceLayer::readMany(const std::vector<const Catalog
             for (std::size_t k = 0; k < at.size(); ++k) {
                 const PropertyValue& value = values[k];
                 out[at[k]] = value;
-                const bool definite = hr::succeeded(value.result) || value.result == hr::PropIdUnsupported ||
-                                      value.result == hr::PropSetUnsupported;
-                if (m_readingPass && set && definite)
+                if (m_readingPass && set && settledAnswer(value.result))
                     answers[static_cast<std::size_t>(properties[at[k]]->number - 1)] =
                         PassAnswer{value.result, {value.value, value.flags}};
             }

@@ -271,12 +271,16 @@ HResult V4l2PropertySet::writeValue(std::int32_t id, const Resolved& r, std::int
     return result == 0 ? hr::Ok : failure(result);
 }
 
-HResult V4l2PropertySet::set(std::int32_t id, std::int32_t value, std::int32_t flags) {
-    Resolved r;
+HResult V4l2PropertySet::resolveWithMode(std::int32_t id, Resolved& r, AutoState& state) {
     if (HResult result = resolve(id, r); hr::failed(result))
         return result;
+    return autoState(r, state);
+}
+
+HResult V4l2PropertySet::set(std::int32_t id, std::int32_t value, std::int32_t flags) {
+    Resolved r;
     AutoState state;
-    if (HResult result = autoState(r, state); hr::failed(result))
+    if (HResult result = resolveWithMode(id, r, state); hr::failed(result))
         return result;
     return setResolved(id, r, state, value, flags);
 }
@@ -288,10 +292,8 @@ HResult V4l2PropertySet::availability(std::int32_t id) {
 
 HResult V4l2PropertySet::setKeepingMode(std::int32_t id, std::int32_t value) {
     Resolved r;
-    if (HResult result = resolve(id, r); hr::failed(result))
-        return result;
     AutoState state;
-    if (HResult result = autoState(r, state); hr::failed(result))
+    if (HResult result = resolveWithMode(id, r, state); hr::failed(result))
         return result;
     // The flags get() would have answered.
     return setResolved(id, r, state, value, state.inAuto ? modeflags::Auto : modeflags::Manual);

@@ -52,6 +52,8 @@ private:
 
     HResult resolve(std::int32_t id, Resolved& out);
     HResult autoState(const Resolved& r, AutoState& state);
+    // The property's control and its AUTO companion's state.
+    HResult resolveWithMode(std::int32_t id, Resolved& r, AutoState& state);
     // set() once the property is resolved and its companion read.
     HResult setResolved(std::int32_t id, const Resolved& r, const AutoState& state, std::int32_t value,
                         std::int32_t flags);
