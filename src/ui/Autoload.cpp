@@ -15,6 +15,23 @@
 
 namespace tavelo {
 
+namespace {
+
+// Sets a flag for the life of the scope and puts back what it was.
+class ProfilesListedOnly {
+public:
+    explicit ProfilesListedOnly(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~ProfilesListedOnly() { m_flag = m_was; }
+    ProfilesListedOnly(const ProfilesListedOnly&) = delete;
+    ProfilesListedOnly& operator=(const ProfilesListedOnly&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
+} // namespace
+
 void MainWindow::autoloadProfiles() {
     if (!ui.autoloadCheckBox->isChecked())
         return;
@@ -44,9 +61,11 @@ void MainWindow::autoloadProfiles() {
             ui.profileCombo->setCurrentIndex(entry);
     }
     // The camera shown before ends the step shown, its profiles listed,
-    // unless its own autoload profile came last.
+    // unless its own autoload profile came last. Its profile is selected,
+    // not loaded again: each camera gets its autoload profile once a pass.
     if (shownBefore < 0 || shownBefore >= ui.cameraCombo->count())
         return;
+    const ProfilesListedOnly listedOnly(m_profilesListedOnly);
     if (ui.cameraCombo->currentIndex() != shownBefore)
         ui.cameraCombo->setCurrentIndex(shownBefore);
     else if (lastShown != shownBefore)

@@ -2,10 +2,11 @@
 // from the camera.
 
 #include "camera/CameraControl.h"
+#include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
-#include "profiles/StartupSteps.h"
+#include "ui/Widgets.h"
 #include "ui/WindowApplyHost.h"
 
 #include <QCheckBox>
@@ -33,25 +34,6 @@ QString nameOf(PropNo no) {
 QString generalText(double value) {
     return QString::number(value, 'g', 15);
 }
-
-// Ends a batch update of a widget (no repaint in between), also on errors.
-class BatchUpdate {
-public:
-    explicit BatchUpdate(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled()) {
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~BatchUpdate() { end(); }
-    void end() {
-        if (m_widget) {
-            m_widget->setUpdatesEnabled(m_was);
-            m_widget = nullptr;
-        }
-    }
-
-private:
-    QWidget* m_widget;
-    bool m_was;
-};
 
 // The closed box shows the selected entry in the entry's own colour (red
 // for a camera without settings). Only the active and inactive states: a
@@ -219,7 +201,7 @@ void MainWindow::rebuildRows(const QString& caller) {
 bool MainWindow::fillRowsFromCamera(const QString& caller) {
     traceLog(QStringLiteral("-->   "));
     traceLog(QStringLiteral("-->   Entered CreateUI, called from ") + caller);
-    BatchUpdate batch(ui.mainPanel);
+    PaintFreeze batch(ui.mainPanel);
     traceLog(QStringLiteral("-->   ActiveCam : ") + QString::number(m_state.activeCamera));
     m_state.supportedRowCount = 0;
     const CameraRecord& data = activeCameraRecord();

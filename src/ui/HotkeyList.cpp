@@ -11,6 +11,7 @@
 #include "system/SplitList.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
+#include "ui/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QTime>
 
 #include <stdexcept>
@@ -199,13 +201,19 @@ void MainWindow::refreshHotkeyList() {
     std::vector<Entry> entries;
     std::vector<std::string> entryTexts;
     QHash<QString, QString> autoloadOf;
+    QSet<QString> listed;
     for (int cam = 0; cam < ui.cameraCombo->count(); ++cam) {
         const QString camera = ui.cameraCombo->itemText(cam);
+        // Cameras of one name share their profiles, hotkeys and autoload
+        // profile: their profiles are listed once, under the first of them
+        // (a hotkey applies to that one).
+        if (listed.contains(camera))
+            continue;
+        listed.insert(camera);
         const ProfileList profiles = listProfilesIn(profileFolderFor(toStd(camera)));
         if (!profiles.found())
             continue;
-        if (!autoloadOf.contains(camera))
-            autoloadOf.insert(camera, fromStd(autoloadProfileName(toStd(camera))));
+        autoloadOf.insert(camera, fromStd(autoloadProfileName(toStd(camera))));
         for (const std::string& profile : profiles.names) {
             entries.push_back({camera, fromStd(profile), entryText(toStd(camera), profile)});
             entryTexts.push_back(entries.back().text);
@@ -349,7 +357,8 @@ void MainWindow::onHotkeyActivated(const QString& id) {
             continue;
         const HotkeyCommand chosen = command; // the table may be rebuilt meanwhile
         const EntryName name{toStd(chosen.camera), toStd(chosen.profile)};
-        applyRemoteEntry(chosen.camera, chosen.profile, fromStd(hotkeyActivityText(toStd(chosen.hotkeyText), name)));
+        applyRemoteEntry(chosen.camera, chosen.profile, fromStd(hotkeyActivityText(toStd(chosen.hotkeyText), name)),
+                         QStringLiteral("Hotkey (%1)").arg(chosen.hotkeyText));
         break;
     }
     runPendingHotkeys();
@@ -360,18 +369,15 @@ void MainWindow::runPendingHotkeys() {
         onHotkeyActivated(m_remote.pendingActivations.takeFirst());
 }
 
-bool MainWindow::applyRemoteEntry(const QString& camera, const QString& profile, const QString& activity) {
+bool MainWindow::applyRemoteEntry(const QString& camera, const QString& profile, const QString& activity,
+                                  const QString& source) {
     struct Scope {
         MainWindow& form;
         bool wasApplying;
-        bool hadUpdates;
-        ~Scope() {
-            form.m_remote.applyingEntry = wasApplying;
-            form.setUpdatesEnabled(hadUpdates);
-        }
-    } scope{*this, m_remote.applyingEntry, updatesEnabled()};
+        ~Scope() { form.m_remote.applyingEntry = wasApplying; }
+    } scope{*this, m_remote.applyingEntry};
     m_remote.applyingEntry = true;
-    setUpdatesEnabled(false);
+    const PaintFreeze freeze(this);
 
     ui.activityLabel->clear();
     const int shownCamera = ui.cameraCombo->currentIndex();
@@ -380,11 +386,23 @@ bool MainWindow::applyRemoteEntry(const QString& camera, const QString& profile,
     if (cam < 0)
         return false;
     const bool otherCamera = cam != shownCamera;
+    const unsigned loadsBefore = m_remote.lastLoad.serial;
     ui.cameraCombo->setCurrentIndex(cam);
     const int entry = ui.profileCombo->findText(profile, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry >= 0) {
         ui.profileCombo->setCurrentIndex(entry);
-        setActivityLine(activity);
+        // The profile named is applied also when it was selected already:
+        // another program may have changed the camera since.
+        if (m_remote.lastLoad.serial == loadsBefore || m_remote.lastLoad.name != profile)
+            applySelectedProfile();
+        const ProfileLoadReport& report = m_remote.lastLoad;
+        if (report.loaded)
+            setActivityLine(activity);
+        else
+            setActivityLine(
+                QStringLiteral(" %1: profile \"%2\" not applied to camera \"%3\": %4")
+                    .arg(source, profile, camera,
+                         report.problem.isEmpty() ? QStringLiteral("the load did not complete") : report.problem));
     }
     if (otherCamera) {
         try {

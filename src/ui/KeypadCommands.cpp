@@ -68,7 +68,7 @@ void MainWindow::carryOutKeypadCommand(const KeypadCommand& command) {
             if (!name)
                 return;
             applyRemoteEntry(QString::fromStdString(name->camera), QString::fromStdString(name->profile),
-                             QString::fromStdString(applyActivityText(*name)));
+                             QString::fromStdString(applyActivityText(*name)), QStringLiteral("StreamDeck"));
             runPendingHotkeys();
         }
     } catch (const std::exception& error) {

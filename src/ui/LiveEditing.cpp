@@ -169,12 +169,16 @@ bool MainWindow::handleWindowKey(QKeyEvent* event) {
             endSorting();
         if (ui.hotkeySelector->isVisible())
             cancelHotkeySelector();
-        else if (ui.optionsPanel->y() >= 0)
+        else if (m_remote.panelOpen)
             closeOptionsPanel();
         if (ui.logPanel->isVisible())
             ui.logPanel->hide();
         return true;
     }
+    // While the options panel is open its own controls take the keys; the
+    // window's keys would act on the rows hidden under it.
+    if (m_remote.panelOpen)
+        return false;
     if (key == Qt::Key_Z && modifiers == Qt::ControlModifier) {
         if (!m_state.undoRunning) {
             undo();

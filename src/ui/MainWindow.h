@@ -205,6 +205,8 @@ public:
     void autoloadProfiles();
     void toggleOptionsPanel();
     void closeOptionsPanel();
+    // The focus to the options panel: its key selector when open, else its list.
+    void focusOptionsPanel();
     void cancelHotkeySelector();
     void deleteSelectedHotkey();
 
@@ -227,10 +229,13 @@ public:
     void onHotkeyActivated(const QString& id);
     // The next hotkey pressed while another profile was applied or the profile list refilled.
     void runPendingHotkeys();
-    // Shows the camera and selects the profile, which applies it; then shows
-    // the camera shown before again. activity follows the time on the
-    // activity line when the profile was found. False when it was not.
-    bool applyRemoteEntry(const QString& camera, const QString& profile, const QString& activity);
+    // Shows the camera and selects the profile, which applies it (also when
+    // it was selected already); then shows the camera shown before again.
+    // activity follows the time on the activity line when the profile was
+    // applied; a load that failed is reported there under source's name
+    // instead. False when the profile was not found.
+    bool applyRemoteEntry(const QString& camera, const QString& profile, const QString& activity,
+                          const QString& source);
     void setActivityLine(const QString& text);
     // Keypad file exchange (KeypadCommands.cpp).
     void startKeypadExchange();
@@ -306,6 +311,9 @@ private:
     // pause) and whether another was asked for meanwhile.
     bool m_rowsRebuilding = false;
     bool m_rebuildRowsAgain = false;
+    // Filling the profile list selects the camera's profile without loading
+    // it (the camera got it earlier in the same start-up pass).
+    bool m_profilesListedOnly = false;
     bool m_forceSecondPicture = false;
     bool m_dragging = false;
     double m_dragPressY = 0.0;

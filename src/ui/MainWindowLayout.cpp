@@ -319,7 +319,15 @@ void buildActivityLine(QWidget* panel, MainWindowUi& ui) {
     ui.activityFrame->setObjectName(QStringLiteral("activityFrame"));
     ui.activityFrame->setGeometry(6, 0, ClientWidth - 12, 18);
     ui.activityFrame->setFrameShape(QFrame::StyledPanel);
-    ui.activityLabel = label(ui.activityFrame, "activityLabel", QString(), QRect(4, 0, ClientWidth - 20, 18));
+    // Font size 8; a text that still does not fit is cut in the middle and shown whole as its tool tip.
+    auto* activity = new ElidedLabel(ui.activityFrame);
+    activity->setObjectName(QStringLiteral("activityLabel"));
+    activity->setGeometry(4, 0, ClientWidth - 20, 18);
+    activity->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont small = activity->font();
+    small.setPointSize(8);
+    activity->setFont(small);
+    ui.activityLabel = activity;
 }
 
 } // namespace

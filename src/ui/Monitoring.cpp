@@ -10,6 +10,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
+#include "ui/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,21 +36,6 @@ QString nameOf(PropNo no) {
     const auto* entry = catalogueEntry(no);
     return QString::fromLatin1(entry->name.data(), static_cast<qsizetype>(entry->name.size()));
 }
-
-// No repaint of the widget until the pass ends, also when it ends early.
-class BatchUpdate {
-public:
-    explicit BatchUpdate(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled()) {
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~BatchUpdate() { m_widget->setUpdatesEnabled(m_was); }
-    BatchUpdate(const BatchUpdate&) = delete;
-    BatchUpdate& operator=(const BatchUpdate&) = delete;
-
-private:
-    QWidget* m_widget;
-    bool m_was;
-};
 
 // Sets a flag for the life of the scope.
 class FlagScope {
@@ -94,7 +80,7 @@ void MainWindow::onMonitorTimeout() {
     traceLog(QStringLiteral("-->   Entered MonitorTimerTimer"));
     std::optional<CameraReadFailure> failure;
     {
-        const BatchUpdate batch(ui.mainPanel);
+        const PaintFreeze batch(ui.mainPanel);
         clearRowsForReading();
         failure = readCameraIntoRows(QStringLiteral("MonitorTimerTimer"));
     }
@@ -105,7 +91,7 @@ void MainWindow::onMonitorTimeout() {
 void MainWindow::followCamera(const QString& caller) {
     std::optional<CameraReadFailure> failure;
     {
-        const BatchUpdate batch(ui.mainPanel);
+        const PaintFreeze batch(ui.mainPanel);
         failure = readCameraIntoRows(caller);
     }
     if (failure)

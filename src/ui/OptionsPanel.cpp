@@ -6,6 +6,7 @@
 #include "ui/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEasingCurve>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 
@@ -43,21 +45,36 @@ QLabel* selectorHeader(const MainWindowUi& ui) {
     return ui.hotkeySelector->findChild<QLabel*>(QStringLiteral("hotkeySelectorHeader"));
 }
 
-// The hotkeys list gaining the focus, and a click on the activity line.
+// A click on the activity line; and while the options panel is open, the
+// focus stays in it: a control of the window hidden under the panel that
+// gets the focus (by Tab, or as a popup closes) hands it back to the panel.
 class OptionsPanelEvents : public QObject {
 public:
     explicit OptionsPanelEvents(MainWindow& form) : m_form(form) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_form.ui.hotkeyProfileList && event->type() == QEvent::FocusIn)
-            m_form.guarded([this] { m_form.disableHotkeyMenu(); });
-        else if (watched == m_form.ui.activityLabel && event->type() == QEvent::MouseButtonRelease)
+        if (watched == m_form.ui.activityLabel && event->type() == QEvent::MouseButtonRelease)
             m_form.ui.activityLabel->clear();
+        else if (event->type() == QEvent::FocusIn && m_form.m_remote.panelOpen)
+            keepFocusInPanel(qobject_cast<QWidget*>(watched));
         return false;
     }
 
 private:
+    void keepFocusInPanel(QWidget* widget) {
+        if (!widget || widget->window() != &m_form || widget == &m_form || m_form.ui.optionsPanel->isAncestorOf(widget))
+            return;
+        // After the focus change that is under way.
+        QMetaObject::invokeMethod(
+            &m_form,
+            [form = QPointer<MainWindow>(&m_form)] {
+                if (form && form->m_remote.panelOpen && !form->ui.optionsPanel->isAncestorOf(form->focusWidget()))
+                    form->focusOptionsPanel();
+            },
+            Qt::QueuedConnection);
+    }
+
     MainWindow& m_form;
 };
 
@@ -104,14 +121,12 @@ void MainWindow::connectOptionsPanel() {
     list->setUniformItemSizes(true);
     on(list, &QListWidget::itemClicked, &MainWindow::copySelectedHotkey);
     connect(list, &QListWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        guarded([this, position] {
-            updateHotkeyMenu();
-            ui.hotkeyMenu->popup(ui.hotkeyProfileList->viewport()->mapToGlobal(position));
-        });
+        guarded([this, position] { ui.hotkeyMenu->popup(ui.hotkeyProfileList->viewport()->mapToGlobal(position)); });
     });
+    // The menu's commands follow the selected entry each time the menu opens.
+    connect(ui.hotkeyMenu, &QMenu::aboutToShow, this, [this] { guarded([this] { updateHotkeyMenu(); }); });
     m_remote.panelEvents = std::make_unique<OptionsPanelEvents>(*this);
-    list->installEventFilter(m_remote.panelEvents.get());
-    ui.activityLabel->installEventFilter(m_remote.panelEvents.get());
+    qApp->installEventFilter(m_remote.panelEvents.get());
 }
 
 void MainWindow::toggleOptionsPanel() {
@@ -120,16 +135,43 @@ void MainWindow::toggleOptionsPanel() {
         return;
     refreshHotkeyList();
     ui.optionsPanel->move(ui.optionsPanel->x(), PanelClosedY);
+    if (!m_remote.panelOpen) {
+        QWidget* focus = focusWidget();
+        m_remote.focusBeforePanel = focus && !ui.optionsPanel->isAncestorOf(focus) ? focus : nullptr;
+    }
+    m_remote.panelOpen = true;
+    focusOptionsPanel();
     slidePanel(*this, PanelOpenY);
 }
 
 void MainWindow::closeOptionsPanel() {
+    if (m_remote.panelOpen) {
+        m_remote.panelOpen = false;
+        // The control that had the focus before gets it back, unless the
+        // focus was moved out of the panel meanwhile.
+        QWidget* back = m_remote.focusBeforePanel;
+        m_remote.focusBeforePanel = nullptr;
+        if (!focusWidget() || ui.optionsPanel->isAncestorOf(focusWidget())) {
+            if (back && back->isVisible() && back->isEnabled())
+                back->setFocus(Qt::OtherFocusReason);
+            else
+                setFocus(Qt::OtherFocusReason);
+        }
+    }
     slidePanel(*this, PanelClosedY);
+}
+
+void MainWindow::focusOptionsPanel() {
+    QWidget* target = ui.hotkeySelector->isVisible() ? static_cast<QWidget*>(ui.keyCombo)
+                                                     : static_cast<QWidget*>(ui.hotkeyProfileList);
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::cancelHotkeySelector() {
     ui.hotkeySelector->hide();
     ui.hotkeyProfileList->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (m_remote.panelOpen)
+        focusOptionsPanel();
 }
 
 void MainWindow::showHotkeySelector() {
@@ -141,6 +183,7 @@ void MainWindow::showHotkeySelector() {
     ui.hotkeyProfileList->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     ui.hotkeySelector->show();
     ui.hotkeySelector->raise();
+    focusOptionsPanel();
 }
 
 void MainWindow::confirmHotkeySelector() {
@@ -159,8 +202,10 @@ void MainWindow::disableHotkeyMenu() {
 
 void MainWindow::updateHotkeyMenu() {
     const QListWidgetItem* entry = ui.hotkeyProfileList->currentItem();
-    if (!entry || !entry->isSelected())
-        return; // the commands keep their state
+    if (!entry || !entry->isSelected()) {
+        disableHotkeyMenu(); // no entry to act on
+        return;
+    }
     const bool autoloadOn = ui.autoloadCheckBox->isChecked();
     const bool marked = entry->data(HotkeyAutoloadRole).toBool();
     setMenuItemEnabled(ui, RemoveAutoloadItem, marked && autoloadOn);

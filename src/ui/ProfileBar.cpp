@@ -76,8 +76,15 @@ void MainWindow::fillProfileList() {
         ui.deleteProfileButton->setEnabled(false);
     }
     const int entry = ui.profileCombo->findText(m_state.activeProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (entry >= 0)
+    if (entry >= 0 && m_profilesListedOnly) {
+        // The profile is the camera's already: shown as selected, not loaded again.
+        const QSignalBlocker quiet(ui.profileCombo);
         ui.profileCombo->setCurrentIndex(entry);
+        ui.deleteProfileButton->setEnabled(true);
+        updateCaption();
+    } else if (entry >= 0) {
+        ui.profileCombo->setCurrentIndex(entry);
+    }
 }
 
 void MainWindow::onProfileSelected() {
@@ -107,14 +114,29 @@ void MainWindow::applySelectedProfile(bool onlyDifferences) {
     if (index < 0)
         return;
     const QString name = ui.profileCombo->itemText(index);
+    ProfileLoadReport& report = m_remote.lastLoad;
+    ++report.serial;
+    report.name = name;
+    report.loaded = false;
+    report.problem.clear();
     // A profile that cannot be loaded leaves the loaded profile as it was.
     if (const auto problem = profileLoadProblem(profilePath(name), name.toStdString())) {
-        addLogLine(QString::fromStdString(*problem));
+        report.problem = QString::fromStdString(*problem);
+        addLogLine(report.problem);
         return;
     }
     m_state.activeProfile = name;
     // Refused settings and a camera gone are logged by the load itself.
-    const ProfileApplyResult result = loadProfile(name, onlyDifferences);
+    ProfileApplyResult result;
+    {
+        struct Loading {
+            ProfileLoadReport& report;
+            ~Loading() { report.loading = false; }
+        } loading{report};
+        report.loading = true;
+        result = loadProfile(name, onlyDifferences);
+    }
+    report.loaded = result.completed;
     if (const auto line = profileLoadedLine(name.toStdString(), result))
         addLogLine(QString::fromStdString(*line));
     rebuildRows(QStringLiteral("LoadProfileGo"));

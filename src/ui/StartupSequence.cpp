@@ -81,6 +81,7 @@ void MainWindow::runStartup(QObject* sender) {
 
     // 5-7: the options panel out of sight; the key choice list from the key table.
     ui.optionsPanel->move(ui.optionsPanel->x(), -650);
+    m_remote.panelOpen = false;
     ui.keyTable->hide();
     createHotkeyService();
     fillKeySelector();

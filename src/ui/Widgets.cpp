@@ -1,8 +1,12 @@
 #include "ui/Widgets.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <QVariant>
 
 namespace tavelo {
@@ -55,6 +59,55 @@ void setTimerInterval(QTimer* timer, int milliseconds) {
         return;
     }
     timer->start(milliseconds);
+}
+
+PaintFreeze::PaintFreeze(QWidget* widget)
+    : m_widget(widget), m_wasOff(widget->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+    widget->setUpdatesEnabled(false);
+}
+
+void PaintFreeze::end() {
+    // A widget whose own painting was on gets it back; while its window is
+    // still frozen it then paints again with the window.
+    if (m_widget && !m_wasOff)
+        m_widget->setUpdatesEnabled(true);
+    m_widget = nullptr;
+}
+
+namespace {
+QRect textArea(const QLabel& label) {
+    const int m = label.margin();
+    return label.contentsRect().adjusted(m, m, -m, -m);
+}
+} // namespace
+
+bool ElidedLabel::elided() const {
+    return fontMetrics().horizontalAdvance(text()) > textArea(*this).width();
+}
+
+void ElidedLabel::paintEvent(QPaintEvent* event) {
+    if (!elided()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect area = textArea(*this);
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+    style()->drawItemText(&painter, area, static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
+                          palette(), isEnabled(), shown, foregroundRole());
+}
+
+bool ElidedLabel::event(QEvent* event) {
+    // Without a tool tip of its own the label shows its whole text as one
+    // while the text is cut.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (elided())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {

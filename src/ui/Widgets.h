@@ -5,6 +5,7 @@
 // label that can be clicked.
 
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 
 class QObject;
@@ -30,6 +31,38 @@ template <typename T> T* findControlAs(const QObject* root, const QString& name)
 
 // Interval 0 stops the timer; any other interval (re)starts it.
 void setTimerInterval(QTimer* timer, int milliseconds);
+
+// No repaint of a widget until the freeze ends (at the end of its scope, or
+// earlier by end()). Freezes nest, also a widget's inside its window's: each
+// puts back whether the widget itself had painting switched off, never what
+// it inherited from a frozen parent, so the last one to end paints again.
+class PaintFreeze {
+public:
+    explicit PaintFreeze(QWidget* widget);
+    ~PaintFreeze() { end(); }
+    PaintFreeze(const PaintFreeze&) = delete;
+    PaintFreeze& operator=(const PaintFreeze&) = delete;
+    void end();
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_wasOff;
+};
+
+// A one-line label whose text, when it does not fit, is shown elided in the
+// middle and whole as its tool tip. text() is always the whole text.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+    // Whether the whole text does not fit the label.
+    bool elided() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};
 
 // A picture or text that reacts to a click (lock images, links, pictures).
 class ClickableLabel : public QLabel {
