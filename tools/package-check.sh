@@ -57,6 +57,7 @@ done
 suggests=$(field Suggests)
 [[ $suggests == *v4l-utils* && $suggests == *trayer* ]] || fail "Suggests lacks v4l-utils or a tray host: $suggests"
 pass "control data: $(field Package) $(field Version); Depends: $depends; Suggests: $suggests"
+grep -q "tavelo_${version}_" README.md || fail "README's install command does not name tavelo_${version}_*.deb"
 
 # lintian: errors fail, warnings and notes are shown.
 if lintian --fail-on error --display-info "$deb"; then
