@@ -119,7 +119,8 @@ grep -q "<launchable type=\"desktop-id\">$desktop_id.desktop</launchable>" "$met
 bin=$root/usr/bin
 run() { env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 "$@"; }
 mkdir -p "$work/home"
-if out=$(run timeout 30 "$bin/tavelo-list" --help 2>&1) && [ -n "$out" ] && [[ $out != *'"cameras"'* ]]; then
+# The help, not the camera list (which is JSON).
+if out=$(run timeout 30 "$bin/tavelo-list" --help 2>&1) && [[ $out == *tavelo-list* && ${out#"${out%%[![:space:]]*}"} != "{"* ]]; then
     pass "tavelo-list --help"
 else
     fail "tavelo-list --help printed no help: $(head -c 300 <<<"$out")"
@@ -188,12 +189,13 @@ for name in tavelo tavelo-list tavelo-remote; do
 done
 for page in "${pages[@]}"; do
     [ -f "$page" ] || continue
-    if warnings=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null) && [ -z "$warnings" ] &&
-        [ -n "$(MANWIDTH=80 man -l "$page" 2>/dev/null)" ]; then
-        pass "man -l $(basename "$page")"
+    if text=$(MANWIDTH=80 man -l "$page" 2>"$work/man-messages") && [ -n "$text" ]; then
+        pass "man -l $(basename "$page") ($(wc -l <<<"$text") lines)"
     else
-        fail "man -l $(basename "$page"): $warnings"
+        fail "man -l $(basename "$page") renders nothing"
     fi
+    # groff's remarks are shown; lintian weighs them as well.
+    sed "s|^|  $(basename "$page"): |" "$work/man-messages" >&2
 done
 
 if [ ${#failures[@]} -gt 0 ]; then
