@@ -82,11 +82,11 @@ endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the programs link are found by dpkg-shlibdeps. Qt loads its
-# display plug-in and the SVG picture plug-in (every icon is an SVG) at run
-# time, where dpkg-shlibdeps cannot see them.
+# The libraries the programs link are found by dpkg-shlibdeps. Qt loads the
+# SVG picture plug-in (every icon is an SVG) at run time, where dpkg-shlibdeps
+# cannot see it; its display plug-ins come with libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 # A tray icon needs a tray host: GNOME shows none without the extension, bare
 # window managers need a stand-alone tray. v4l2-ctl looks at a camera's controls.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-shell-extension-appindicator | trayer, v4l-utils")

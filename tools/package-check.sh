@@ -50,7 +50,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tavelo ] || fail "package name is $(field Package), not tavelo"
 [ "$(field Version)" = "$version" ] || fail "package version $(field Version) is not the project's $version"
 depends=$(field Depends)
-for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libudev1; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libudev1 libqt6svg6; do
     [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
         fail "Depends lacks $lib (dpkg-shlibdeps): $depends"
 done
