@@ -50,9 +50,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tavelo ] || fail "package name is $(field Package), not tavelo"
 [ "$(field Version)" = "$version" ] || fail "package version $(field Version) is not the project's $version"
 depends=$(field Depends)
+# The package names alone, one a line.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')
 for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libudev1 libqt6svg6; do
-    [[ $depends == *"$lib "* || $depends == *"$lib," || $depends == *"$lib" ]] ||
-        fail "Depends lacks $lib (dpkg-shlibdeps): $depends"
+    grep -qx -- "$lib" <<<"$depends_names" || fail "Depends lacks $lib: $depends"
 done
 suggests=$(field Suggests)
 [[ $suggests == *v4l-utils* && $suggests == *trayer* ]] || fail "Suggests lacks v4l-utils or a tray host: $suggests"
