@@ -74,7 +74,7 @@ int tavelo_run_window(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelo"));
-    QApplication::setDesktopFileName(QStringLiteral("tavelo"));
+    QApplication::setDesktopFileName(QStringLiteral(TAVELO_DESKTOP_ID));
     // The desktop's icon theme first; where it has no icon, a common one, then our own pictures.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     QApplication::setWindowIcon(tavelo::applicationIcon());

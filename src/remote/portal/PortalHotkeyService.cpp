@@ -17,7 +17,7 @@ namespace {
 // so the token stays the same from run to run.
 constexpr char kSessionToken[] = "tavelo";
 constexpr char kConnectionName[] = "tavelo-hotkeys";
-constexpr char kAppId[] = "tavelo"; // the desktop entry's name
+constexpr char kAppId[] = TAVELO_DESKTOP_ID; // the installed desktop entry's name
 
 QString s(const char* text) {
     return QString::fromLatin1(text);

@@ -17,8 +17,25 @@ std::filesystem::path XdgAutostartEntry::defaultLocation() {
         config = value;
     else
         config = userHomeFolder() / ".config";
-    return config / "autostart" / "tavelo.desktop";
+    return config / "autostart" / (std::string(TAVELO_DESKTOP_ID) + ".desktop");
 }
+
+std::filesystem::path XdgAutostartEntry::earlierFile() const {
+    auto earlier = m_file.parent_path() / "tavelo.desktop";
+    return earlier == m_file ? std::filesystem::path() : earlier;
+}
+
+namespace {
+WriteResult removeEntry(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (file.empty())
+        return WriteResult::success();
+    std::filesystem::remove(file, ec);
+    if (ec)
+        return WriteResult::failure("Unable to remove " + file.string());
+    return WriteResult::success();
+}
+} // namespace
 
 WriteResult XdgAutostartEntry::enable(const std::filesystem::path& program) {
     std::error_code ec;
@@ -28,20 +45,25 @@ WriteResult XdgAutostartEntry::enable(const std::filesystem::path& program) {
     // The whole entry is ours: writing it anew drops "Hidden=true" and
     // "X-GNOME-Autostart-enabled=false" that a desktop's start-up manager
     // may have added to turn it off.
-    return writeFileAtomically(m_file, autostartDesktopEntry(program));
+    const WriteResult written = writeFileAtomically(m_file, autostartDesktopEntry(program));
+    if (!written.ok())
+        return written;
+    return removeEntry(earlierFile());
 }
 
 WriteResult XdgAutostartEntry::disable() {
-    std::error_code ec;
-    std::filesystem::remove(m_file, ec);
-    if (ec)
-        return WriteResult::failure("Unable to remove " + m_file.string());
-    return WriteResult::success();
+    const WriteResult removed = removeEntry(m_file);
+    if (!removed.ok())
+        return removed;
+    return removeEntry(earlierFile());
 }
 
 bool XdgAutostartEntry::exists() const {
     std::error_code ec;
-    return std::filesystem::exists(m_file, ec);
+    if (std::filesystem::exists(m_file, ec))
+        return true;
+    const auto earlier = earlierFile();
+    return !earlier.empty() && std::filesystem::exists(earlier, ec);
 }
 
 std::unique_ptr<AutostartEntry> createAutostartEntry() {

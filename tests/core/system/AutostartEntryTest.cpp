@@ -112,7 +112,11 @@ protected:
         else
             ::unsetenv("XDG_CONFIG_HOME");
     }
-    fs::path entryFile() const { return m_dir.path() / "config" / "autostart" / "tavelo.desktop"; }
+    fs::path entryFile() const { return m_dir.path() / "config" / "autostart" / kEntryName; }
+    // The name earlier versions gave the entry.
+    fs::path earlierEntryFile() const { return m_dir.path() / "config" / "autostart" / "tavelo.desktop"; }
+
+    static constexpr const char* kEntryName = TAVELO_DESKTOP_ID ".desktop";
 
     TempDir m_dir;
     std::optional<std::string> m_oldConfig;
@@ -123,7 +127,7 @@ TEST_F(AutostartFile, LivesInTheAutostartFolderOfTheConfigHome) {
     ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
     const char* home = std::getenv("HOME");
     ASSERT_TRUE(home);
-    EXPECT_EQ(XdgAutostartEntry::defaultLocation(), fs::path(home) / ".config" / "autostart" / "tavelo.desktop")
+    EXPECT_EQ(XdgAutostartEntry::defaultLocation(), fs::path(home) / ".config" / "autostart" / kEntryName)
         << "a relative XDG_CONFIG_HOME is ignored, as the base-directory rules say";
 }
 
@@ -143,6 +147,42 @@ TEST_F(AutostartFile, OnWritesTheEntryOffRemovesIt) {
 
     ASSERT_TRUE(entry->disable().ok());
     EXPECT_FALSE(fs::exists(entryFile()));
+}
+
+TEST_F(AutostartFile, IsNamedLikeTheInstalledDesktopEntry) {
+    EXPECT_EQ(std::string(kEntryName), "org.tavelo.Tavelo.desktop");
+}
+
+// An entry an earlier version wrote under the old name keeps the option on
+// until the user changes it; then only the entry under the new name is left
+// (when on), so the desktop never starts the program twice.
+TEST_F(AutostartFile, TheEntryOfAnEarlierVersionCountsAndGoesWhenTheOptionChanges) {
+    struct Case {
+        const char* what;
+        bool turnOn;
+    };
+    for (const Case& c : {Case{"turned on again", true}, Case{"turned off", false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_dir.path() / "config");
+        fs::create_directories(earlierEntryFile().parent_path());
+        writeFile(earlierEntryFile(), "[Desktop Entry]\nType=Application\nExec=/old/tavelo\n");
+        const auto entry = createAutostartEntry();
+        EXPECT_TRUE(entry->exists()) << "the option shows as on";
+
+        ASSERT_TRUE((c.turnOn ? entry->enable("/usr/bin/tavelo") : entry->disable()).ok());
+        EXPECT_FALSE(fs::exists(earlierEntryFile()));
+        EXPECT_EQ(fs::exists(entryFile()), c.turnOn);
+        EXPECT_EQ(entry->exists(), c.turnOn);
+    }
+}
+
+TEST_F(AutostartFile, AnEarlierEntryThatCannotBeRemovedIsReported) {
+    fs::create_directories(earlierEntryFile() / "not-empty");
+    XdgAutostartEntry entry(entryFile());
+    const WriteResult result = entry.enable("/usr/bin/tavelo");
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.message().find("Unable to remove " + earlierEntryFile().string()), std::string::npos)
+        << result.message();
 }
 
 TEST_F(AutostartFile, EachStartWritesThePathTheProgramRunsFromNow) {
@@ -171,7 +211,7 @@ TEST_F(AutostartFile, AFolderThatCannotBeMadeIsReported) {
     const WriteResult result = entry.enable("/usr/bin/tavelo");
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.message().find("Unable to write to"), std::string::npos) << result.message();
-    EXPECT_NE(result.message().find("tavelo.desktop"), std::string::npos) << result.message();
+    EXPECT_NE(result.message().find(kEntryName), std::string::npos) << result.message();
 }
 
 TEST_F(AutostartFile, AnEntryThatCannotBeRemovedIsReported) {
