@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QEasingCurve>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,7 +51,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_form.ui.hotkeyProfileList && event->type() == QEvent::FocusIn)
+        // The focus the list gets back when its own menu closes is no
+        // entering: the command chosen in the menu still runs.
+        if (watched == m_form.ui.hotkeyProfileList && event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             m_form.guarded([this] { m_form.disableHotkeyMenu(); });
         else if (watched == m_form.ui.activityLabel && event->type() == QEvent::MouseButtonRelease)
             m_form.ui.activityLabel->clear();

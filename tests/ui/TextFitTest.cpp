@@ -188,6 +188,18 @@ void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, QPoint at =
     QTest::mouseClick(widget, button, {}, at.isNull() ? widget->rect().center() : at);
 }
 
+// A click of the X server's mouse, as a person's hand makes it (a right
+// click opens a context menu through the platform's request).
+void clickOnScreen(QWidget* widget, QPoint at, int button = 1) {
+    const QPoint global = widget->mapToGlobal(at);
+    const qreal ratio = widget->devicePixelRatioF();
+    const QString command = QStringLiteral("xdotool mousemove %1 %2 click %3")
+                                .arg(qRound(global.x() * ratio))
+                                .arg(qRound(global.y() * ratio))
+                                .arg(button);
+    QVERIFY(std::system(command.toLocal8Bit().constData()) == 0);
+}
+
 // A desktop without tray icons and without global hotkeys: the panels then
 // show their notices too.
 struct PlainDesktop {
@@ -249,6 +261,23 @@ private slots:
         QVERIFY(w.form->ui.noTrayLabel->isVisible());
         auto* notice = w.form->ui.optionsPanel->findChild<QLabel*>(QStringLiteral("hotkeysUnsupportedLabel"));
         QVERIFY(notice && notice->isVisible());
+        VERIFY_TEXTS_FIT(w.form.get());
+
+        // The key selector, from the entry's menu.
+        QListWidget* list = w.form->ui.hotkeyProfileList;
+        QVERIFY(list->count() > 0);
+        const QRect entry = list->visualItemRect(list->item(0));
+        clickOnScreen(list->viewport(), entry.center());
+        QTRY_VERIFY(list->item(0)->isSelected());
+        clickOnScreen(list->viewport(), entry.center(), 3);
+        QMenu* menu = w.form->ui.hotkeyMenu;
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::qWait(300);
+        QAction* assign = menu->actions().value(0);
+        QVERIFY(assign && assign->isEnabled());
+        clickOnScreen(menu, menu->actionGeometry(assign).center());
+        QTRY_VERIFY(w.form->ui.hotkeySelector->isVisible());
         VERIFY_TEXTS_FIT(w.form.get());
     }
 
