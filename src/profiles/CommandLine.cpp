@@ -81,7 +81,7 @@ const std::vector<std::string>& helpMemoLines() {
         "-silent",
         "-help",
         "",
-        "Return codes (aka errorlevels):",
+        platformtext::exitCodesHeading(),
         "===================",
         "",
         "0 - File processed successfully",

@@ -12,6 +12,8 @@ namespace tavelo::platformtext {
 const char* driverHint();
 // The example of a profile file in the F1 help, "-file:" and a quoted path.
 const char* exampleFileArgument();
+// The heading of the exit codes in the F1 help, in the shell's word for them.
+const char* exitCodesHeading();
 // The tip shown after start-up: how to tell two cameras of one model apart
 // and how to name the rows.
 const char* twinCamerasTip();

@@ -66,6 +66,7 @@ TEST(CommandLine, HelpMemoHasItsEighteenLines) {
     EXPECT_EQ(lines[2], std::string(22, '='));
     EXPECT_EQ(lines[9], std::string(19, '='));
     EXPECT_EQ(lines[4], platformtext::exampleFileArgument());
+    EXPECT_EQ(lines[8], platformtext::exitCodesHeading());
     EXPECT_EQ(lines[17], platformtext::driverHint());
 }
 

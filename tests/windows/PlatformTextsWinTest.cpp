@@ -18,6 +18,7 @@ TEST(PlatformTextsWin, KeepTheirWindowsWording) {
     EXPECT_THAT(hint, HasSubstr("other  than"));
     EXPECT_THAT(hint, HasSubstr("the drivers that come with Windows."));
     EXPECT_STREQ(platformtext::exampleFileArgument(), R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")");
+    EXPECT_STREQ(platformtext::exitCodesHeading(), "Return codes (aka errorlevels):");
     EXPECT_THAT(platformtext::twinCamerasTip(), HasSubstr("you can use NameShift"));
     EXPECT_TRUE(platformtext::offersRenamingTool());
     EXPECT_THAT(platformtext::cameraGoneText(), HasSubstr("Klick the Refresh button above"));

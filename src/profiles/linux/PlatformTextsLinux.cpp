@@ -19,6 +19,10 @@ const char* exampleFileArgument() {
     return R"(-file:"/home/dauser/Documents/myprofile.ccs")";
 }
 
+const char* exitCodesHeading() {
+    return "Return codes (exit status, $? in the shell):";
+}
+
 const char* twinCamerasTip() {
     return "Did you know? Tavelo tells 2 cameras of the same type and making apart by the USB port they are "
            "plugged into: plug each into the same port every time. And you can give any setting your own name: "

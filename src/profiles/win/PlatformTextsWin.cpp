@@ -17,6 +17,10 @@ const char* exampleFileArgument() {
     return R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")";
 }
 
+const char* exitCodesHeading() {
+    return "Return codes (aka errorlevels):";
+}
+
 const char* twinCamerasTip() {
     return "Did you know? If you have 2 cameras of the same type and making, you can use NameShift to give them "
            "different names - and of course you can rename any other to your liking";

@@ -22,6 +22,7 @@ TEST(PlatformTextsLinux, SpeakOfLinuxNotOfWindows) {
         EXPECT_THAT(text, Not(HasSubstr("NameShift"))) << text;
         EXPECT_THAT(text, Not(HasSubstr("c:\\"))) << text;
         EXPECT_THAT(text, Not(HasSubstr("Klick"))) << text;
+        EXPECT_THAT(text, Not(HasSubstr("errorlevel"))) << text;
     }
     EXPECT_FALSE(platformtext::offersRenamingTool());
 }
