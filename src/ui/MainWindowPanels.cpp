@@ -169,7 +169,7 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
     titleLine->addWidget(title, 1);
     ui.closeOptionsButton = button(content, "closeOptionsButton", QString(), QRect());
     ui.closeOptionsButton->setFixedSize(24, 24);
-    ui.closeOptionsButton->setIcon(themedIcon("window-close", "delete.svg"));
+    ui.closeOptionsButton->setIcon(themedIcon("window-close", "close.svg"));
     ui.closeOptionsButton->setToolTip(QStringLiteral("Close"));
     titleLine->addWidget(ui.closeOptionsButton);
     column->addLayout(titleLine);
@@ -301,13 +301,15 @@ void buildInfoPanel(QWidget* window, MainWindowUi& ui) {
 }
 
 void buildDisablePanel(QWidget* window, MainWindowUi& ui) {
-    ui.disablePanel = panel(window, "disablePanel", QRect(0, 48, 438, 487));
+    // Over everything below the top bar (the column heads too), so the
+    // Refresh button stays reachable and no text shows half.
+    ui.disablePanel = panel(window, "disablePanel", QRect(0, 37, 438, 498));
     QWidget* p = ui.disablePanel;
     auto* picture1 = new QLabel(p);
     picture1->setObjectName(QStringLiteral("DisableImage1"));
     picture1->setPixmap(ownPixmap("camera-gone.svg", 64, 64));
-    picture1->setGeometry((438 - 64) / 2, 60, 64, 64);
-    QLabel* gone = text(p, QString::fromUtf8(platformtext::cameraGoneText()), QRect(30, 140, 378, 60), Qt::AlignCenter);
+    picture1->setGeometry((438 - 64) / 2, 71, 64, 64);
+    QLabel* gone = text(p, QString::fromUtf8(platformtext::cameraGoneText()), QRect(30, 151, 378, 60), Qt::AlignCenter);
     gone->setObjectName(QStringLiteral("DisableLabel1"));
     gone->setWordWrap(true);
     QFont bold = gone->font();
@@ -316,12 +318,12 @@ void buildDisablePanel(QWidget* window, MainWindowUi& ui) {
     auto* picture2 = new QLabel(p);
     picture2->setObjectName(QStringLiteral("DisableImage2"));
     picture2->setPixmap(ownPixmap("usb.svg", 48, 48));
-    picture2->setGeometry((438 - 48) / 2, 240, 48, 48);
+    picture2->setGeometry((438 - 48) / 2, 251, 48, 48);
     QLabel* hint = text(p,
                         QStringLiteral("If you choose \"Refresh cams on USB event\" on the options panel, Tavelo will "
                                        "detect when a USB camera is plugged in or out and refresh the camera list "
                                        "automatically. "),
-                        QRect(30, 300, 378, 80), Qt::AlignCenter);
+                        QRect(30, 311, 378, 80), Qt::AlignCenter);
     hint->setObjectName(QStringLiteral("DisableLabel2"));
     hint->setWordWrap(true);
     p->hide();

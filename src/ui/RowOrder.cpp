@@ -143,6 +143,9 @@ void MainWindow::enterSortMode() {
         selectRow(ui.row(prop::Brightness).container); // where the outline lies
     ui.selectionOutline->show();
     ui.selectionOutline->raise();
+    // The sort bar lies over the top bar and the column heads, which say
+    // nothing while sorting.
+    ui.rowsHeader->hide();
     ui.movePanel->raise();
     slideMovePanel(-ui.movePanel->height(), 2);
     ui.profileBar->setEnabled(false);
@@ -156,6 +159,7 @@ void MainWindow::enterSortMode() {
 
 void MainWindow::leaveSortMode(int panelStart) {
     ui.selectionOutline->hide();
+    ui.rowsHeader->show();
     slideMovePanel(panelStart, -ui.movePanel->height());
     ui.profileBar->setEnabled(true);
     ui.specialRows->setEnabled(true);

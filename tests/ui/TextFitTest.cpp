@@ -139,6 +139,25 @@ Place placeOf(const QWidget* widget, const QWidget* top, QString* problem) {
             return Place::Cut;
         }
     }
+    // A bar or panel across the window lying over it (the sort bar, the
+    // camera-gone panel) hides all of it or cuts it. Boxes floating over the
+    // rows (the tip, the log) are closed by the user and cut nothing.
+    const QWidget* own = widget;
+    while (own->parentWidget() && own->parentWidget() != top)
+        own = own->parentWidget();
+    const QObjectList& layers = top->children();
+    for (qsizetype i = layers.indexOf(const_cast<QWidget*>(own)) + 1; i > 0 && i < layers.size(); ++i) {
+        const auto* layer = qobject_cast<const QWidget*>(layers[i]);
+        if (!layer || !layer->isVisible() || layer->isWindow() || layer->width() < top->width() - 8)
+            continue;
+        const QRect covered = layer->geometry() & top->rect();
+        if (!covered.intersects(r))
+            continue;
+        if (covered.contains(r))
+            return Place::OutOfSight;
+        *problem = QStringLiteral("partly covered by %1").arg(describe(layer));
+        return Place::Cut;
+    }
     return Place::Whole;
 }
 
@@ -178,8 +197,23 @@ QStringList cutTexts(const QWidget* top) {
     return problems;
 }
 
+// With TAVELO_TEXT_FIT_PICTURES naming a folder, each checked view is saved
+// there too (scene and scale in the name), for a person to look at.
+void savePicture(QWidget* top) {
+    const QString folder = qEnvironmentVariable("TAVELO_TEXT_FIT_PICTURES");
+    if (folder.isEmpty())
+        return;
+    static int number = 0;
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    top->grab().save(QStringLiteral("%1/%2-%3-scale%4.png")
+                         .arg(folder, QString::fromLatin1(QTest::currentTestFunction()))
+                         .arg(++number)
+                         .arg(scale));
+}
+
 #define VERIFY_TEXTS_FIT(top)                                                                                          \
     do {                                                                                                               \
+        savePicture(top);                                                                                              \
         const QStringList problems = cutTexts(top);                                                                    \
         QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\n") + problems.join(QLatin1Char('\n'))));             \
     } while (false)
@@ -318,6 +352,7 @@ private slots:
             dialog.show();
             if (!QTest::qWaitForWindowExposed(&dialog))
                 return 0;
+            savePicture(&dialog);
             const QStringList problems = cutTexts(&dialog);
             checked = true;
             // The settings have the names a person reads, not the names in files.
