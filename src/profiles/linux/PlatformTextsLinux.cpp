@@ -11,8 +11,9 @@ const char* driverHint() {
            "there is not much more it can do about it. On Linux every program reaches the camera through the "
            "kernel's driver (uvcvideo for USB webcams), so close other camera software that keeps changing the "
            "settings. A camera that cannot be opened needs read and write access to its /dev/video node: add your "
-           "user to the 'video' group (sudo usermod -aG video $USER, then log out and in again) or give the "
-           "camera a udev rule (see \"Cameras on Linux\" in Tavelo's documentation).";
+           "user to the 'video' group (sudo usermod -aG video $USER, then log out and in again) or let a udev rule "
+           "grant it (desktop sessions do so for the logged-in user with udev's uaccess tag); see \"Cameras on "
+           "Linux\" in Tavelo's documentation.";
 }
 
 const char* exampleFileArgument() {
