@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
-# Starts Tavelo under a virtual X display on the demo cameras and saves a
-# screenshot of its window.
-#   tools/screenshot.sh <output.png> [tavelo binary]
+# Starts Tavelo under a virtual X display with a window manager (openbox) on a
+# copy of the demo cameras, with a fresh home folder, and saves a screenshot of
+# its window; with --options also one of the options panel, opened with a
+# click on the options button as a user would.
+#   tools/screenshot.sh <window.png> [--options <options.png>] [--scale <factor>] [tavelo binary]
 # The binary defaults to build/release/src/tavelo (built by ./run.sh), then
 # build/debug-asan/src/tavelo.
 set -euo pipefail
+usage="usage: tools/screenshot.sh <window.png> [--options <options.png>] [--scale <factor>] [tavelo binary]"
 cd "$(dirname "$0")/.."
-out="${1:?usage: tools/screenshot.sh <output.png> [tavelo binary]}"
-case "$out" in /*) ;; *) out="$OLDPWD/$out" ;; esac
-bin="${2:-}"
+absolute() { case "$1" in /*) echo "$1" ;; *) echo "$OLDPWD/$1" ;; esac; }
+out="$(absolute "${1:?$usage}")"
+shift
+options="" scale="1" bin=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --options) options="$(absolute "${2:?$usage}")"; shift 2 ;;
+        --scale) scale="${2:?$usage}"; shift 2 ;;
+        *) bin="$1"; shift ;;
+    esac
+done
 if [ -z "$bin" ]; then
     for candidate in build/release/src/tavelo build/debug-asan/src/tavelo; do
         [ -x "$candidate" ] && { bin="$candidate"; break; }
     done
 fi
 [ -n "$bin" ] && [ -x "$bin" ] || { echo "screenshot.sh: no tavelo binary; run ./run.sh or ./test.sh first" >&2; exit 1; }
+for tool in xvfb-run openbox xdotool import; do
+    command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing (tools/deps.sh test installs it)" >&2; exit 1; }
+done
 
 work="$(mktemp -d /tmp/tavelo-shot.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -24,28 +38,43 @@ cp data/demo-cameras.json "$work/cameras.json"
 cat > "$work/shoot.sh" <<'INNER'
 #!/usr/bin/env bash
 set -euo pipefail
-bin="$1"; out="$2"; work="$3"
+bin="$1"; out="$2"; options="$3"; scale="$4"; work="$5"
+openbox --sm-disable >/dev/null 2>&1 &
+manager=$!
+sleep 0.5
 "$bin" >"$work/tavelo.log" 2>&1 &
 pid=$!
 # Wait for the window to be mapped, then let it settle.
+id=""
 for _ in $(seq 1 100); do
-    if xdotool search --name "^Tavelo" >/dev/null 2>&1; then break; fi
+    id="$(xdotool search --onlyvisible --name "^Tavelo" 2>/dev/null | head -n1 || true)"
+    [ -n "$id" ] && break
     sleep 0.2
 done
+[ -n "$id" ] || { echo "screenshot.sh: the window did not appear" >&2; cat "$work/tavelo.log" >&2; exit 1; }
 sleep 1.5
-id="$(xdotool search --name "^Tavelo" | head -n1)"
-if [ -n "$id" ]; then
-    import -window "$id" "$out"
-else
-    import -window root "$out"
+import -window "$id" "$out"
+if [ -n "$options" ]; then
+    # The options button: the first of the tool bar's buttons at the right,
+    # in the window's own units.
+    x="$(awk -v s="$scale" 'BEGIN { printf "%d", (439 - 6 - 7 * 26 + 4 + 11) * s }')"
+    y="$(awk -v s="$scale" 'BEGIN { printf "%d", (500 + 7 + 11) * s }')"
+    xdotool mousemove --window "$id" "$x" "$y" click 1
+    sleep 1
+    # The mouse away from the buttons, so no hint covers the panel.
+    xdotool mousemove --window "$id" 5 5
+    sleep 0.5
+    import -window "$id" "$options"
 fi
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
+kill "$manager" 2>/dev/null || true
 INNER
 chmod +x "$work/shoot.sh"
 
 env -i PATH="/usr/bin:/bin" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
     XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-    TAVELO_SIM_CAMERAS="$work/cameras.json" ASAN_OPTIONS="detect_leaks=0" \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$work/shoot.sh" "$(realpath "$bin")" "$out" "$work"
-echo "screenshot saved to $out"
+    TAVELO_SIM_CAMERAS="$work/cameras.json" ASAN_OPTIONS="detect_leaks=0" QT_QPA_PLATFORM=xcb \
+    QT_SCALE_FACTOR="$scale" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$work/shoot.sh" "$(realpath "$bin")" "$out" "$options" "$scale" "$work"
+echo "screenshot saved to $out${options:+ and $options}"

@@ -1,5 +1,7 @@
 #include "profiles/CommandLine.h"
 
+#include "profiles/PlatformTexts.h"
+
 namespace tavelo {
 
 namespace {
@@ -75,11 +77,11 @@ const std::vector<std::string>& helpMemoLines() {
         "Supported command line parameters:",
         "======================",
         "",
-        R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")",
+        platformtext::exampleFileArgument(),
         "-silent",
         "-help",
         "",
-        "Return codes (aka errorlevels):",
+        platformtext::exitCodesHeading(),
         "===================",
         "",
         "0 - File processed successfully",
@@ -89,12 +91,7 @@ const std::vector<std::string>& helpMemoLines() {
         "16 - File specified as command line parameter could not be found",
         "",
         "",
-        "Hint: Some driver implementations are a disgrace to our guild. Written rather carelessly some of them would "
-        "still set camera values automatically although you have set all AUTO off. Also, sometimes when such a  "
-        "driver is queried as to whether a certain function is auto-capable it shall confirm, only to produce an "
-        "error when then commanding the driver to actually turn AUTO on or off. Tavelo handles such errors but other "
-        " than that there is not much it can do about it. My general experience is that it helps to get rid of any "
-        "extra camera software and only work with the drivers that come with Windows.",
+        platformtext::driverHint(),
     };
     return lines;
 }

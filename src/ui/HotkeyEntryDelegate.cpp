@@ -40,13 +40,16 @@ void HotkeyEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QFontMetrics metrics(small);
     const QString hotkey = index.data(HotkeyTextRole).toString();
     const QColor colour = index.data(HotkeyColourRole).value<QColor>();
-    painter->setPen(colour.isValid() ? colour : option.palette.color(QPalette::Text));
+    // On the selection every line takes the selection's text colour: red and
+    // orange do not read on its blue.
+    const QColor selectedText = option.palette.color(QPalette::HighlightedText);
+    painter->setPen(selected ? selectedText : colour.isValid() ? colour : option.palette.color(QPalette::Text));
     painter->drawText(detailLine, Qt::AlignLeft | Qt::AlignVCenter, hotkey);
     const QString note = index.data(HotkeyStatusRole).toString();
     if (!note.isEmpty()) {
         const int left = metrics.horizontalAdvance(hotkey) + 10;
         const QRect noteRect = detailLine.adjusted(left, 0, 0, 0);
-        painter->setPen(kNoteColour);
+        painter->setPen(selected ? selectedText : kNoteColour);
         painter->drawText(noteRect, Qt::AlignLeft | Qt::AlignVCenter,
                           metrics.elidedText(QStringLiteral("(") + note + QStringLiteral(")"), Qt::ElideRight,
                                              noteRect.width()));

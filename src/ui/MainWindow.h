@@ -318,6 +318,9 @@ private:
     bool m_dragging = false;
     double m_dragPressY = 0.0;
 
+    // The start-up tip was shown in this run.
+    bool m_infoTipShown = false;
+
     QString m_applicationTitle;
     QString m_commandLineFile;
     // The camera the command-line file was applied to in this start-up pass (-1: none).

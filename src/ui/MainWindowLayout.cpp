@@ -18,6 +18,8 @@ namespace {
 
 constexpr int ClientWidth = 439;
 constexpr int ButtonSize = 22;
+// The name of the options button, as its hint and the messages that point to it say.
+constexpr const char* kOptionsButtonName = "Options & Hotkeys";
 
 struct RowDesign {
     PropNo number;
@@ -110,8 +112,9 @@ void buildTopBar(QWidget* panel, MainWindowUi& ui) {
                                                     "Controls disabled in this mode. "),
                                      x, 8);
     ui.monitorButton->setCheckable(true);
+    // Our own picture: some themes draw refresh in the grey of a disabled button.
     ui.refreshButton =
-        pictureButton(ui.topBar, "refreshButton", themedIcon("view-refresh", "refresh.svg"),
+        pictureButton(ui.topBar, "refreshButton", ownIcon("refresh.svg"),
                       QStringLiteral("Refresh camera list and all camera's current settings"), x += 26, 8);
     ui.undoButton = pictureButton(ui.topBar, "undoButton", themedIcon("edit-undo", "undo.svg"),
                                   QStringLiteral("UNDO (Ctrl-Z works too)"), x += 26, 8);
@@ -291,8 +294,7 @@ void buildToolBar(QWidget* panel, MainWindowUi& ui) {
         const char* hint;
     };
     const Tool tools[] = {
-        {&MainWindowUi::optionsButton, "optionsButton", "preferences-system", "options.svg",
-         "Options and Hotkey settings"},
+        {&MainWindowUi::optionsButton, "optionsButton", "preferences-system", "options.svg", kOptionsButtonName},
         {&MainWindowUi::profileFolderButton, "profileFolderButton", "folder-open", "folder.svg",
          "Open profiles folder"},
         {&MainWindowUi::logButton, "logButton", "", "log.svg", "Show Log"},
@@ -307,6 +309,7 @@ void buildToolBar(QWidget* panel, MainWindowUi& ui) {
     for (const auto& tool : tools) {
         ui.*tool.member =
             pictureButton(bar, tool.name, themedIcon(tool.theme, tool.fallback), QString::fromUtf8(tool.hint), x, 7);
+        (ui.*tool.member)->setAccessibleName(QString::fromUtf8(tool.hint));
         x += 26;
     }
 }

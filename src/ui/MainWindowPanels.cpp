@@ -2,15 +2,18 @@
 // feature calls them up, its popup menus, hidden helpers and timers.
 
 #include "profiles/CommandLine.h"
+#include "profiles/PlatformTexts.h"
+#include "profiles/StartupSteps.h"
 #include "system/AutostartEntry.h"
 #include "ui/Icons.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowUi.h"
-#include "profiles/StartupSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTransform>
+#include <QVBoxLayout>
 
 namespace tavelo {
 
@@ -36,9 +40,10 @@ QLabel* text(QWidget* parent, const QString& t, const QRect& r, Qt::Alignment a 
     return l;
 }
 
-QFrame* rule(QWidget* parent, int x, int y, int width) {
+// A rule inside a layout.
+QFrame* ruleLine(QWidget* parent) {
     auto* line = new QFrame(parent);
-    line->setGeometry(x, y, width, 1);
+    line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: #b8c0c8;"));
     return line;
 }
@@ -57,15 +62,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& t, const Q
     auto* box = new QCheckBox(t, parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(r);
-    return box;
-}
-
-// A label with its checkbox at the right, as the options are laid out.
-QCheckBox* option(QWidget* parent, const char* name, const QString& caption, int x, int y, const QString& hint = {}) {
-    text(parent, caption, QRect(x, y, 175, 20));
-    auto* box = checkBox(parent, name, QString(), QRect(x + 180, y + 2, 16, 16));
-    box->setToolTip(hint);
-    box->setAccessibleName(caption);
     return box;
 }
 
@@ -139,72 +135,126 @@ void buildHotkeySelector(QWidget* hotkeyPanel, MainWindowUi& ui) {
     s->hide();
 }
 
+// A line of the options panel: an option's caption with its checkbox at the right.
+QCheckBox* option(QGridLayout* grid, const char* name, const QString& caption, int row, int column,
+                  const QString& hint = {}) {
+    QWidget* parent = grid->parentWidget();
+    QLabel* label = text(parent, caption, QRect());
+    auto* box = checkBox(parent, name, QString(), QRect());
+    box->setToolTip(hint);
+    box->setAccessibleName(caption);
+    grid->addWidget(label, row, column);
+    grid->addWidget(box, row, column + 1);
+    return box;
+}
+
 void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
     ui.optionsPanel = panel(window, "optionsPanel", QRect(2, -650, 435, 588));
     QWidget* p = ui.optionsPanel;
-    QLabel* title =
-        text(p, QStringLiteral("Global Hotkeys & Autostart for cams and their profiles"), QRect(10, 6, 380, 22));
+    // The panel opens at y = 2 and is taller than the window: everything a
+    // user reads is laid out in the part the window shows, each text at the
+    // size its font needs.
+    auto* content = new QWidget(p);
+    content->setObjectName(QStringLiteral("optionsContent"));
+    content->setGeometry(0, 0, 435, ClientHeight - 4);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(10, 5, 10, 4);
+    column->setSpacing(3);
+
+    auto* titleLine = new QHBoxLayout;
+    QLabel* title = text(content, QStringLiteral("Global Hotkeys & Autostart for cams and their profiles"), QRect());
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    ui.closeOptionsButton = button(p, "closeOptionsButton", QString(), QRect(405, 5, 24, 24));
-    ui.closeOptionsButton->setIcon(themedIcon("window-close", "delete.svg"));
-    rule(p, 10, 31, 415);
+    titleLine->addWidget(title, 1);
+    ui.closeOptionsButton = button(content, "closeOptionsButton", QString(), QRect());
+    ui.closeOptionsButton->setFixedSize(24, 24);
+    ui.closeOptionsButton->setIcon(themedIcon("window-close", "close.svg"));
+    ui.closeOptionsButton->setToolTip(QStringLiteral("Close"));
+    titleLine->addWidget(ui.closeOptionsButton);
+    column->addLayout(titleLine);
+    column->addWidget(ruleLine(content));
     QLabel* instruction =
-        text(p,
+        text(content,
              QStringLiteral("Assign a hotkey per profile and/or make one profile per cam load automatically when "
                             "Tavelo starts - use right mouse button:"),
-             QRect(10, 34, 415, 34));
+             QRect());
     instruction->setWordWrap(true);
+    column->addWidget(instruction);
 
-    ui.hotkeyProfileList = new QListWidget(p);
+    ui.hotkeyProfileList = new QListWidget(content);
     ui.hotkeyProfileList->setObjectName(QStringLiteral("hotkeyProfileList"));
-    ui.hotkeyProfileList->setGeometry(12, 70, 411, 330);
     ui.hotkeyProfileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    column->addWidget(ui.hotkeyProfileList, 1);
 
-    QLabel* other = text(p, QStringLiteral("Other options"), QRect(10, 406, 200, 20));
+    column->addSpacing(3);
+    QLabel* other = text(content, QStringLiteral("Other options"), QRect());
     other->setFont(bold);
-    rule(p, 10, 427, 415);
+    column->addWidget(other);
+    column->addWidget(ruleLine(content));
 
-    ui.startInTrayCheckBox =
-        option(p, "startInTrayCheckBox", QStringLiteral("Hide in tray after start"), 12, 434,
-               QStringLiteral("At next start Tavelo will go directly to the system tray (aka task notification area "
-                              "on the lower right of your screen)"));
-    ui.startAtLoginCheckBox =
-        option(p, "startAtLoginCheckBox", QString::fromStdString(autostartOptionCaption()), 12, 458);
-    ui.watchUsbCheckBox =
-        option(p, "watchUsbCheckBox", QStringLiteral("Refresh cams on USB event"), 12, 482,
-               QStringLiteral("The camera list will refresh whenever Tavelo detects a USB insert or remove"));
+    // Two columns; the tray options share one.
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(2, 0, 2, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnMinimumWidth(2, 12);
+    column->addLayout(grid);
+    ui.startInTrayCheckBox = option(grid, "startInTrayCheckBox", QStringLiteral("Hide in tray after start"), 0, 0,
+                                    QString::fromUtf8(platformtext::startInTrayHint()));
     ui.trayOnCloseCheckBox =
-        option(p, "trayOnCloseCheckBox", QStringLiteral("Never exit: send to tray instead"), 222, 434,
+        option(grid, "trayOnCloseCheckBox", QStringLiteral("Never exit: send to tray instead"), 1, 0,
                QStringLiteral("When clicking the \"X\" on the upper right Tavelo will NOT stop, but rather be sent "
                               "to tray"));
-    // Shown where the desktop has no tray: the tray options then minimise the window.
-    ui.noTrayLabel =
-        text(p, QStringLiteral("This desktop shows no tray icons: Tavelo minimises instead"), QRect(222, 482, 205, 28));
-    ui.noTrayLabel->setObjectName(QStringLiteral("noTrayLabel"));
-    ui.noTrayLabel->setWordWrap(true);
-    ui.noTrayLabel->hide();
+    ui.watchUsbCheckBox =
+        option(grid, "watchUsbCheckBox", QStringLiteral("Refresh cams on USB event"), 2, 0,
+               QStringLiteral("The camera list will refresh whenever Tavelo detects a USB insert or remove"));
+    ui.startAtLoginCheckBox =
+        option(grid, "startAtLoginCheckBox", QString::fromStdString(autostartOptionCaption()), 0, 3);
     ui.trackingCheckBox =
-        option(p, "trackingCheckBox", QStringLiteral("Tracking"), 222, 458,
+        option(grid, "trackingCheckBox", QStringLiteral("Tracking"), 1, 3,
                QStringLiteral("Tracking: make changes to cam settings during sliding the trackbars. Tracking off only "
                               "makes a change when you release the mouse button. Recommended if you encounter "
                               "performance problems."));
+    // Shown where the desktop has no tray: the tray options then minimise the window.
+    ui.noTrayLabel =
+        text(content, QStringLiteral("This desktop shows no tray icons: Tavelo minimises instead"), QRect());
+    ui.noTrayLabel->setObjectName(QStringLiteral("noTrayLabel"));
+    ui.noTrayLabel->setWordWrap(true);
+    ui.noTrayLabel->hide();
+    grid->addWidget(ui.noTrayLabel, 3, 0, 1, 5);
 
-    ui.smoothingRow = new QWidget(p);
+    ui.smoothingRow = new QWidget(content);
     ui.smoothingRow->setObjectName(QStringLiteral("smoothingRow"));
-    ui.smoothingRow->setGeometry(12, 510, 411, 24);
-    ui.smoothMotionCheckBox = checkBox(ui.smoothingRow, "smoothMotionCheckBox", QString(), QRect(0, 4, 16, 16));
-    ui.smoothingLabel = text(ui.smoothingRow, QStringLiteral("Pan Tilt Zoom Roll Slowdown"), QRect(22, 0, 170, 24));
+    auto* smoothing = new QHBoxLayout(ui.smoothingRow);
+    smoothing->setContentsMargins(2, 0, 2, 0);
+    smoothing->setSpacing(6);
+    ui.smoothMotionCheckBox = checkBox(ui.smoothingRow, "smoothMotionCheckBox", QString(), QRect());
+    smoothing->addWidget(ui.smoothMotionCheckBox);
+    ui.smoothingLabel = text(ui.smoothingRow, QStringLiteral("Pan Tilt Zoom Roll Slowdown"), QRect());
     ui.smoothingLabel->setObjectName(QStringLiteral("smoothingLabel"));
+    smoothing->addWidget(ui.smoothingLabel);
     ui.smoothingSlider = new QSlider(Qt::Horizontal, ui.smoothingRow);
     ui.smoothingSlider->setObjectName(QStringLiteral("smoothingSlider"));
     ui.smoothingSlider->setRange(0, MaxSmoothingPause);
     ui.smoothingSlider->setSingleStep(1);
-    ui.smoothingSlider->setGeometry(196, 2, 150, 20);
-    ui.smoothingValueLabel =
-        text(ui.smoothingRow, QStringLiteral("0 ms"), QRect(350, 0, 60, 24), Qt::AlignRight | Qt::AlignVCenter);
+    smoothing->addWidget(ui.smoothingSlider, 1);
+    ui.smoothingValueLabel = text(ui.smoothingRow, QStringLiteral("0 ms"), QRect(), Qt::AlignRight | Qt::AlignVCenter);
     ui.smoothingValueLabel->setObjectName(QStringLiteral("smoothingValueLabel"));
+    ui.smoothingValueLabel->setMinimumWidth(
+        ui.smoothingValueLabel->fontMetrics().horizontalAdvance(QStringLiteral("%1 ms").arg(MaxSmoothingPause)) + 2);
+    smoothing->addWidget(ui.smoothingValueLabel);
+    column->addWidget(ui.smoothingRow);
+
+    // The notice for a desktop without global hotkeys (the hotkeys list shows it).
+    auto* notice = text(content, QString(), QRect());
+    notice->setObjectName(QStringLiteral("hotkeysUnsupportedLabel"));
+    notice->setWordWrap(true);
+    notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notice->setStyleSheet(QStringLiteral("color: #a04f00;"));
+    notice->hide();
+    column->addWidget(notice);
 
     // Hidden parts of the panel.
     ui.autoloadCheckBox = checkBox(p, "autoloadCheckBox", QStringLiteral("Autoload profiles at startup or refresh"),
@@ -228,31 +278,38 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
 void buildInfoPanel(QWidget* window, MainWindowUi& ui) {
     ui.infoPanel = panel(window, "infoPanel", QRect((ClientWidth - 355) / 2, (ClientHeight - 161) / 2, 355, 161));
     QWidget* p = ui.infoPanel;
-    ui.infoLabel = text(p, QString(), QRect(12, 8, 331, 80), Qt::AlignLeft | Qt::AlignTop);
+    auto* column = new QVBoxLayout(p);
+    column->setContentsMargins(12, 8, 12, 10);
+    ui.infoLabel = text(p, QString(), QRect(), Qt::AlignLeft | Qt::AlignTop);
     ui.infoLabel->setObjectName(QStringLiteral("infoLabel"));
     ui.infoLabel->setWordWrap(true);
+    column->addWidget(ui.infoLabel, 1);
     ui.renamingToolLink = new ClickableLabel(QStringLiteral("Get info about NameShift"), p);
     ui.renamingToolLink->setObjectName(QStringLiteral("renamingToolLink"));
-    ui.renamingToolLink->setGeometry(12, 92, 200, 20);
     ui.renamingToolLink->setStyleSheet(QStringLiteral("color: #1f6fb2; text-decoration: underline;"));
     ui.renamingToolLink->setCursor(Qt::PointingHandCursor);
-    ui.noInfoAgainCheckBox =
-        checkBox(p, "noInfoAgainCheckBox", QStringLiteral("Don't show this again"), QRect(12, 126, 200, 22));
-    ui.infoOkButton = button(p, "infoOkButton", QStringLiteral("OK"), QRect(263, 124, 80, 26));
+    column->addWidget(ui.renamingToolLink);
+    auto* bottom = new QHBoxLayout;
+    ui.noInfoAgainCheckBox = checkBox(p, "noInfoAgainCheckBox", QStringLiteral("Don't show this again"), QRect());
+    bottom->addWidget(ui.noInfoAgainCheckBox);
+    bottom->addStretch(1);
+    ui.infoOkButton = button(p, "infoOkButton", QStringLiteral("OK"), QRect());
+    ui.infoOkButton->setMinimumWidth(80);
+    bottom->addWidget(ui.infoOkButton);
+    column->addLayout(bottom);
     p->hide();
 }
 
 void buildDisablePanel(QWidget* window, MainWindowUi& ui) {
-    ui.disablePanel = panel(window, "disablePanel", QRect(0, 48, 438, 487));
+    // Over everything below the top bar (the column heads too), so the
+    // Refresh button stays reachable and no text shows half.
+    ui.disablePanel = panel(window, "disablePanel", QRect(0, 37, 438, 498));
     QWidget* p = ui.disablePanel;
     auto* picture1 = new QLabel(p);
     picture1->setObjectName(QStringLiteral("DisableImage1"));
     picture1->setPixmap(ownPixmap("camera-gone.svg", 64, 64));
-    picture1->setGeometry((438 - 64) / 2, 60, 64, 64);
-    QLabel* gone = text(p,
-                        QStringLiteral("The camera you're trying to reach is no longer available. Klick the Refresh "
-                                       "button above to continue."),
-                        QRect(30, 140, 378, 60), Qt::AlignCenter);
+    picture1->setGeometry((438 - 64) / 2, 71, 64, 64);
+    QLabel* gone = text(p, QString::fromUtf8(platformtext::cameraGoneText()), QRect(30, 151, 378, 60), Qt::AlignCenter);
     gone->setObjectName(QStringLiteral("DisableLabel1"));
     gone->setWordWrap(true);
     QFont bold = gone->font();
@@ -261,12 +318,12 @@ void buildDisablePanel(QWidget* window, MainWindowUi& ui) {
     auto* picture2 = new QLabel(p);
     picture2->setObjectName(QStringLiteral("DisableImage2"));
     picture2->setPixmap(ownPixmap("usb.svg", 48, 48));
-    picture2->setGeometry((438 - 48) / 2, 240, 48, 48);
+    picture2->setGeometry((438 - 48) / 2, 251, 48, 48);
     QLabel* hint = text(p,
                         QStringLiteral("If you choose \"Refresh cams on USB event\" on the options panel, Tavelo will "
                                        "detect when a USB camera is plugged in or out and refresh the camera list "
                                        "automatically. "),
-                        QRect(30, 300, 378, 80), Qt::AlignCenter);
+                        QRect(30, 311, 378, 80), Qt::AlignCenter);
     hint->setObjectName(QStringLiteral("DisableLabel2"));
     hint->setWordWrap(true);
     p->hide();

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QEasingCurve>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>

@@ -23,6 +23,8 @@ namespace {
 // A drag of this many units moves a row by one place.
 constexpr double DragUnitsPerPlace = 23.0;
 constexpr int SlideMilliseconds = 200;
+// Faded, yet readable while the user sorts.
+constexpr double UnsupportedRowOpacityInSortMode = 0.45;
 const QString kLabelSuffix = QStringLiteral("Label");
 
 // Hands the mouse events of a row container to the window's row handlers.
@@ -141,18 +143,23 @@ void MainWindow::enterSortMode() {
         selectRow(ui.row(prop::Brightness).container); // where the outline lies
     ui.selectionOutline->show();
     ui.selectionOutline->raise();
+    // The sort bar lies over the top bar and the column heads, which say
+    // nothing while sorting.
+    ui.rowsHeader->hide();
     ui.movePanel->raise();
     slideMovePanel(-ui.movePanel->height(), 2);
     ui.profileBar->setEnabled(false);
     ui.specialRows->setEnabled(false);
+    // Every row can be moved; the ones the camera does not offer stay faded.
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        setOpacity(ui.row(no).container, 1.0);
+        setOpacity(ui.row(no).container, activeCameraRecord().supported(no) ? 1.0 : UnsupportedRowOpacityInSortMode);
         ui.row(no).slider->setEnabled(false);
     }
 }
 
 void MainWindow::leaveSortMode(int panelStart) {
     ui.selectionOutline->hide();
+    ui.rowsHeader->show();
     slideMovePanel(panelStart, -ui.movePanel->height());
     ui.profileBar->setEnabled(true);
     ui.specialRows->setEnabled(true);

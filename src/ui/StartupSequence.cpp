@@ -5,6 +5,7 @@
 #include "camera/CameraControl.h"
 #include "profiles/AutoLoad.h"
 #include "profiles/CommandLine.h"
+#include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
 #include "remote/HotkeyService.h"
 #include "system/ProgramArgs.h"
@@ -38,10 +39,6 @@ namespace tavelo {
 
 namespace {
 
-const QString kInfoText = QStringLiteral(
-    "Did you know? If you have 2 cameras of the same type and making, you can use NameShift to give them different "
-    "names - and of course you can rename any other to your liking");
-
 void openAddress(const char* address) {
     if (address && *address)
         QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
@@ -65,7 +62,8 @@ void MainWindow::runStartup(QObject* sender) {
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;
     const CameraControl::ReadingPass readingPass(cameraControl());
-    // 1-3: hidden until ready.
+    // 1-3: hidden until ready. A tip still open stays open after the pass.
+    const bool tipOpen = !ui.infoPanel->isHidden();
     ui.mainPanel->hide();
     ui.hotkeySelector->hide();
     ui.smoothMotionCheckBox->setChecked(false);
@@ -77,7 +75,7 @@ void MainWindow::runStartup(QObject* sender) {
     // A link without an address has no button.
     ui.supportButton->setVisible(*TAVELO_URL_SUPPORT != 0);
     ui.pluginImage->setVisible(*TAVELO_URL_PLUGIN != 0);
-    ui.renamingToolLink->setVisible(*TAVELO_URL_NAMESHIFT != 0);
+    ui.renamingToolLink->setVisible(platformtext::offersRenamingTool() && *TAVELO_URL_NAMESHIFT != 0);
 
     // 5-7: the options panel out of sight; the key choice list from the key table.
     ui.optionsPanel->move(ui.optionsPanel->x(), -650);
@@ -179,8 +177,11 @@ void MainWindow::runStartup(QObject* sender) {
 
     // 31: autoload, camera by camera; the camera selected before stays shown.
     autoloadProfiles();
-    ui.infoLabel->setText(kInfoText);
-    if (!ui.noInfoAgainCheckBox->isChecked()) {
+    // The tip comes once per run: a refresh (the button, a plugged camera)
+    // does not bring it back once closed.
+    ui.infoLabel->setText(QString::fromUtf8(platformtext::twinCamerasTip()));
+    if (!ui.noInfoAgainCheckBox->isChecked() && (!m_infoTipShown || tipOpen)) {
+        m_infoTipShown = true;
         ui.infoPanel->show();
         ui.infoPanel->raise();
     }

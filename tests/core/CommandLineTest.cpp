@@ -1,4 +1,5 @@
 #include "profiles/CommandLine.h"
+#include "profiles/PlatformTexts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -64,8 +65,9 @@ TEST(CommandLine, HelpMemoHasItsEighteenLines) {
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[2], std::string(22, '='));
     EXPECT_EQ(lines[9], std::string(19, '='));
-    EXPECT_THAT(lines[17], testing::HasSubstr("such a  driver"));
-    EXPECT_THAT(lines[17], testing::HasSubstr("other  than"));
+    EXPECT_EQ(lines[4], platformtext::exampleFileArgument());
+    EXPECT_EQ(lines[8], platformtext::exitCodesHeading());
+    EXPECT_EQ(lines[17], platformtext::driverHint());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "profiles/DataFolder.h"
+#include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
 #include "ui/LogPanel.h"
 
@@ -489,7 +490,7 @@ private slots:
         QTest::keyClick(w.form.get(), Qt::Key_F1);
         const QString log = w.form->ui.logPanel->memo()->toPlainText();
         QCOMPARE(log.count(QStringLiteral("Supported command line parameters:")), 2);
-        QVERIFY(log.contains(QStringLiteral("such a  driver")));
+        QCOMPARE(log.count(QString::fromUtf8(platformtext::driverHint())), 2);
         QTest::keyClick(w.form.get(), Qt::Key_Escape);
         QVERIFY(!w.form->ui.logPanel->isVisible());
     }

@@ -206,6 +206,20 @@ struct SimCameraStack::State {
 
 namespace {
 
+// The label a driver would give a setting in its own dialog: the words of
+// the setting's name ("BacklightCompensation" is "Backlight Compensation").
+std::string controlLabel(const CatalogueEntry& entry) {
+    if (entry.number == prop::Frequency)
+        return "Power Line Frequency";
+    std::string label;
+    for (const char c : entry.name) {
+        if (!label.empty() && c >= 'A' && c <= 'Z')
+            label += ' ';
+        label += c;
+    }
+    return label;
+}
+
 class SimPropertySet final : public PropertySet {
 public:
     SimPropertySet(std::shared_ptr<SimCameraStack::State> state, std::string key, PropertyInterface which)
@@ -349,7 +363,7 @@ public:
                 continue;
             DeviceControl control;
             control.id = static_cast<std::uint32_t>(entry.number);
-            control.name = std::string(entry.name);
+            control.name = controlLabel(entry);
             control.min = it->value("min", 0);
             control.max = it->value("max", 0);
             control.step = it->value("step", 1);
