@@ -1,5 +1,9 @@
 #include "profiles/CommandLine.h"
 
+#include "system/PlatformHelp.h"
+
+#include <algorithm>
+
 namespace tavelo {
 
 namespace {
@@ -11,22 +15,45 @@ std::vector<std::string> firstTwo(const std::vector<std::string>& args) {
     return {args.begin(), args.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(args.size(), 2))};
 }
 
+// The major version, as "It is not compatible with Tavelo V7 automation" names it.
+std::string majorVersion() {
+    const std::string version = TAVELO_VERSION;
+    return version.substr(0, version.find('.'));
+}
+
+std::string exampleFileSwitch() {
+    return "-file:\"" + platformHelpTexts().exampleProfile + "\"";
+}
+
+// "<code> - <text>" as the log's help lists the exit codes.
+std::vector<std::string> exitCodeLines() {
+    std::vector<std::string> lines;
+    for (const auto& exit : exitCodeHelp())
+        lines.push_back(std::to_string(exit.code) + " - " + exit.text);
+    return lines;
+}
+
+// The switches as the log's help lists them: each form of the help's table,
+// "-file:" with its example.
+std::vector<std::string> switchLines() {
+    std::vector<std::string> lines = {exampleFileSwitch()};
+    for (const auto& option : switchHelp())
+        lines.push_back(option.forms + " - " + option.text);
+    return lines;
+}
+
 const std::vector<std::string>& helpLines() {
-    static const std::vector<std::string> lines = {
-        "-help command found as command line parameter",
-        "Syntax",
-        R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")",
-        "-silent",
-        "-help",
-        " ",
-        "Return codes (aka errorlevels)",
-        "0 - File processed successfully",
-        "4 - No camera found that matches file data (name or id)",
-        "8 - This profile has no cam name or ID stored. It is not compatible with Tavelo V7 automation - save new "
-        "settings first",
-        "16 - File specified as command line parameter could not be found",
-        " ",
-    };
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> all = {"-help command found as command line parameter", "Syntax"};
+        for (auto& line : switchLines())
+            all.push_back(std::move(line));
+        all.emplace_back(" ");
+        all.emplace_back("Return codes (aka errorlevels)");
+        for (auto& line : exitCodeLines())
+            all.push_back(std::move(line));
+        all.emplace_back(" ");
+        return all;
+    }();
     return lines;
 }
 } // namespace
@@ -69,33 +96,120 @@ CommandLineRequest readCommandLine(const std::vector<std::string>& allArgs) {
     return branch;
 }
 
-const std::vector<std::string>& helpMemoLines() {
-    static const std::vector<std::string> lines = {
-        "",
-        "Supported command line parameters:",
-        "======================",
-        "",
-        R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")",
-        "-silent",
-        "-help",
-        "",
-        "Return codes (aka errorlevels):",
-        "===================",
-        "",
-        "0 - File processed successfully",
-        "4 - No camera found that matches file data (name or id)",
-        "8 - This profile has no cam name or ID stored. It is not compatible with Tavelo V5 automation - save new "
-        "settings first",
-        "16 - File specified as command line parameter could not be found",
-        "",
-        "",
-        "Hint: Some driver implementations are a disgrace to our guild. Written rather carelessly some of them would "
-        "still set camera values automatically although you have set all AUTO off. Also, sometimes when such a  "
-        "driver is queried as to whether a certain function is auto-capable it shall confirm, only to produce an "
-        "error when then commanding the driver to actually turn AUTO on or off. Tavelo handles such errors but other "
-        " than that there is not much it can do about it. My general experience is that it helps to get rid of any "
-        "extra camera software and only work with the drivers that come with Windows.",
+const std::vector<SwitchHelp>& switchHelp() {
+    static const std::vector<SwitchHelp> table = [] {
+        const PlatformHelpTexts& platform = platformHelpTexts();
+        return std::vector<SwitchHelp>{
+            {"-file:PROFILE, --file=PROFILE, --file PROFILE",
+             "apply the profile file PROFILE to the camera it was saved for (a name without a folder is "
+             "taken from the current folder)"},
+            {"-silent, --silent",
+             "show no window and end when the file is applied; the exit code tells the outcome, messages go "
+             "to standard error, and no display is needed"},
+            {"-help", "print this text and write it into the window's log; the window opens as usual"},
+            {"--help", "print this text and end"},
+            {"--version", "print the version and end"},
+            {"-trace, --trace", "write trace lines to " + platform.traceOutput},
+            {"-appdata", "keep profiles and settings in Tavelo6 under " + platform.appDataFolder +
+                             " instead of under " + platform.documentsFolder},
+        };
+    }();
+    return table;
+}
+
+const std::vector<ExitCodeHelp>& exitCodeHelp() {
+    static const std::vector<ExitCodeHelp> table = {
+        {exitcode::Applied, "File processed successfully"},
+        {exitcode::AppliedWithErrors,
+         "File processed, but the camera refused some settings (each one is named on standard error)"},
+        {exitcode::NoMatchingCamera, "No camera found that matches file data (name or id)"},
+        {exitcode::NoIdentityKeys, "This profile has no cam name or ID stored. It is not compatible with Tavelo V" +
+                                       majorVersion() + " automation - save new settings first"},
+        {exitcode::FileNotFound, "File specified as command line parameter could not be found"},
+        {exitcode::NoDisplay, "No display could be reached for the window (a -silent -file: run needs none)"},
     };
+    return table;
+}
+
+namespace {
+// text broken into lines of at most width characters after indent spaces.
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t width = 79) {
+    std::string out;
+    std::size_t lineLength = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            out += '\n';
+            lineLength = 0;
+        }
+        if (lineLength == 0) {
+            out += std::string(indent, ' ');
+            lineLength = indent;
+        } else {
+            out += ' ';
+            ++lineLength;
+        }
+        out += word;
+        lineLength += word.size();
+        start = end + 1;
+    }
+    return out + '\n';
+}
+} // namespace
+
+std::string commandLineUsage() {
+    std::string text = "Usage: tavelo [SWITCH]...\n"
+                       "Shows and changes the settings of the cameras, keeps them as profiles and applies\n"
+                       "them: at start-up, when a camera is plugged in, by hotkey and from scripts.\n"
+                       "\n"
+                       "Only the first two arguments are looked at, and letter case matters.\n"
+                       "\n"
+                       "Switches:\n";
+    for (const auto& option : switchHelp())
+        text += "  " + option.forms + "\n" + wrapped(option.text, 6);
+    text += "\nExit status:\n";
+    for (const auto& exit : exitCodeHelp()) {
+        std::string code = std::to_string(exit.code);
+        code.resize(4, ' ');
+        text += "  " + code + wrapped(exit.text, 6).substr(6);
+    }
+    text += wrapped("Codes 1, 4, 8 and 16 come with -silent only; without it the program ends with 0 when it is "
+                    "closed.",
+                    0);
+    text += "\nExample:\n  tavelo -silent " + exampleFileSwitch() + "\n";
+    return text;
+}
+
+std::string versionLine(std::string_view program) {
+    return std::string(program) + " " TAVELO_VERSION;
+}
+
+const std::vector<std::string>& helpMemoLines() {
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> all = {"", "Supported command line parameters:", std::string(22, '='), ""};
+        for (auto& line : switchLines())
+            all.push_back(std::move(line));
+        all.insert(all.end(), {"", "Return codes (aka errorlevels):", std::string(19, '='), ""});
+        for (auto& line : exitCodeLines())
+            all.push_back(std::move(line));
+        all.insert(
+            all.end(),
+            {"", "",
+             "Hint: Some driver implementations are a disgrace to our guild. Written rather carelessly some of them "
+             "would "
+             "still set camera values automatically although you have set all AUTO off. Also, sometimes when such a  "
+             "driver is queried as to whether a certain function is auto-capable it shall confirm, only to produce an "
+             "error when then commanding the driver to actually turn AUTO on or off. Tavelo handles such errors but "
+             "other "
+             " than that there is not much it can do about it. My general experience is that it helps to get rid of "
+             "any "
+             "extra camera software and only work with the drivers that come with Windows."});
+        return all;
+    }();
     return lines;
 }
 

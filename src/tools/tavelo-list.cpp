@@ -1,17 +1,18 @@
 // tavelo-list: what the cameras of this machine offer, as JSON on standard
 // output. Exit 0, or 1 with a message on standard error when something
-// outside a camera fails.
+// outside a camera fails; "--help" and "--version" print and end.
 
 #include "camera/CameraControl.h"
+#include "profiles/CommandLine.h"
 #include "system/ProgramArgs.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 using namespace tavelo;
 using nlohmann::ordered_json;
@@ -42,8 +43,8 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
     }
     try {
         if (isOrdinaryProperty(entry.number)) {
-            const auto reading =
-                readOk ? std::optional<PropertyReading>({read.value, read.flags}) : facade.readProperty(cam, entry.number);
+            const auto reading = readOk ? std::optional<PropertyReading>({read.value, read.flags})
+                                        : facade.readProperty(cam, entry.number);
             p["value"] = reading->value;
             const auto range = facade.propertyRange(cam, entry.number);
             p["min"] = range->min;
@@ -63,10 +64,46 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
     return p;
 }
 
+const char* const kUsage = R"(Usage: tavelo-list [--help | --version]
+Prints what the cameras of this machine offer, as JSON on standard output:
+each camera's index, name, device path and description, a "problem" text
+where it cannot be used, whether it is "configurable", and for every setting
+whether it is supported, its value, range, step and AUTO mode. It changes
+nothing and runs beside a running Tavelo.
+
+Options:
+  --help
+      print this text and end
+  --version
+      print the version and end
+
+Environment:
+  TAVELO_SIM_CAMERAS
+      a file of simulated cameras to list instead of the real ones
+
+Exit status:
+  0   the list was printed
+  1   something outside a camera failed (the camera system, standard output);
+      the reason is on standard error
+
+Example:
+  tavelo-list | jq '.cameras[] | {name, configurable}'
+)";
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     setProgramArgs(argc, argv);
+    if (firstTwoArgsEqual("--version")) {
+        std::printf("%s\n", versionLine("tavelo-list").c_str());
+        return 0;
+    }
+    for (const std::string& arg : programArgs()) {
+        if (arg == "--help" || arg == "-help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     try {
         auto& facade = cameraControl();
         facade.initCameraList();

@@ -17,6 +17,23 @@ ProcessResult list(const SimFile& file) {
     return runProcess(kProgram, {}, options);
 }
 
+// "--help" tells how to use it instead of listing; "--version" prints the version.
+TEST(TavelolistProgram, HelpAndVersionPrintTextNotTheList) {
+    SimFile file;
+    ProcessOptions options;
+    options.env["TAVELO_SIM_CAMERAS"] = file.path().string();
+    for (const char* arg : {"--help", "-h", "-help"}) {
+        const auto help = runProcess(kProgram, {arg}, options);
+        EXPECT_EQ(help.exitCode, 0) << help.err;
+        EXPECT_THAT(help.out, testing::StartsWith("Usage: tavelo-list"));
+        EXPECT_THAT(help.out, testing::HasSubstr("Exit status:"));
+        EXPECT_THAT(help.out, testing::Not(testing::HasSubstr("\"cameras\"")));
+    }
+    const auto version = runProcess(kProgram, {"--version"}, options);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "tavelo-list " TAVELO_VERSION "\n");
+}
+
 TEST(TavelolistProgram, ListsTheDemoCamerasAsJson) {
     SimFile file;
     const auto run = list(file);
