@@ -162,13 +162,15 @@ std::string wrapped(const std::string& text, std::size_t indent, std::size_t wid
 } // namespace
 
 std::string commandLineUsage() {
+    const PlatformHelpTexts& platform = platformHelpTexts();
+    const std::string folder = platform.dataFolder + platform.separator;
     std::string text = "Usage: tavelo [SWITCH]...\n"
                        "Shows and changes the settings of the cameras, keeps them as profiles and applies\n"
                        "them: at start-up, when a camera is plugged in, by hotkey and from scripts.\n"
                        "\n"
                        "Only the first two arguments are looked at, and letter case matters.\n"
                        "\n"
-                       "Switches:\n";
+                       "Options:\n";
     for (const auto& option : switchHelp())
         text += "  " + option.forms + "\n" + wrapped(option.text, 6);
     text += "\nExit status:\n";
@@ -179,8 +181,23 @@ std::string commandLineUsage() {
     }
     text += wrapped("Codes 1, 4, 8 and 16 come with -silent only; without it the program ends with 0 when it is "
                     "closed.",
-                    0);
-    text += "\nExample:\n  tavelo -silent " + exampleFileSwitch() + "\n";
+                    2);
+    text += "\nFiles:\n"
+            "  " +
+            folder + "Tavelo.ini\n" +
+            wrapped("the settings: options, window, autoload profiles, hotkeys (a -silent run only reads it)", 6) +
+            "  " + folder + "CAMERA" + platform.separator + "PROFILE.ccs\n" +
+            wrapped("the profiles of each camera, CAMERA being the camera's name with letters, digits and _ only", 6) +
+            "  " + folder + "command.cmf, " + folder + "queryresult.qrs\n" +
+            wrapped("the command and the answer of the keypad exchange (tavelo-remote)", 6) + "  " +
+            platform.autostartEntry + "\n" + wrapped("written when the options say to start at login", 6) +
+            wrapped("With -appdata the data folder is Tavelo6 under " + platform.appDataFolder + ".", 2);
+    text += "\nExamples:\n"
+            "  tavelo -silent " +
+            exampleFileSwitch() + "\n" +
+            wrapped("apply a profile from a script and read the outcome from the exit code", 6) +
+            "  tavelo --silent --file desk.ccs\n" + wrapped("the same for desk.ccs in the current folder", 6) +
+            "  tavelo -appdata\n" + wrapped("open the window with the data folder under " + platform.appDataFolder, 6);
     return text;
 }
 

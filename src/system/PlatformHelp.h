@@ -13,6 +13,10 @@ struct PlatformHelpTexts {
     std::string documentsFolder; // where the data folder is by default
     std::string appDataFolder;   // where "-appdata" puts it
     std::string traceOutput;     // where "-trace" lines go
+    std::string dataFolder;      // the data folder as a user finds it, without a trailing separator
+    char separator;              // between the folders of a path
+    std::string autostartEntry;  // what "start at login" writes
+    std::string cameraDevices;   // what the camera list is read from
 };
 const PlatformHelpTexts& platformHelpTexts();
 

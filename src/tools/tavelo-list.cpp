@@ -4,6 +4,7 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/CommandLine.h"
+#include "system/PlatformHelp.h"
 #include "system/ProgramArgs.h"
 
 #include <nlohmann/json.hpp>
@@ -64,7 +65,8 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
     return p;
 }
 
-const char* const kUsage = R"(Usage: tavelo-list [--help | --version]
+std::string usage() {
+    return R"(Usage: tavelo-list [--help | --version]
 Prints what the cameras of this machine offer, as JSON on standard output:
 each camera's index, name, device path and description, a "problem" text
 where it cannot be used, whether it is "configurable", and for every setting
@@ -77,18 +79,25 @@ Options:
   --version
       print the version and end
 
-Environment:
-  TAVELO_SIM_CAMERAS
-      a file of simulated cameras to list instead of the real ones
-
 Exit status:
   0   the list was printed
   1   something outside a camera failed (the camera system, standard output);
       the reason is on standard error
 
-Example:
+Environment:
+  TAVELO_SIM_CAMERAS
+      a file of simulated cameras to list instead of the real ones
+
+Files:
+  )" + platformHelpTexts().cameraDevices +
+           R"(
+      the cameras, opened for reading their settings only
+
+Examples:
   tavelo-list | jq '.cameras[] | {name, configurable}'
+      the name of each camera and whether Tavelo can change its settings
 )";
+}
 
 } // namespace
 
@@ -100,7 +109,7 @@ int main(int argc, char* argv[]) {
     }
     for (const std::string& arg : programArgs()) {
         if (arg == "--help" || arg == "-help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(usage().c_str(), stdout);
             return 0;
         }
     }

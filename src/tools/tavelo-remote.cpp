@@ -40,7 +40,7 @@ constexpr double kDefaultTimeoutSeconds = 5.0;
 std::string helpText() {
     const tavelo::PlatformHelpTexts& platform = tavelo::platformHelpTexts();
     return R"(Usage: tavelo-remote [options] list
-       tavelo-remote [options] apply "<camera> - <profile>"
+  or:  tavelo-remote [options] apply "<camera> - <profile>"
 
 Talks to a running Tavelo through the command file in its data folder.
 
@@ -65,6 +65,20 @@ Exit codes:
   1  the command could not be written, or the list could not be read
   2  wrong arguments
   3  no Tavelo answered within the timeout (is it running, with the same data folder?)
+
+Files:
+  )" + platform.dataFolder +
+           platform.separator + R"(command.cmf
+      the command written for Tavelo to carry out
+  )" + platform.dataFolder +
+           platform.separator + R"(queryresult.qrs
+      the list Tavelo answers "list" with
+
+Examples:
+  tavelo-remote list
+      every "<camera> - <profile>" a running Tavelo knows
+  tavelo-remote apply "Tavelo Demo PTZ Pro - Evening"
+      apply the profile Evening to that camera
 )";
 }
 

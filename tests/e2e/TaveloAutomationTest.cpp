@@ -692,7 +692,7 @@ TEST_F(CommandLine, HelpIsPrintedOnStandardOutput) {
     const auto alone = run({"-help"});
     EXPECT_FALSE(alone.timedOut);
     EXPECT_EQ(alone.exitCode, 0) << alone.err;
-    EXPECT_THAT(alone.out, HasSubstr("Switches:"));
+    EXPECT_THAT(alone.out, HasSubstr("Options:"));
     EXPECT_THAT(alone.out, HasSubstr("4   No camera found that matches file data (name or id)"));
     EXPECT_THAT(alone.out, Not(HasSubstr("-help command found")));
 
@@ -702,7 +702,7 @@ TEST_F(CommandLine, HelpIsPrintedOnStandardOutput) {
 
     const auto withWindow = runWindow({"-help"});
     EXPECT_EQ(withWindow.exitCode, kStillOpen) << withWindow.err;
-    EXPECT_THAT(withWindow.out, HasSubstr("Switches:"));
+    EXPECT_THAT(withWindow.out, HasSubstr("Options:"));
     EXPECT_TRUE(logHasInOrder(windowLog(), {"-help command found as command line parameter", "Syntax"}));
 }
 

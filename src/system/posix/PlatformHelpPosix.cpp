@@ -46,6 +46,10 @@ const PlatformHelpTexts& platformHelpTexts() {
         "the Documents folder (XDG_DOCUMENTS_DIR)",
         "$XDG_DATA_HOME (~/.local/share)",
         "standard error",
+        "~/Documents/Tavelo6",
+        '/',
+        "$XDG_CONFIG_HOME/autostart/tavelo.desktop (~/.config/autostart)",
+        "/dev/video*",
     };
     return texts;
 }

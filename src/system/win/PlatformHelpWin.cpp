@@ -8,6 +8,10 @@ const PlatformHelpTexts& platformHelpTexts() {
         "the Documents folder",
         "the roaming application-data folder (%APPDATA%)",
         "the debug output",
+        R"(%USERPROFILE%\Documents\Tavelo6)",
+        '\\',
+        R"(the value "Tavelo" of HKCU\Software\Microsoft\Windows\CurrentVersion\Run)",
+        "the video capture devices",
     };
     return texts;
 }
