@@ -123,9 +123,8 @@ void showState(MainWindow& form, const HotkeyCommand& command, const HotkeyState
     if (!item || item->text() != command.entryText)
         return;
     item->setData(HotkeyStatusRole, statusNote(state, command.hotkeyText));
-    const QString message = state.status == HotkeyStatus::Unsupported
-                                ? QString()
-                                : hotkeyStatusMessage(state, command.hotkeyText);
+    const QString message =
+        state.status == HotkeyStatus::Unsupported ? QString() : hotkeyStatusMessage(state, command.hotkeyText);
     item->setToolTip(message);
     RemoteControlState& remote = form.m_remote;
     if (message.isEmpty()) {
@@ -157,8 +156,9 @@ void MainWindow::createHotkeyService() {
     }
     // A press is handled from the event loop, never inside the backend's own
     // event handling (a refresh there would delete the backend under it).
-    connect(m_hotkeys.get(), &HotkeyService::activated, this,
-            [this](const QString& id) { guarded([this, id] { onHotkeyActivated(id); }); }, Qt::QueuedConnection);
+    connect(
+        m_hotkeys.get(), &HotkeyService::activated, this,
+        [this](const QString& id) { guarded([this, id] { onHotkeyActivated(id); }); }, Qt::QueuedConnection);
     connect(m_hotkeys.get(), &HotkeyService::statesChanged, this,
             [this](const QList<HotkeyState>& states) { guarded([this, states] { showHotkeyStates(states); }); });
 
@@ -200,7 +200,7 @@ void MainWindow::refreshHotkeyList() {
     std::vector<std::string> entryTexts;
     QHash<QString, QString> autoloadOf;
     for (int cam = 0; cam < ui.cameraCombo->count(); ++cam) {
-        const QString camera = ui.cameraCombo->itemText(cam);
+        const QString camera = ui.cameraCombo->itemData(cam, CameraNameRole).toString();
         const ProfileList profiles = listProfilesIn(profileFolderFor(toStd(camera)));
         if (!profiles.found())
             continue;
@@ -270,8 +270,7 @@ void MainWindow::assignHotkey(bool ctrl, bool alt, int keyRow) {
         return;
     const ListPlace place(list);
     const auto fields = splitList(toStd(ui.keyTable->item(keyRow)->text()), ";");
-    const QString hotkey =
-        fromStd(std::string(hotkeyPrefix(ctrl, alt)) + (fields.empty() ? std::string() : fields[0]));
+    const QString hotkey = fromStd(std::string(hotkeyPrefix(ctrl, alt)) + (fields.empty() ? std::string() : fields[0]));
 
     int conflict = -1;
     for (int i = 0; i < list->count(); ++i)
@@ -376,7 +375,7 @@ bool MainWindow::applyRemoteEntry(const QString& camera, const QString& profile,
     ui.activityLabel->clear();
     const int shownCamera = ui.cameraCombo->currentIndex();
     const int shownProfile = ui.profileCombo->currentIndex();
-    const int cam = ui.cameraCombo->findText(camera, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int cam = ui.cameraCombo->findData(camera, CameraNameRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (cam < 0)
         return false;
     const bool otherCamera = cam != shownCamera;

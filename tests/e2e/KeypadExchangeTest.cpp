@@ -4,6 +4,8 @@
 
 #include "RunningTavelo.h"
 
+#include "profiles/TextEncoding.h"
+
 #include <algorithm>
 
 using namespace tavelo;
@@ -13,6 +15,22 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::filesystem::path kRemote = TAVELO_REMOTE_PROGRAM;
+
+// Profile files named by hand with a line break, or with bytes that are not
+// UTF-8, add no false entries to "tavelo-remote list": one valid line per
+// entry.
+TEST(KeypadExchange, NamesWithLineBreaksOrInvalidUtf8AddNoFalseEntries) {
+    RunningTavelo tavelo;
+    tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "Desk", -10);
+    tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "Fake\n" + kWebcam + " - Evening", 15);
+    tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "bad\xFF", 20);
+    tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "Вечер", 30);
+    tavelo.start();
+    const auto listed = tavelo.run(kRemote, {"list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(lines(listed.out), (std::vector<std::string>{kPtz + " - Desk", kPtz + " - Вечер"})) << listed.out;
+    EXPECT_TRUE(text::isValidUtf8(readFile(resultFilePath(tavelo.dataFolder()))));
+}
 
 TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCommandsThatNameNothing) {
     RunningTavelo tavelo;
@@ -40,10 +58,13 @@ TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCom
     // A profile whose name contains " - ".
     ASSERT_TRUE(tavelo.command(applyCommandText(kPtz + " - Desk - Evening")));
     EXPECT_EQ(tavelo.brightness(kPtz), 15);
-    EXPECT_TRUE(waitFor([&] {
-        return endsWith(tavelo.activity().back(),
-                        " StreamDeck activated profile \"Desk - Evening\" for camera \"Tavelo Demo PTZ Pro\"");
-    }, 10s)) << tavelo.activity().back();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return endsWith(tavelo.activity().back(),
+                            " StreamDeck activated profile \"Desk - Evening\" for camera \"Tavelo Demo PTZ Pro\"");
+        },
+        10s))
+        << tavelo.activity().back();
 
     // Commands that name nothing to do: the file goes, nothing else happens.
     const auto activityBefore = tavelo.activity();
@@ -76,10 +97,12 @@ TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCom
     const auto applied = tavelo.run(kRemote, {"apply", kWebcam + " - Evening"});
     EXPECT_EQ(applied.exitCode, 0) << applied.err;
     EXPECT_EQ(tavelo.brightness(kWebcam), 99);
-    ASSERT_TRUE(waitFor([&] {
-        return endsWith(tavelo.activity().back(), " StreamDeck activated profile \"Evening\" for camera \"" + kWebcam +
-                                                      "\"");
-    }, 10s));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return endsWith(tavelo.activity().back(),
+                            " StreamDeck activated profile \"Evening\" for camera \"" + kWebcam + "\"");
+        },
+        10s));
 
     const ProcessResult ended = tavelo.stop();
     EXPECT_EQ(ended.exitCode, 99) << "the program ended on its own\n" << ended.err;
