@@ -34,6 +34,27 @@ TEST(TavelolistProgram, HelpAndVersionPrintTextNotTheList) {
     EXPECT_EQ(version.out, "tavelo-list " TAVELO_VERSION "\n");
 }
 
+// Twins keep their one name and are told apart by their paths; a camera the
+// device gives no name gets its description and its usable settings; names
+// in every script come out as they are.
+TEST(TavelolistProgram, AwkwardCamerasAreListedUsable) {
+    SimFile file(SimFile::awkwardCameras());
+    const auto run = list(file);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto cameras = ordered_json::parse(run.out)["cameras"];
+    std::vector<std::string> names;
+    for (const auto& camera : cameras) {
+        names.push_back(camera["name"]);
+        EXPECT_EQ(camera["configurable"], true) << camera.dump();
+        EXPECT_FALSE(camera.contains("problem")) << camera.dump();
+        EXPECT_EQ(camera["properties"][1]["name"], "Brightness");
+        EXPECT_EQ(camera["properties"][1]["supported"], true) << camera["name"];
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Twin Cam", "Twin Cam", "USB2.0 HD UVC WebCam", "Камера ноутбука",
+                                               "Κάμερα γραφείου", "摄像头", "Caméra Zürich"}));
+    EXPECT_NE(cameras[0]["path"], cameras[1]["path"]);
+}
+
 TEST(TavelolistProgram, ListsTheDemoCamerasAsJson) {
     SimFile file;
     const auto run = list(file);
