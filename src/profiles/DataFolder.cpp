@@ -23,6 +23,17 @@ bool isTrimmed(unsigned char c) {
     return c <= 0x20 || c == 0x7F;
 }
 
+// text without the white space and control characters at its ends.
+std::string_view trimmedName(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isTrimmed(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && isTrimmed(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
 bool endsWithProfileExtension(const std::string& name) {
     if (name.size() < kProfileExtension.size())
         return false;
@@ -65,15 +76,8 @@ bool ensureDataFolder() {
 }
 
 std::string cleanName(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isTrimmed(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && isTrimmed(static_cast<unsigned char>(text[end - 1])))
-        --end;
     std::string out;
-    for (std::size_t i = begin; i < end; ++i) {
-        const char c = text[i];
+    for (const char c : trimmedName(text)) {
         if (isAsciiAlnum(c))
             out.push_back(c);
         else if (c == ' ' || c == '_' || c == '+')
@@ -143,14 +147,8 @@ std::string droppedCharacterText(char32_t cp) {
 } // namespace
 
 CleanedProfileName cleanProfileName(std::string_view input) {
-    std::size_t begin = 0;
-    std::size_t end = input.size();
-    while (begin < end && isTrimmed(static_cast<unsigned char>(input[begin])))
-        ++begin;
-    while (end > begin && isTrimmed(static_cast<unsigned char>(input[end - 1])))
-        --end;
     CleanedProfileName cleaned;
-    for (const char32_t cp : text::decodeUtf8(input.substr(begin, end - begin))) {
+    for (const char32_t cp : text::decodeUtf8(trimmedName(input))) {
         if (cp < 0x80 && isAsciiAlnum(static_cast<char>(cp))) {
             cleaned.name.push_back(static_cast<char>(cp));
         } else if (cp == ' ' || cp == '_' || cp == '+') {
