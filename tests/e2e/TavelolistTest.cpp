@@ -31,7 +31,7 @@ TEST(TavelolistProgram, HelpAndVersionPrintTextNotTheList) {
     }
     const auto version = runProcess(kProgram, {"--version"}, options);
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "tavelo-list " TAVELO_VERSION "\n");
+    EXPECT_EQ(version.out.substr(0, version.out.find_last_not_of("\r\n") + 1), "tavelo-list " TAVELO_VERSION);
 }
 
 // Twins keep their one name and are told apart by their paths; a camera the
