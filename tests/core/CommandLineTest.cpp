@@ -85,7 +85,11 @@ TEST(CommandLine, EveryHelpListsEverySwitchAndExitCode) {
             EXPECT_THAT(*text, HasSubstr(text == &usage ? "\n  " + code + exit.text.substr(0, 20)
                                                         : "\n" + std::to_string(exit.code) + " - " + exit.text));
         }
-        EXPECT_THAT(*text, testing::ContainsRegex("It is not compatible with[ \n]+Tavelo V7 automation"));
+        std::string flat; // the line breaks and indents of the help as single spaces
+        for (const char c : *text)
+            if (c == '\n' || c != ' ' || flat.empty() || flat.back() != ' ')
+                flat.push_back(c == '\n' ? ' ' : c);
+        EXPECT_THAT(flat, HasSubstr("It is not compatible with Tavelo V7 automation"));
         EXPECT_THAT(*text, Not(HasSubstr("V5")));
     }
     std::vector<int> codes;
