@@ -3,7 +3,6 @@
 
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
-#include "profiles/ScriptRun.h"
 #include "system/InstanceRole.h"
 #include "system/PlatformHelp.h"
 #include "system/ProgramArgs.h"
@@ -13,6 +12,7 @@
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
+#include "profiles/ScriptRun.h"
 
 #include <QApplication>
 #include <QIcon>

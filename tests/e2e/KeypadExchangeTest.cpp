@@ -58,13 +58,10 @@ TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCom
     // A profile whose name contains " - ".
     ASSERT_TRUE(tavelo.command(applyCommandText(kPtz + " - Desk - Evening")));
     EXPECT_EQ(tavelo.brightness(kPtz), 15);
-    EXPECT_TRUE(waitFor(
-        [&] {
-            return endsWith(tavelo.activity().back(),
-                            " StreamDeck activated profile \"Desk - Evening\" for camera \"Tavelo Demo PTZ Pro\"");
-        },
-        10s))
-        << tavelo.activity().back();
+    EXPECT_TRUE(waitFor([&] {
+        return endsWith(tavelo.activity().back(),
+                        " StreamDeck activated profile \"Desk - Evening\" for camera \"Tavelo Demo PTZ Pro\"");
+    }, 10s)) << tavelo.activity().back();
 
     // Commands that name nothing to do: the file goes, nothing else happens.
     const auto activityBefore = tavelo.activity();
@@ -97,12 +94,10 @@ TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCom
     const auto applied = tavelo.run(kRemote, {"apply", kWebcam + " - Evening"});
     EXPECT_EQ(applied.exitCode, 0) << applied.err;
     EXPECT_EQ(tavelo.brightness(kWebcam), 99);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return endsWith(tavelo.activity().back(),
-                            " StreamDeck activated profile \"Evening\" for camera \"" + kWebcam + "\"");
-        },
-        10s));
+    ASSERT_TRUE(waitFor([&] {
+        return endsWith(tavelo.activity().back(), " StreamDeck activated profile \"Evening\" for camera \"" + kWebcam +
+                                                      "\"");
+    }, 10s));
 
     const ProcessResult ended = tavelo.stop();
     EXPECT_EQ(ended.exitCode, 99) << "the program ended on its own\n" << ended.err;

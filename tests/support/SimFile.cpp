@@ -65,9 +65,7 @@ void SimFile::save() {
     std::filesystem::rename(temp, m_path);
 }
 
-void SimFile::load() {
-    m_doc = nlohmann::ordered_json::parse(readFile(m_path));
-}
+void SimFile::load() { m_doc = nlohmann::ordered_json::parse(readFile(m_path)); }
 
 void SimFile::activate(bool withStats) const {
     ::setenv("TAVELO_SIM_CAMERAS", m_path.c_str(), 1);
