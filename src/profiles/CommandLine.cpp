@@ -161,6 +161,16 @@ std::string wrapped(const std::string& text, std::size_t indent, std::size_t wid
 }
 } // namespace
 
+// One entry of a help list: the tag at two spaces, its text at column,
+// beside a tag that leaves room and under a longer one.
+std::string helpEntry(const std::string& tag, const std::string& description, std::size_t column = 24) {
+    const std::string text = wrapped(description, column);
+    const std::string indentedTag = "  " + tag;
+    if (indentedTag.size() + 2 <= column)
+        return indentedTag + text.substr(indentedTag.size());
+    return indentedTag + "\n" + text;
+}
+
 std::string commandLineUsage() {
     const PlatformHelpTexts& platform = platformHelpTexts();
     const std::string folder = platform.dataFolder + platform.separator;
@@ -172,32 +182,27 @@ std::string commandLineUsage() {
                        "\n"
                        "Options:\n";
     for (const auto& option : switchHelp())
-        text += "  " + option.forms + "\n" + wrapped(option.text, 6);
+        text += helpEntry(option.forms, option.text);
     text += "\nExit status:\n";
-    for (const auto& exit : exitCodeHelp()) {
-        std::string code = std::to_string(exit.code);
-        code.resize(4, ' ');
-        text += "  " + code + wrapped(exit.text, 6).substr(6);
-    }
+    for (const auto& exit : exitCodeHelp())
+        text += helpEntry(std::to_string(exit.code), exit.text, 6);
     text += wrapped("Codes 1, 4, 8 and 16 come with -silent only; without it the program ends with 0 when it is "
                     "closed.",
                     2);
-    text += "\nFiles:\n"
-            "  " +
-            folder + "Tavelo.ini\n" +
-            wrapped("the settings: options, window, autoload profiles, hotkeys (a -silent run only reads it)", 6) +
-            "  " + folder + "CAMERA" + platform.separator + "PROFILE.ccs\n" +
-            wrapped("the profiles of each camera, CAMERA being the camera's name with letters, digits and _ only", 6) +
-            "  " + folder + "command.cmf, " + folder + "queryresult.qrs\n" +
-            wrapped("the command and the answer of the keypad exchange (tavelo-remote)", 6) + "  " +
-            platform.autostartEntry + "\n" + wrapped("written when the options say to start at login", 6) +
-            wrapped("With -appdata the data folder is Tavelo6 under " + platform.appDataFolder + ".", 2);
-    text += "\nExamples:\n"
-            "  tavelo -silent " +
-            exampleFileSwitch() + "\n" +
-            wrapped("apply a profile from a script and read the outcome from the exit code", 6) +
-            "  tavelo --silent --file desk.ccs\n" + wrapped("the same for desk.ccs in the current folder", 6) +
-            "  tavelo -appdata\n" + wrapped("open the window with the data folder under " + platform.appDataFolder, 6);
+    text += "\nFiles:\n";
+    text += helpEntry(folder + "Tavelo.ini",
+                      "the settings: options, window, autoload profiles, hotkeys (a -silent run only reads it)");
+    text += helpEntry(folder + "CAMERA" + platform.separator + "PROFILE.ccs",
+                      "the profiles of each camera, CAMERA being the camera's name with letters, digits and _ only");
+    text += helpEntry(folder + "command.cmf", "the command file of the keypad exchange (tavelo-remote)");
+    text += helpEntry(folder + "queryresult.qrs", "the answer of the keypad exchange to a list command");
+    text += helpEntry(platform.autostartEntry, "written when the options say to start at login");
+    text += wrapped("With -appdata the data folder is Tavelo6 under " + platform.appDataFolder + ".", 2);
+    text += "\nExamples:\n";
+    text += helpEntry("tavelo -silent " + exampleFileSwitch(),
+                      "apply a profile from a script and read the outcome from the exit code");
+    text += helpEntry("tavelo --silent --file desk.ccs", "the same for desk.ccs in the current folder");
+    text += helpEntry("tavelo -appdata", "open the window with the data folder under " + platform.appDataFolder);
     return text;
 }
 

@@ -74,10 +74,8 @@ whether it is supported, its value, range, step and AUTO mode. It changes
 nothing and runs beside a running Tavelo.
 
 Options:
-  --help
-      print this text and end
-  --version
-      print the version and end
+  --help                print this text and end
+  --version             print the version and end
 
 Exit status:
   0   the list was printed
@@ -85,17 +83,18 @@ Exit status:
       the reason is on standard error
 
 Environment:
-  TAVELO_SIM_CAMERAS
-      a file of simulated cameras to list instead of the real ones
+  TAVELO_SIM_CAMERAS    a file of simulated cameras to list instead of the
+                        real ones
 
 Files:
   )" + platformHelpTexts().cameraDevices +
            R"(
-      the cameras, opened for reading their settings only
+                        the cameras, opened for reading their settings only
 
 Examples:
   tavelo-list | jq '.cameras[] | {name, configurable}'
-      the name of each camera and whether Tavelo can change its settings
+                        the name of each camera and whether Tavelo can change
+                        its settings
 )";
 }
 

@@ -69,16 +69,15 @@ Exit codes:
 Files:
   )" + platform.dataFolder +
            platform.separator + R"(command.cmf
-      the command written for Tavelo to carry out
+                        the command written for Tavelo to carry out
   )" + platform.dataFolder +
            platform.separator + R"(queryresult.qrs
-      the list Tavelo answers "list" with
+                        the list Tavelo answers "list" with
 
 Examples:
-  tavelo-remote list
-      every "<camera> - <profile>" a running Tavelo knows
+  tavelo-remote list    every "<camera> - <profile>" a running Tavelo knows
   tavelo-remote apply "Tavelo Demo PTZ Pro - Evening"
-      apply the profile Evening to that camera
+                        apply the profile Evening to that camera
 )";
 }
 
