@@ -94,25 +94,49 @@ bool isNameCharacter(char32_t cp) {
     // Blocks and code points that hold no letters or digits.
     static constexpr Range kLeftOut[] = {
         {0x0080, 0x00A9}, // C1 controls, no-break space, Latin-1 punctuation and symbols
-        {0x00AB, 0x00B4},    {0x00B6, 0x00B9}, {0x00BB, 0x00BF}, {0x00D7, 0x00D7},
-        {0x00F7, 0x00F7},    {0x037E, 0x037E}, {0x0387, 0x0387},                   // Greek question mark, ano teleia
-        {0x055A, 0x055F},    {0x0589, 0x058A},                                     // Armenian punctuation
-        {0x05BE, 0x05BE},    {0x05C0, 0x05C0}, {0x05C3, 0x05C3},                   // Hebrew punctuation
-        {0x05C6, 0x05C6},    {0x05F3, 0x05F4}, {0x0600, 0x060F},                   // Arabic signs and punctuation
-        {0x061B, 0x061F},    {0x066A, 0x066D}, {0x06D4, 0x06D4}, {0x0964, 0x0965}, // Devanagari danda
-        {0x0E3F, 0x0E3F},    {0x0E4F, 0x0E4F}, {0x0E5A, 0x0E5B},                   // Thai signs
-        {0x10FB, 0x10FB},    {0x1360, 0x1368},                                     // Georgian, Ethiopic punctuation
-        {0x1680, 0x1680},    {0x180E, 0x180E},                                     // Ogham space, Mongolian separator
+        {0x00AB, 0x00B4},
+        {0x00B6, 0x00B9},
+        {0x00BB, 0x00BF},
+        {0x00D7, 0x00D7},
+        {0x00F7, 0x00F7},
+        {0x037E, 0x037E},
+        {0x0387, 0x0387}, // Greek question mark, ano teleia
+        {0x055A, 0x055F},
+        {0x0589, 0x058A}, // Armenian punctuation
+        {0x05BE, 0x05BE},
+        {0x05C0, 0x05C0},
+        {0x05C3, 0x05C3}, // Hebrew punctuation
+        {0x05C6, 0x05C6},
+        {0x05F3, 0x05F4},
+        {0x0600, 0x060F}, // Arabic signs and punctuation
+        {0x061B, 0x061F},
+        {0x066A, 0x066D},
+        {0x06D4, 0x06D4},
+        {0x0964, 0x0965}, // Devanagari danda
+        {0x0E3F, 0x0E3F},
+        {0x0E4F, 0x0E4F},
+        {0x0E5A, 0x0E5B}, // Thai signs
+        {0x10FB, 0x10FB},
+        {0x1360, 0x1368}, // Georgian, Ethiopic punctuation
+        {0x1680, 0x1680},
+        {0x180E, 0x180E}, // Ogham space, Mongolian separator
         {0x2000, 0x2BFF}, // spaces, punctuation, super/subscripts, currency, letterlike, arrows, maths, shapes,
                           // dingbats
         {0x2E00, 0x2E7F}, // supplemental punctuation
-        {0x3000, 0x3004},    {0x3008, 0x3020}, {0x3030, 0x3030}, {0x303D, 0x303F}, // CJK punctuation
-        {0x30FB, 0x30FB},                                                          // Katakana middle dot
-        {0xD800, 0xF8FF},                                                          // surrogates, private use
-        {0xFD3E, 0xFD3F},    {0xFDD0, 0xFDEF},                                     // ornate parentheses, noncharacters
+        {0x3000, 0x3004},
+        {0x3008, 0x3020},
+        {0x3030, 0x3030},
+        {0x303D, 0x303F}, // CJK punctuation
+        {0x30FB, 0x30FB}, // Katakana middle dot
+        {0xD800, 0xF8FF}, // surrogates, private use
+        {0xFD3E, 0xFD3F},
+        {0xFDD0, 0xFDEF}, // ornate parentheses, noncharacters
         {0xFE00, 0xFE6F}, // variation selectors, vertical, half marks, compatibility and small forms
         {0xFEFF, 0xFEFF}, // zero-width no-break space
-        {0xFF01, 0xFF0F},    {0xFF1A, 0xFF20}, {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65}, // full-width punctuation
+        {0xFF01, 0xFF0F},
+        {0xFF1A, 0xFF20},
+        {0xFF3B, 0xFF40},
+        {0xFF5B, 0xFF65},    // full-width punctuation
         {0xFFE0, 0xFFFF},    // full-width symbols, specials, replacement character
         {0x1F000, 0x1FBFF},  // game symbols, emoji, pictographs
         {0xE0000, 0x10FFFF}, // tags, variation selectors, private use
