@@ -7,8 +7,8 @@
 #   tools/deps.sh windows  the Windows cross build and Wine (tools/windows-tests.sh)
 set -euo pipefail
 
-run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 nlohmann-json3-dev libudev-dev libxcb1-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox umockdev libumockdev-dev v4l-utils trayer dbus-daemon)
+run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 nlohmann-json3-dev libudev-dev libxcb1-dev help2man)
+test_pkgs=(man-db libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox umockdev libumockdev-dev v4l-utils trayer dbus-daemon)
 # The Debian package and its checks (tools/package-check.sh): dpkg-shlibdeps
 # and file for the dependencies, lintian, the AppStream and desktop-entry
 # validators, man to render the manual pages.

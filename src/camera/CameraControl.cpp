@@ -1,5 +1,7 @@
 #include "camera/CameraControl.h"
 
+#include "camera/CameraNames.h"
+
 #include <thread>
 
 namespace tavelo {
@@ -26,6 +28,10 @@ void CameraControl::initCameraList() {
     m_camera = std::make_unique<DeviceLayer>(m_factory());
     m_camera->setReadingPass(m_readingPasses > 0);
     m_list = m_camera->devices();
+    // A device without a name is still a camera to show and to use.
+    for (auto& device : m_list)
+        if (device.name.empty())
+            device.name = nameForNamelessCamera(device);
 }
 
 void CameraControl::freeDeviceLayer() {

@@ -16,6 +16,9 @@ inline constexpr int AppliedWithErrors = 1; // a driver refused some setting
 inline constexpr int NoMatchingCamera = 4;
 inline constexpr int NoIdentityKeys = 8;
 inline constexpr int FileNotFound = 16;
+// Not a script's outcome: the window was asked for and no display can be
+// reached (the value of EX_UNAVAILABLE).
+inline constexpr int NoDisplay = 69;
 } // namespace exitcode
 
 struct CommandLineRequest {
@@ -34,6 +37,27 @@ CommandLineRequest readCommandLine(const std::vector<std::string>& args);
 
 // The help of "-help" as the log shows it, its first line naming the switch.
 const std::vector<std::string>& commandLineHelpLines();
+
+// One switch of the program as its help shows it.
+struct SwitchHelp {
+    std::string forms; // every way to write it, e.g. "-silent, --silent"
+    std::string text;  // what it does
+};
+// One exit code and its meaning.
+struct ExitCodeHelp {
+    int code;
+    std::string text;
+};
+// Every switch and every exit code, in the order the help lists them. The
+// help on standard output, the log's help, F1's help and the manual page
+// are made from these.
+const std::vector<SwitchHelp>& switchHelp();
+const std::vector<ExitCodeHelp>& exitCodeHelp();
+
+// What "--help" and "-help" print on standard output.
+std::string commandLineUsage();
+// What "--version" prints: "tavelo <version>".
+std::string versionLine(std::string_view program);
 
 // The 18 lines that F1 appends to the log, unchanged and without time stamps.
 const std::vector<std::string>& helpMemoLines();

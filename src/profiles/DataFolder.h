@@ -36,6 +36,25 @@ bool ensureDataFolder();
 // each turned into "_", everything else dropped. May be empty.
 std::string cleanName(std::string_view text);
 
+// The cleaned form of a profile name typed in the window: edge white space
+// and control characters removed, then the letters and digits of every
+// script kept (with the marks that accent them), space, "_" and "+" each
+// turned into "_", everything else dropped. A name cleanName keeps is kept
+// the same. dropped names each left-out character once, in order: quoted,
+// or "line break", "tab", "invalid UTF-8", "U+XXXX" for what cannot be shown.
+struct CleanedProfileName {
+    std::string name;
+    std::vector<std::string> dropped;
+};
+CleanedProfileName cleanProfileName(std::string_view text);
+// Whether a code point outside ASCII counts as a letter, a digit or a mark
+// of one for profile names: everything but controls, spaces, punctuation and
+// symbol blocks, private use, surrogates and noncharacters.
+bool isNameCharacter(char32_t cp);
+// Whether text is valid UTF-8 without control characters or line and
+// paragraph separators: a name that fits one line of a list.
+bool isOneLineName(std::string_view text);
+
 // dataFolder() / cleanName(friendly name). An empty cleaned name gives the
 // data folder itself.
 std::filesystem::path profileFolderFor(std::string_view friendlyName);
@@ -49,9 +68,14 @@ std::optional<std::filesystem::path> profileFilePath(const std::filesystem::path
 // The profile name of a file: its name without the last extension.
 std::string profileNameOf(const std::filesystem::path& file);
 
+// The order of profile names in lists: without regard to letter case (Latin,
+// Greek and Cyrillic), runs of digits by their value ("Cam2" before "Cam10");
+// names equal so are ordered by their bytes.
+bool profileNameLess(std::string_view a, std::string_view b);
+
 // The profiles in a folder: ordinary files matching "*.ccs" (the extension
-// in any case), hidden files and folders skipped, in the order the file
-// system returns them, each without its last extension. An error ends the
+// in any case), hidden files and folders skipped, sorted by profileNameLess,
+// each without its last extension. An error ends the
 // listing; the names found so far stay.
 struct ProfileList {
     std::vector<std::string> names;

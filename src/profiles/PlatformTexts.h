@@ -10,8 +10,6 @@ namespace tavelo::platformtext {
 // The last line of the F1 help: what helps with a camera driver that
 // misbehaves.
 const char* driverHint();
-// The example of a profile file in the F1 help, "-file:" and a quoted path.
-const char* exampleFileArgument();
 // The heading of the exit codes in the F1 help, in the shell's word for them.
 const char* exitCodesHeading();
 // The tip shown after start-up: how to tell two cameras of one model apart

@@ -291,6 +291,25 @@ private:
     std::set<std::string> m_reported;
 };
 
+// "<file> (<why>)" for a command-line file that is not a regular file.
+std::string missingFileReason(const std::string& fileName, const std::filesystem::path& file,
+                              const std::error_code& statError) {
+    if (fileName.empty())
+        return "no file name after -file:";
+    std::string why;
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (statError && statError != std::errc::no_such_file_or_directory)
+        why = statError.message();
+    else if (!std::filesystem::exists(status))
+        why = "no such file";
+    else if (std::filesystem::is_directory(status))
+        why = "a folder, not a file";
+    else
+        why = "not a regular file";
+    return utf8Of(file) + " (" + why + ")";
+}
+
 } // namespace
 
 ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fileName, bool silent,
@@ -304,6 +323,10 @@ ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fil
 
     if (fileName.empty() || !std::filesystem::is_regular_file(file, ec)) {
         host.log("File specified as command line parameter could not be found");
+        // A script learns which file and why.
+        if (silent)
+            std::fprintf(stderr, "Tavelo: File specified as command line parameter could not be found: %s\n",
+                         missingFileReason(fileName, file, ec).c_str());
         host.log("Ending automation - no changes made");
         host.log("You can close this log and work with Tavelo as usual now");
         host.log(" ");

@@ -1,5 +1,6 @@
 #include "remote/KeypadExchange.h"
 
+#include "profiles/DataFolder.h"
 #include "profiles/IniDocument.h"
 
 #include <fstream>
@@ -78,6 +79,10 @@ QueryResult composeQueryResult(const std::vector<CameraProfiles>& cameras) {
     QueryResult result;
     for (const auto& camera : cameras) {
         for (const auto& profile : camera.profiles) {
+            // A name with a line break or bytes that are not UTF-8 (a file
+            // named so by hand) would break the list into false entries.
+            if (!isOneLineName(camera.camera) || !isOneLineName(profile))
+                continue;
             result.text += entryText(camera.camera, profile);
             result.text += "\r\n";
             ++result.records;

@@ -58,7 +58,8 @@ std::optional<KeypadCommand> readKeypadCommand(const std::filesystem::path& data
 bool acknowledgeKeypadCommand(const std::filesystem::path& dataFolder);
 
 // The result of a query: the file's text (UTF-8, each line ended by CR LF) and
-// the number of records in it.
+// the number of records in it. Entries whose camera or profile name is not
+// one line of valid UTF-8 are left out.
 struct QueryResult {
     std::string text;
     std::size_t records = 0;

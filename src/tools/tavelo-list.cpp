@@ -1,8 +1,10 @@
 // tavelo-list: what the cameras of this machine offer, as JSON on standard
 // output. Exit 0, or 1 with a message on standard error when something
-// outside a camera fails.
+// outside a camera fails; "--help" and "--version" print and end.
 
 #include "camera/CameraControl.h"
+#include "profiles/CommandLine.h"
+#include "system/PlatformHelp.h"
 #include "system/ProgramArgs.h"
 
 #include <nlohmann/json.hpp>
@@ -63,10 +65,53 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
     return p;
 }
 
+std::string usage() {
+    return R"(Usage: tavelo-list [--help | --version]
+Prints what the cameras of this machine offer, as JSON on standard output:
+each camera's index, name, device path and description, a "problem" text
+where it cannot be used, whether it is "configurable", and for every setting
+whether it is supported, its value, range, step and AUTO mode. It changes
+nothing and runs beside a running Tavelo.
+
+Options:
+  --help                print this text and end
+  --version             print the version and end
+
+Exit status:
+  0   the list was printed
+  1   something outside a camera failed (the camera system, standard output);
+      the reason is on standard error
+
+Environment:
+  TAVELO_SIM_CAMERAS    a file of simulated cameras to list instead of the
+                        real ones
+
+Files:
+  )" + platformHelpTexts().cameraDevices +
+           R"(
+                        the cameras, opened for reading their settings only
+
+Examples:
+  tavelo-list | jq '.cameras[] | {name, configurable}'
+                        the name of each camera and whether Tavelo can change
+                        its settings
+)";
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     setProgramArgs(argc, argv);
+    if (firstTwoArgsEqual("--version")) {
+        std::printf("%s\n", versionLine("tavelo-list").c_str());
+        return 0;
+    }
+    for (const std::string& arg : programArgs()) {
+        if (arg == "--help" || arg == "-help" || arg == "-h") {
+            std::fputs(usage().c_str(), stdout);
+            return 0;
+        }
+    }
     try {
         auto& facade = cameraControl();
         facade.initCameraList();

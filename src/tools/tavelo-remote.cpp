@@ -3,8 +3,10 @@
 // desktop shortcuts and keypad software.
 
 #include "profiles/AtomicFile.h"
+#include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
 #include "remote/KeypadExchange.h"
+#include "system/PlatformHelp.h"
 #include "system/ProgramArgs.h"
 
 #include <charconv>
@@ -35,8 +37,10 @@ enum ExitCode {
 
 constexpr double kDefaultTimeoutSeconds = 5.0;
 
-const char* const kHelp = R"(Usage: tavelo-remote [options] list
-       tavelo-remote [options] apply "<camera> - <profile>"
+std::string helpText() {
+    const tavelo::PlatformHelpTexts& platform = tavelo::platformHelpTexts();
+    return R"(Usage: tavelo-remote [options] list
+  or:  tavelo-remote [options] apply "<camera> - <profile>"
 
 Talks to a running Tavelo through the command file in its data folder.
 
@@ -46,11 +50,14 @@ Commands:
   apply      make Tavelo apply a profile to its camera (as a hotkey would)
 
 Options:
-  -appdata, --appdata   use the data folder under the application-data folder
-                        ($XDG_DATA_HOME/Tavelo6), for a Tavelo started with -appdata;
-                        otherwise the data folder is Tavelo6 in the Documents folder
+  -appdata, --appdata   use the data folder Tavelo6 under )" +
+           platform.appDataFolder + R"(,
+                        for a Tavelo started with -appdata; otherwise the data
+                        folder is Tavelo6 in )" +
+           platform.documentsFolder + R"(
   --timeout SECONDS     how long to wait for Tavelo to answer (default 5)
   -h, --help            show this text
+  --version             print the version and end
 
 Exit codes:
   0  Tavelo carried the command out (for apply: it received it; a camera or
@@ -58,7 +65,21 @@ Exit codes:
   1  the command could not be written, or the list could not be read
   2  wrong arguments
   3  no Tavelo answered within the timeout (is it running, with the same data folder?)
+
+Files:
+  )" + platform.dataFolder +
+           platform.separator + R"(command.cmf
+                        the command written for Tavelo to carry out
+  )" + platform.dataFolder +
+           platform.separator + R"(queryresult.qrs
+                        the list Tavelo answers "list" with
+
+Examples:
+  tavelo-remote list    every "<camera> - <profile>" a running Tavelo knows
+  tavelo-remote apply "Tavelo Demo PTZ Pro - Evening"
+                        apply the profile Evening to that camera
 )";
+}
 
 struct Options {
     bool appData = false;
@@ -87,6 +108,10 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, bool
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help" || arg == "-help") {
             help = true;
+            return options;
+        }
+        if (arg == "--version") {
+            options.command = "--version";
             return options;
         }
         if (arg == "-appdata" || arg == "--appdata" || arg == "-zell") {
@@ -236,10 +261,14 @@ int main(int argc, char** argv) {
     bool help = false;
     const auto options = parseArguments(args, help);
     if (help) {
-        std::cout << kHelp;
+        std::cout << helpText();
         return kDone;
     }
     if (!options)
         return kUsage;
+    if (options->command == "--version") {
+        std::cout << tavelo::versionLine("tavelo-remote") << '\n';
+        return kDone;
+    }
     return run(*options);
 }

@@ -39,7 +39,7 @@ void MainWindow::autoloadProfiles() {
     const int shownBefore = ui.cameraCombo->currentIndex();
     std::vector<std::string> cameras;
     for (int i = 0; i < ui.cameraCombo->count(); ++i)
-        cameras.push_back(ui.cameraCombo->itemText(i).toStdString());
+        cameras.push_back(ui.cameraCombo->itemData(i, CameraNameRole).toString().toStdString());
     int lastShown = -1;
     for (const AutoloadStep& step : autoloadSteps(cameras, m_commandLineCamera)) {
         const std::string& camera = cameras[static_cast<std::size_t>(step.camera)];

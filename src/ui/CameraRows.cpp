@@ -3,6 +3,7 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/StartupSteps.h"
+#include "camera/CameraNames.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
@@ -82,11 +83,15 @@ std::int32_t MainWindow::fillCameraList(const QString& caller) {
 
     ui.cameraCombo->clear();
     int toSelect = -1;
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < m_state.cameraCount; ++i)
+        names.push_back(cameraIdentity(i, 1));
+    const std::vector<std::string> labels = cameraListLabels(names);
     for (std::int32_t i = 0; i < m_state.cameraCount; ++i) {
         traceLog(QStringLiteral("-->   Retrieving friendly name of camera number ") + QString::number(i + 1));
-        const QString name = QString::fromStdString(cameraIdentity(i, 1));
+        const QString name = QString::fromStdString(names[static_cast<std::size_t>(i)]);
         traceLog(QStringLiteral("-->   ") + QString::number(i + 1) + QStringLiteral(" : ") + name);
-        ui.cameraCombo->addItem(name);
+        ui.cameraCombo->addItem(QString::fromStdString(labels[static_cast<std::size_t>(i)]), name);
         CameraRecord& data = m_state.cameras[static_cast<std::size_t>(i)];
         data.activeProfile.clear();
         data.hasUnsavedChanges = false;

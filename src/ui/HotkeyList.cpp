@@ -203,7 +203,7 @@ void MainWindow::refreshHotkeyList() {
     QHash<QString, QString> autoloadOf;
     QSet<QString> listed;
     for (int cam = 0; cam < ui.cameraCombo->count(); ++cam) {
-        const QString camera = ui.cameraCombo->itemText(cam);
+        const QString camera = ui.cameraCombo->itemData(cam, CameraNameRole).toString();
         // Cameras of one name share their profiles, hotkeys and autoload
         // profile: their profiles are listed once, under the first of them
         // (a hotkey applies to that one).
@@ -382,7 +382,7 @@ bool MainWindow::applyRemoteEntry(const QString& camera, const QString& profile,
     ui.activityLabel->clear();
     const int shownCamera = ui.cameraCombo->currentIndex();
     const int shownProfile = ui.profileCombo->currentIndex();
-    const int cam = ui.cameraCombo->findText(camera, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int cam = ui.cameraCombo->findData(camera, CameraNameRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (cam < 0)
         return false;
     const bool otherCamera = cam != shownCamera;

@@ -21,7 +21,7 @@ namespace {
 std::vector<CameraProfiles> camerasWithProfiles(const MainWindowUi& ui) {
     std::vector<CameraProfiles> cameras;
     for (int cam = 0; cam < ui.cameraCombo->count(); ++cam) {
-        const std::string camera = ui.cameraCombo->itemText(cam).toStdString();
+        const std::string camera = ui.cameraCombo->itemData(cam, CameraNameRole).toString().toStdString();
         ProfileList profiles = listProfilesIn(profileFolderFor(camera));
         cameras.push_back({camera, profiles.found() ? std::move(profiles.names) : std::vector<std::string>{}});
     }

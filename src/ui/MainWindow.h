@@ -158,6 +158,7 @@ public:
     void onProfileSelected();
     void reloadProfile();
     void saveAsNewProfile();
+    bool acceptProfileName(const QString& name);
     void saveActiveProfile();
     void deleteSelectedProfile();
     bool settingsMatchLoadedProfile() const;

@@ -160,19 +160,60 @@ bool MainWindow::saveProfile(const QString& name) {
     return true;
 }
 
+namespace {
+// The key a profile's hotkey has in the settings file, as the file compares
+// keys: without regard to ASCII case, "=" stored as "-".
+QString hotkeyKeyForm(const QString& name) {
+    QString key = name.toLower();
+    key.replace(QLatin1Char('='), QLatin1Char('-'));
+    return key;
+}
+} // namespace
+
+// Refuses a new profile's name that would share its hotkey with another
+// profile of the camera: false then, after saying so.
+bool MainWindow::acceptProfileName(const QString& name) {
+    for (int i = 0; i < ui.profileCombo->count(); ++i) {
+        const QString other = ui.profileCombo->itemText(i);
+        if (other != name && hotkeyKeyForm(other) == hotkeyKeyForm(name)) {
+            Dialogs::showMessage(this, QStringLiteral("The profile ") + other + QStringLiteral(" differs from ") +
+                                           name +
+                                           QStringLiteral(" only in letter case (or = and -), so the two would share "
+                                                          "one hotkey. Choose another name, or save over ") +
+                                           other + QStringLiteral("."));
+            return false;
+        }
+    }
+    return true;
+}
+
 void MainWindow::saveAsNewProfile() {
-    const QString name = QString::fromStdString(cleanName(ui.newProfileName->text().toStdString()));
+    const CleanedProfileName cleaned = cleanProfileName(ui.newProfileName->text().toStdString());
+    const QString name = QString::fromStdString(cleaned.name);
     ui.newProfileName->setText(name);
+    // What the name could not keep is said where its save is reported.
+    QString leftOut;
+    if (!cleaned.dropped.empty()) {
+        QStringList left;
+        for (const auto& character : cleaned.dropped)
+            left << QString::fromStdString(character);
+        leftOut = QStringLiteral("Left out of the profile name (it keeps letters, digits, _ and +): ") +
+                  left.join(QStringLiteral(", "));
+        addLogLine(leftOut);
+        leftOut.prepend(QStringLiteral("\r\n"));
+    }
+    if (!name.isEmpty() && !acceptProfileName(name))
+        return;
     const bool exists = ui.profileCombo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
     if (exists &&
         !Dialogs::confirm(this, QStringLiteral("Overwrite existing profile\r\n") + name + QStringLiteral(" ?")))
         return;
     if (name.isEmpty()) {
-        Dialogs::showMessage(this, QStringLiteral("Profile name cannot be blank"));
+        Dialogs::showMessage(this, QStringLiteral("Profile name cannot be blank") + leftOut);
     } else if (saveProfile(name)) {
         Dialogs::showMessage(this, name +
                                        QStringLiteral(" saved. To make it load automatically at startup, press the ") +
-                                       kOptionsButton + QStringLiteral(" button"));
+                                       kOptionsButton + QStringLiteral(" button") + leftOut);
         m_state.activeProfile = name;
         fillProfileList();
         applySelectedProfile();

@@ -14,6 +14,11 @@ class QTimer;
 
 namespace tavelo {
 
+// The camera list's entries show a label ("Twin Cam (2)"); this role holds
+// the camera's name, which profiles, hotkeys, autoload and the keypad
+// exchange use.
+inline constexpr int CameraNameRole = Qt::UserRole;
+
 // The integer tag of a control (a dynamic property "tag"; 0 when unset).
 int tagOf(const QObject* object);
 void setTag(QObject* object, int tag);

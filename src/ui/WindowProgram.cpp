@@ -4,6 +4,7 @@
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
 #include "system/InstanceRole.h"
+#include "system/PlatformHelp.h"
 #include "system/ProgramArgs.h"
 #include "system/SingleInstance.h"
 #include "system/TerminationSignals.h"
@@ -18,38 +19,8 @@
 #include <QtGlobal>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-
-namespace {
-
-// Whether a display server can be reached: a Wayland socket, or an X display
-// whose local socket exists (a display on another host is taken as reachable).
-bool displayReachable() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
-        fs::path socket = wayland;
-        if (socket.is_relative()) {
-            const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-            socket = fs::path(runtime ? runtime : "") / socket;
-        }
-        if (fs::exists(socket, ec))
-            return true;
-    }
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return false;
-    const std::string name = display;
-    if (name.front() != ':')
-        return true;
-    const std::string number = name.substr(1, name.find('.') - 1);
-    return fs::exists("/tmp/.X11-unix/X" + number, ec);
-}
-
-} // namespace
 
 // The module's entry, which the program's main looks up by this name.
 extern "C" Q_DECL_EXPORT int tavelo_run_window(int argc, char* argv[]);
@@ -58,19 +29,28 @@ int tavelo_run_window(int argc, char* argv[]) {
     // This module keeps its own copy of the core's state.
     tavelo::setProgramArgs(argc, argv);
     const bool silent = tavelo::firstTwoArgsEqual("-silent");
+    const bool display = tavelo::displayReachable();
     if (tavelo::readCommandLine(tavelo::programArgs()).help) {
         // The help goes to the terminal as well as into the window's log.
-        const auto& lines = tavelo::commandLineHelpLines();
-        for (auto line = lines.begin() + 1; line != lines.end(); ++line)
-            std::printf("%s\n", line->c_str());
+        std::fputs(tavelo::commandLineUsage().c_str(), stdout);
         std::fflush(stdout);
         // Without a display there is no window to show it in: the help is all.
-        if (!silent && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !displayReachable())
-            return 0;
+        if (!silent && !display)
+            return tavelo::exitcode::Applied;
     }
-    // Scripts run from ssh, cron or a login script often have no display.
-    if (silent && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !displayReachable())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!display) {
+        // Scripts run from ssh, cron or a login script often have no display;
+        // a hidden window needs none.
+        if (silent) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            std::fprintf(stderr,
+                         "Tavelo: cannot open the window: %s (a script applies a profile without one: "
+                         "tavelo -silent -file:PROFILE)\n",
+                         tavelo::missingDisplayText().c_str());
+            return tavelo::exitcode::NoDisplay;
+        }
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelo"));

@@ -1,4 +1,5 @@
 #include "camera/CameraControl.h"
+#include "camera/CameraNames.h"
 #include "camera/sim/SimCameraStack.h"
 
 #include "SimFile.h"
@@ -188,18 +189,29 @@ TEST_F(FacadeTwins, EachOfTwoIdenticalCamerasIsReachedThroughItsOwnPath) {
     EXPECT_EQ(file.doc()["cameras"][1]["properties"]["Brightness"]["value"], 99);
 }
 
-TEST_F(FacadeTwins, EntryWithoutNameTouchesNoCamera) {
+// A device that reports no name is still a camera: it goes by its
+// description, and its settings are reached through its path.
+TEST_F(FacadeTwins, ACameraWithoutANameGoesByItsDescription) {
     file.activate();
-    EXPECT_EQ(facade.propertyValue(2, prop::Brightness), -1);
-    EXPECT_FALSE(facade.isPropertySupported(2, prop::LowLightCompensation));
-    EXPECT_FALSE(facade.setPropertyValue(2, prop::Brightness, 1));
-    EXPECT_FALSE(facade.isCameraConfigurable(2, "test", false));
-    EXPECT_EQ(facade.cameraFrequency(2), -1);
+    EXPECT_EQ(facade.cameraIdentity(2, 1), "test camera");
     EXPECT_EQ(facade.cameraIdentity(2, 2), R"(\\?\usb#vid_2&pid_2#c)");
-    EXPECT_FALSE(facade.boundDevice(2));
-    EXPECT_EQ(file.stats().value("cameras", ordered_json::object()).size(), 0u) << "no driver call at all";
+    EXPECT_EQ(facade.propertyValue(2, prop::Brightness), 30);
+    EXPECT_TRUE(facade.isCameraConfigurable(2, "test", false));
+    EXPECT_TRUE(facade.setPropertyValue(2, prop::Brightness, 31));
+    file.load();
+    EXPECT_EQ(file.doc()["cameras"][2]["properties"]["Brightness"]["value"], 31);
     ::unsetenv("TAVELO_SIM_STATS");
     ::unsetenv("TAVELO_SIM_CAMERAS");
+}
+
+// Without a description either, it is an "Unnamed camera"; twins keep their
+// one name and the camera list tells them apart.
+TEST(CameraNames, NamelessCamerasAndTwinsInTheList) {
+    EXPECT_EQ(nameForNamelessCamera({"", "  Integrated Webcam ", "/dev/video0", ""}), "Integrated Webcam");
+    EXPECT_EQ(nameForNamelessCamera({"", "", "/dev/video0", ""}), "Unnamed camera");
+    EXPECT_EQ(cameraListLabels({"Twin Cam", "Other", "Twin Cam", "Twin Cam", "Камера", "Камера"}),
+              (std::vector<std::string>{"Twin Cam", "Other", "Twin Cam (2)", "Twin Cam (3)", "Камера", "Камера (2)"}));
+    EXPECT_TRUE(cameraListLabels({}).empty());
 }
 
 class FacadeReset : public Facade {

@@ -1,11 +1,14 @@
 #include "profiles/CommandLine.h"
 #include "profiles/PlatformTexts.h"
+#include "system/PlatformHelp.h"
+#include "system/ProgramArgs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace tavelo;
 using testing::Contains;
+using testing::HasSubstr;
 using testing::Not;
 
 namespace {
@@ -46,12 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, LogsHelpThenFileThenSilentInOrder) {
     const auto branch = readCommandLine({"-help", "-file:/x.ccs"});
-    ASSERT_GE(branch.logLines.size(), 14u);
+    const auto& help = commandLineHelpLines();
+    ASSERT_GE(branch.logLines.size(), help.size() + 2);
     EXPECT_EQ(branch.logLines.front(), "-help command found as command line parameter");
-    EXPECT_EQ(branch.logLines[2], R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")");
-    EXPECT_EQ(branch.logLines[11], " ");
-    EXPECT_EQ(branch.logLines[12], "-file command found as command line parameter");
-    EXPECT_EQ(branch.logLines[13], "File=/x.ccs");
+    EXPECT_EQ(branch.logLines[1], "Syntax");
+    EXPECT_EQ(branch.logLines[help.size() - 1], " ");
+    EXPECT_EQ(branch.logLines[help.size()], "-file command found as command line parameter");
+    EXPECT_EQ(branch.logLines[help.size() + 1], "File=/x.ccs");
     EXPECT_TRUE(branch.showLog);
 
     const auto silent = readCommandLine({"-file:/x.ccs", "-silent"});
@@ -60,14 +64,73 @@ TEST(CommandLine, LogsHelpThenFileThenSilentInOrder) {
     EXPECT_FALSE(readCommandLine({"-trace"}).showLog);
 }
 
-TEST(CommandLine, HelpMemoHasItsEighteenLines) {
+// The log's help, F1's help and the help on standard output list every switch
+// and every exit code of one table, with this platform's example path and one
+// version.
+TEST(CommandLine, EveryHelpListsEverySwitchAndExitCode) {
+    const std::string usage = commandLineUsage();
+    std::string logHelp, memo;
+    for (const auto& line : commandLineHelpLines())
+        logHelp += line + '\n';
+    for (const auto& line : helpMemoLines())
+        memo += line + '\n';
+    for (const std::string* text : std::vector<const std::string*>{&usage, &logHelp, &memo}) {
+        EXPECT_THAT(*text, HasSubstr("-file:\"" + platformHelpTexts().exampleProfile + "\""));
+        for (const char* form :
+             {"-silent", "--silent", "-help", "--help", "--version", "-trace", "-appdata", "--file=PROFILE"})
+            EXPECT_THAT(*text, HasSubstr(form)) << *text;
+        // The help on standard output breaks long lines.
+        for (const auto& exit : exitCodeHelp()) {
+            std::string code = std::to_string(exit.code);
+            code.resize(4, ' ');
+            EXPECT_THAT(*text, HasSubstr(text == &usage ? "\n  " + code + exit.text.substr(0, 20)
+                                                        : "\n" + std::to_string(exit.code) + " - " + exit.text));
+        }
+        std::string flat; // the line breaks and indents of the help as single spaces
+        for (const char c : *text)
+            if (c == '\n' || c != ' ' || flat.empty() || flat.back() != ' ')
+                flat.push_back(c == '\n' ? ' ' : c);
+        EXPECT_THAT(flat, HasSubstr("It is not compatible with Tavelo V7 automation"));
+        EXPECT_THAT(*text, Not(HasSubstr("V5")));
+    }
+    std::vector<int> codes;
+    for (const auto& exit : exitCodeHelp())
+        codes.push_back(exit.code);
+    EXPECT_THAT(codes, testing::ElementsAre(0, 1, 4, 8, 16, exitcode::NoDisplay));
+    EXPECT_EQ(versionLine("tavelo"), "tavelo " TAVELO_VERSION);
+}
+
+TEST(CommandLine, HelpMemoKeepsItsLayout) {
     const auto& lines = helpMemoLines();
-    ASSERT_EQ(lines.size(), 18u);
+    ASSERT_GE(lines.size(), 18u);
+    EXPECT_EQ(lines[1], "Supported command line parameters:");
     EXPECT_EQ(lines[2], std::string(22, '='));
-    EXPECT_EQ(lines[9], std::string(19, '='));
-    EXPECT_EQ(lines[4], platformtext::exampleFileArgument());
-    EXPECT_EQ(lines[8], platformtext::exitCodesHeading());
-    EXPECT_EQ(lines[17], platformtext::driverHint());
+    const auto codes = std::find(lines.begin(), lines.end(), platformtext::exitCodesHeading());
+    ASSERT_NE(codes, lines.end());
+    EXPECT_EQ(*(codes + 1), std::string(19, '='));
+    EXPECT_EQ(lines.back(), platformtext::driverHint());
+}
+
+// "--silent", "--trace", "--file=P" and "--file P" mean what "-silent",
+// "-trace" and "-file:P" mean.
+TEST(CommandLine, LongSwitchFormsAreTheShortOnes) {
+    using Args = std::vector<std::string>;
+    const std::vector<std::pair<Args, Args>> cases = {
+        {{"--silent", "--file=/p/desk.ccs"}, {"-silent", "-file:/p/desk.ccs"}},
+        {{"--silent", "--file", "/p/my desk.ccs"}, {"-silent", "-file:/p/my desk.ccs"}},
+        {{"--file", "/p/desk.ccs", "--silent"}, {"-file:/p/desk.ccs", "-silent"}},
+        {{"--trace", "--file="}, {"-trace", "-file:"}},
+        {{"--file"}, {"-file:"}},
+        {{"-silent", "-file:/p/a.ccs"}, {"-silent", "-file:/p/a.ccs"}},
+        {{"--Silent", "--appdata", "--help"}, {"--Silent", "--appdata", "--help"}},
+    };
+    for (const auto& [given, meant] : cases) {
+        EXPECT_EQ(switchesInShortForm(given), meant);
+        const auto branch = readCommandLine(switchesInShortForm(given));
+        const auto expected = readCommandLine(meant);
+        EXPECT_EQ(branch.silent, expected.silent);
+        EXPECT_EQ(branch.fileName, expected.fileName);
+    }
 }
 
 } // namespace

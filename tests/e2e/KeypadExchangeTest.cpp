@@ -4,6 +4,8 @@
 
 #include "RunningTavelo.h"
 
+#include "profiles/TextEncoding.h"
+
 #include <algorithm>
 
 using namespace tavelo;
@@ -13,6 +15,22 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::filesystem::path kRemote = TAVELO_REMOTE_PROGRAM;
+
+// Profile files named by hand with a line break, or with bytes that are not
+// UTF-8, add no false entries to "tavelo-remote list": one valid line per
+// entry.
+TEST(KeypadExchange, NamesWithLineBreaksOrInvalidUtf8AddNoFalseEntries) {
+    RunningTavelo tavelo;
+    tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "Desk", -10);
+    tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "Fake\n" + kWebcam + " - Evening", 15);
+    tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "bad\xFF", 20);
+    tavelo.writeProfile("Tavelo_Demo_PTZ_Pro", "Вечер", 30);
+    tavelo.start();
+    const auto listed = tavelo.run(kRemote, {"list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(lines(listed.out), (std::vector<std::string>{kPtz + " - Desk", kPtz + " - Вечер"})) << listed.out;
+    EXPECT_TRUE(text::isValidUtf8(readFile(resultFilePath(tavelo.dataFolder()))));
+}
 
 TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCommandsThatNameNothing) {
     RunningTavelo tavelo;

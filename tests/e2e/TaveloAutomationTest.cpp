@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -312,6 +313,110 @@ TEST_F(CommandLine, TheFileSwitchIsTakenFromTheSecondArgumentToo) {
     expectProfileApplied(m_sim, 0);
 }
 
+// The switches as Linux users type them mean what the short forms mean, with
+// the same exit codes.
+TEST_F(CommandLine, LongSwitchFormsApplyAndEndLikeTheShortOnes) {
+    const auto file = writePtzProfile();
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {{"--silent", "--file=" + file.string()}, 0},
+        {{"--silent", "--file", file.string()}, 0},
+        {{"--file", file.string(), "--silent"}, 0},
+        {{"--file=" + file.string(), "-silent"}, 0},
+        {{"--silent", "--file=" + (m_files / "none.ccs").string()}, 16},
+        {{"--silent", "--file"}, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        m_sim.property(kPtz, "Brightness")["value"] = 1;
+        m_sim.save();
+        const auto result = run(c.args);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        if (c.exitCode == 0)
+            expectProfileApplied(m_sim, 0);
+        else
+            expectNothingWritten();
+    }
+}
+
+// A file that is missing or cannot be read ends a silent run with 16 and a
+// line on standard error that names the file and the reason.
+TEST_F(CommandLine, AMissingOrUnreadableFileIsNamedOnStandardError) {
+    const auto folder = m_files / "a folder.ccs";
+    std::filesystem::create_directories(folder);
+    const auto locked = writePtzProfile("locked.ccs");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const bool rootReadsAnyway = std::ifstream(locked).good();
+    struct Case {
+        std::string file;
+        std::string says;
+    };
+    std::vector<Case> cases = {
+        {(m_files / "gone.ccs").string(), (m_files / "gone.ccs").string() + " (no such file)"},
+        {folder.string(), folder.string() + " (a folder, not a file)"},
+        {"", "no file name after -file:"},
+    };
+    if (!rootReadsAnyway)
+        cases.push_back({locked.string(), locked.string() + " cannot be read"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto result = run({"-silent", "-file:" + c.file});
+        EXPECT_EQ(result.exitCode, 16) << result.err;
+        EXPECT_THAT(result.err, HasSubstr(c.says));
+        EXPECT_THAT(result.err, testing::StartsWith("Tavelo: "));
+        expectNothingWritten();
+    }
+}
+
+// Without a display the window cannot open: one line says what is missing
+// and how a script gets by without one, and the exit code is none of a
+// script's codes. A silent start needs no display.
+TEST_F(CommandLine, WithoutADisplayTheWindowEndsWithOneLineAndItsOwnCode) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{}, {"-trace"}, {"-appdata"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto result = run(args);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 69) << result.err;
+        EXPECT_THAT(result.err, HasSubstr("Tavelo: cannot open the window: no display"));
+        EXPECT_THAT(result.err, HasSubstr("-silent -file:"));
+        EXPECT_THAT(result.err, Not(HasSubstr("Reinstalling")));
+    }
+    auto options = m_home.options(m_sim);
+    options.env["DISPLAY"] = ":97"; // no such server
+    options.env["QT_QPA_PLATFORM"] = "xcb";
+    const auto unreachable = run({}, options);
+    EXPECT_EQ(unreachable.exitCode, 69) << unreachable.err;
+    EXPECT_THAT(unreachable.err, HasSubstr("DISPLAY=:97"));
+
+    // The same without a display in silent mode: the file is applied.
+    const auto file = writePtzProfile();
+    const auto silent = run({"--silent", "--file=" + file.string()}, options);
+    EXPECT_EQ(silent.exitCode, 0) << silent.err;
+    expectProfileApplied(m_sim, 0);
+}
+
+// "--version" and "--help" print and end at once, display or not.
+TEST_F(CommandLine, VersionAndHelpPrintAndEnd) {
+    const auto version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out, "tavelo " TAVELO_VERSION "\n");
+
+    auto withDisplay = m_home.options(m_sim);
+    withDisplay.env["QT_QPA_PLATFORM"] = "offscreen";
+    const auto help = run({"--help"}, withDisplay);
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_THAT(topLevelWidgets(), testing::IsEmpty()) << "no window for --help";
+    for (const char* text : {"-file:PROFILE, --file=PROFILE, --file PROFILE", "-silent, --silent", "-trace", "-appdata",
+                             "--version", "/home/me/Documents/Tavelo6/", "  1   ", "  69  ", "Tavelo V7 automation"})
+        EXPECT_THAT(help.out, HasSubstr(text));
+    EXPECT_THAT(help.out, Not(HasSubstr("dauser")));
+    EXPECT_THAT(help.out, Not(HasSubstr("V5")));
+}
+
 TEST_F(CommandLine, AnExplicitOffscreenPlatformWorksAsWell) {
     const auto file = writePtzProfile();
     auto options = m_home.options(m_sim);
@@ -562,7 +667,7 @@ TEST_F(CommandLine, HelpIsLoggedAndTheFileStillApplied) {
     expectProfileApplied(m_sim, 0);
     EXPECT_TRUE(
         logHasInOrder(windowLog(), {"-help command found as command line parameter", "Syntax",
-                                    R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")",
+                                    R"(-file:"/home/me/Documents/Tavelo6/HD_Webcam/desk.ccs")",
                                     "16 - File specified as command line parameter could not be found",
                                     "-file command found as command line parameter", "Settings applied successfully"}));
 }
@@ -587,17 +692,17 @@ TEST_F(CommandLine, HelpIsPrintedOnStandardOutput) {
     const auto alone = run({"-help"});
     EXPECT_FALSE(alone.timedOut);
     EXPECT_EQ(alone.exitCode, 0) << alone.err;
-    EXPECT_THAT(alone.out, HasSubstr("Syntax"));
-    EXPECT_THAT(alone.out, HasSubstr("4 - No camera found that matches file data (name or id)"));
+    EXPECT_THAT(alone.out, HasSubstr("Options:"));
+    EXPECT_THAT(alone.out, HasSubstr("4   No camera found that matches file data (name or id)"));
     EXPECT_THAT(alone.out, Not(HasSubstr("-help command found")));
 
     const auto dashes = run({"--help"});
     EXPECT_EQ(dashes.exitCode, 0) << dashes.err;
-    EXPECT_THAT(dashes.out, HasSubstr("16 - File specified as command line parameter could not be found"));
+    EXPECT_THAT(dashes.out, HasSubstr("16  File specified as command line parameter could not be found"));
 
     const auto withWindow = runWindow({"-help"});
     EXPECT_EQ(withWindow.exitCode, kStillOpen) << withWindow.err;
-    EXPECT_THAT(withWindow.out, HasSubstr("Syntax"));
+    EXPECT_THAT(withWindow.out, HasSubstr("Options:"));
     EXPECT_TRUE(logHasInOrder(windowLog(), {"-help command found as command line parameter", "Syntax"}));
 }
 

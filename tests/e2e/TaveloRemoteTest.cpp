@@ -97,6 +97,10 @@ TEST_F(TaveloRemote, WrongArgumentsAreUsageErrors) {
     const auto help = remote({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Exit codes:"), std::string::npos);
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+    const auto version = remote({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "tavelo-remote " TAVELO_VERSION "\n");
 }
 
 } // namespace

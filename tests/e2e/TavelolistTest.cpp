@@ -17,6 +17,44 @@ ProcessResult list(const SimFile& file) {
     return runProcess(kProgram, {}, options);
 }
 
+// "--help" tells how to use it instead of listing; "--version" prints the version.
+TEST(TavelolistProgram, HelpAndVersionPrintTextNotTheList) {
+    SimFile file;
+    ProcessOptions options;
+    options.env["TAVELO_SIM_CAMERAS"] = file.path().string();
+    for (const char* arg : {"--help", "-h", "-help"}) {
+        const auto help = runProcess(kProgram, {arg}, options);
+        EXPECT_EQ(help.exitCode, 0) << help.err;
+        EXPECT_THAT(help.out, testing::StartsWith("Usage: tavelo-list"));
+        EXPECT_THAT(help.out, testing::HasSubstr("Exit status:"));
+        EXPECT_THAT(help.out, testing::Not(testing::HasSubstr("\"cameras\"")));
+    }
+    const auto version = runProcess(kProgram, {"--version"}, options);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.substr(0, version.out.find_last_not_of("\r\n") + 1), "tavelo-list " TAVELO_VERSION);
+}
+
+// Twins keep their one name and are told apart by their paths; a camera the
+// device gives no name gets its description and its usable settings; names
+// in every script come out as they are.
+TEST(TavelolistProgram, AwkwardCamerasAreListedUsable) {
+    SimFile file(SimFile::awkwardCameras());
+    const auto run = list(file);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto cameras = ordered_json::parse(run.out)["cameras"];
+    std::vector<std::string> names;
+    for (const auto& camera : cameras) {
+        names.push_back(camera["name"]);
+        EXPECT_EQ(camera["configurable"], true) << camera.dump();
+        EXPECT_FALSE(camera.contains("problem")) << camera.dump();
+        EXPECT_EQ(camera["properties"][1]["name"], "Brightness");
+        EXPECT_EQ(camera["properties"][1]["supported"], true) << camera["name"];
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Twin Cam", "Twin Cam", "USB2.0 HD UVC WebCam", "Камера ноутбука",
+                                               "Κάμερα γραφείου", "摄像头", "Caméra Zürich"}));
+    EXPECT_NE(cameras[0]["path"], cameras[1]["path"]);
+}
+
 TEST(TavelolistProgram, ListsTheDemoCamerasAsJson) {
     SimFile file;
     const auto run = list(file);

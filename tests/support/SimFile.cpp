@@ -12,6 +12,35 @@ std::filesystem::path SimFile::demoFile() {
     return std::filesystem::path(TAVELO_SOURCE_DIR) / "data" / "demo-cameras.json";
 }
 
+nlohmann::ordered_json SimFile::awkwardCameras() {
+    const auto demo = nlohmann::ordered_json::parse(readFile(demoFile()));
+    nlohmann::ordered_json webcam;
+    for (const auto& camera : demo["cameras"])
+        if (camera.value("name", "") == "Tavelo Demo Webcam")
+            webcam = camera;
+    struct Camera {
+        const char* name;
+        const char* description;
+        const char* port;
+    };
+    const Camera cameras[] = {
+        {"Twin Cam", "Twin Cam", "1-1"},           {"Twin Cam", "Twin Cam", "1-2"},
+        {"", "USB2.0 HD UVC WebCam", "1-3"},       {"Камера ноутбука", "Integrated camera", "1-4"},
+        {"Κάμερα γραφείου", "Desk camera", "1-5"}, {"摄像头", "USB camera", "1-6"},
+        {"Caméra Zürich", "Café camera", "1-7"},
+    };
+    nlohmann::ordered_json doc;
+    doc["cameras"] = nlohmann::ordered_json::array();
+    for (const auto& c : cameras) {
+        auto camera = webcam;
+        camera["name"] = c.name;
+        camera["description"] = c.description;
+        camera["path"] = std::string("usb-0000:00:14.0-") + c.port;
+        doc["cameras"].push_back(camera);
+    }
+    return doc;
+}
+
 SimFile::SimFile() : SimFile(nlohmann::ordered_json::parse(readFile(demoFile()))) {}
 
 SimFile::SimFile(nlohmann::ordered_json doc)

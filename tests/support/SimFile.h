@@ -35,6 +35,11 @@ public:
     long count(const std::string& cameraName, const std::string& kind) const;
 
     static std::filesystem::path demoFile();
+    // Cameras a user may meet that the demo file lacks, each a copy of the
+    // demo webcam (Brightness and more) under another name: two "Twin Cam"
+    // on two USB ports, one without a name (its description "USB2.0 HD UVC
+    // WebCam"), and names in Cyrillic, Greek, Chinese and with accents.
+    static nlohmann::ordered_json awkwardCameras();
 
 private:
     TempDir m_dir;

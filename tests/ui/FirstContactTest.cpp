@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 
 #include "profiles/PlatformTexts.h"
+#include "system/PlatformHelp.h"
 #include "remote/HotkeySettings.h"
 #include "ui/LogPanel.h"
 
@@ -121,7 +122,7 @@ private slots:
         QVERIFY(w.form->ui.logPanel->isVisible());
         const QString help = w.log();
         QVERIFY(help.contains(QString::fromUtf8(platformtext::driverHint())));
-        QVERIFY(help.contains(QString::fromUtf8(platformtext::exampleFileArgument())));
+        QVERIFY(help.contains(QString::fromStdString("-file:\"" + platformHelpTexts().exampleProfile + "\"")));
 
         w.sim.load();
         w.sim.camera(PtzCamera)["present"] = false;

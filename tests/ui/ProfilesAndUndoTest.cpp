@@ -72,8 +72,8 @@ private slots:
     void aNameThatCleansToNothingIsRefused() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
-        saveAs(w, QStringLiteral("Привет"));
-        QCOMPARE(w.messages.last(), QStringLiteral("Profile name cannot be blank"));
+        saveAs(w, QStringLiteral("?!*"));
+        QVERIFY(w.messages.last().startsWith(QStringLiteral("Profile name cannot be blank")));
         QVERIFY(!std::filesystem::exists(ptzFolder(w) / ".ccs"));
         QCOMPARE(w.form->ui.profileCombo->count(), 0);
     }

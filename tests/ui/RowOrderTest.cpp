@@ -2,6 +2,7 @@
 // relabelling.
 
 #include "WindowFixture.h"
+#include "ui/Widgets.h"
 
 #include "profiles/DataFolder.h"
 #include "profiles/IniFile.h"
@@ -313,7 +314,8 @@ private slots:
 
     void twoCamerasOfOneNameShareTheirOrder() {
         WindowFixture w([](SimFile& sim) { sim.camera(Webcam)["name"] = PtzCamera; });
-        QCOMPARE(w.form->ui.cameraCombo->itemText(1), QString::fromLatin1(PtzCamera));
+        QCOMPARE(w.form->ui.cameraCombo->itemText(1), QString::fromLatin1(PtzCamera) + QStringLiteral(" (2)"));
+        QCOMPARE(w.form->ui.cameraCombo->itemData(1, CameraNameRole).toString(), QString::fromLatin1(PtzCamera));
         w.form->ui.cameraCombo->setCurrentIndex(0);
         w.form->ui.sortButton->click();
         clickRow(w, "Pan");

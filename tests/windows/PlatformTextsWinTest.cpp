@@ -17,7 +17,6 @@ TEST(PlatformTextsWin, KeepTheirWindowsWording) {
     EXPECT_THAT(hint, HasSubstr("such a  driver"));
     EXPECT_THAT(hint, HasSubstr("other  than"));
     EXPECT_THAT(hint, HasSubstr("the drivers that come with Windows."));
-    EXPECT_STREQ(platformtext::exampleFileArgument(), R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")");
     EXPECT_STREQ(platformtext::exitCodesHeading(), "Return codes (aka errorlevels):");
     EXPECT_THAT(platformtext::twinCamerasTip(), HasSubstr("you can use NameShift"));
     EXPECT_TRUE(platformtext::offersRenamingTool());

@@ -16,10 +16,6 @@ const char* driverHint() {
            "Linux\" in Tavelo's documentation.";
 }
 
-const char* exampleFileArgument() {
-    return R"(-file:"/home/dauser/Documents/myprofile.ccs")";
-}
-
 const char* exitCodesHeading() {
     return "Return codes (exit status, $? in the shell):";
 }

@@ -13,10 +13,6 @@ const char* driverHint() {
            "helps to get rid of any extra camera software and only work with the drivers that come with Windows.";
 }
 
-const char* exampleFileArgument() {
-    return R"(-file:"c:\users\dauser\dadocuments\myprofile.ccs")";
-}
-
 const char* exitCodesHeading() {
     return "Return codes (aka errorlevels):";
 }

@@ -3,6 +3,7 @@
 
 #include "profiles/DataFolder.h"
 #include "ProfilesTestEnv.h"
+#include "profiles/PathText.h"
 #include "profiles/PlatformFolders.h"
 
 #include <gmock/gmock.h>
@@ -104,7 +105,80 @@ INSTANTIATE_TEST_SUITE_P(
                     CleanCase{"a\\b/c:d*e?f\"g<h>i|j", "abcdefghij"}, CleanCase{"Größe 4K", "Gre_4K"},
                     CleanCase{"my_profile", "my_profile"}, CleanCase{"", ""}));
 
+// Profile names typed in the window keep the letters and digits of every
+// script; what is left out is named. A name the old rules made stays as it is.
+TEST(ProfileNames, KeepLettersAndDigitsOfEveryScriptAndNameWhatIsLeftOut) {
+    struct Case {
+        std::string typed;
+        std::string name;
+        std::vector<std::string> dropped;
+    };
+    const std::vector<Case> cases = {
+        {"Вечер", "Вечер", {}},
+        {"Café Zürich", "Café_Zürich", {}},
+        {"Ωμέγα 2", "Ωμέγα_2", {}},
+        {"晚上好", "晚上好", {}},
+        {"नमस्ते", "नमस्ते", {}},                 // combining vowel signs stay with their letters
+        {"Cafe\xCC\x81", "Cafe\xCC\x81", {}}, // e and a combining acute accent
+        {"a-b! c", "ab_c", {"\"-\"", "\"!\""}},
+        {"Evening \xE2\x80\x94 late", "Evening__late", {"\"\xE2\x80\x94\""}},
+        {"Night\nFake - Entry", "NightFake__Entry", {"line break", "\"-\""}},
+        {"bad\xFF\xFE"
+         "bytes",
+         "badbytes",
+         {"invalid UTF-8"}},
+        {"emoji \xF0\x9F\x98\x80", "emoji_", {"\"\xF0\x9F\x98\x80\""}},
+        {"zero\xE2\x80\x8Bwidth", "zerowidth", {"U+200B"}},
+        {"  \tMy Desk + \r\n", "My_Desk__", {}},
+        {"My_Desk__", "My_Desk__", {}},
+        {"Late_Night", "Late_Night", {}},
+        {"!!!", "", {"\"!\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto cleaned = cleanProfileName(c.typed);
+        EXPECT_EQ(cleaned.name, c.name);
+        EXPECT_EQ(cleaned.dropped, c.dropped);
+        EXPECT_TRUE(isOneLineName(cleaned.name));
+        // What the old rules kept, the new ones keep the same.
+        const std::string old = cleanName(c.typed);
+        if (cleanProfileName(old).name != old)
+            ADD_FAILURE() << "an old name changes: " << old;
+    }
+}
+
+TEST(ProfileNames, OneLineNamesAreValidUtf8WithoutBreaks) {
+    EXPECT_TRUE(isOneLineName("Вечер - 晚上"));
+    EXPECT_TRUE(isOneLineName(""));
+    for (const char* name : {"a\nb", "a\rb", "tab\there", "\xFF", "half\xE2\x82",
+                             "a\xE2\x80\xA8"
+                             "b",
+                             "\xC2\x85"})
+        EXPECT_FALSE(isOneLineName(name)) << name;
+}
+
+// Lists are sorted by name, without regard to letter case, numbers by value.
+TEST(ProfileNames, SortWithoutRegardToCaseAndNumbersByValue) {
+    std::vector<std::string> names = {"Late_Night", "Evening", "workhome", "Caf_Zrich", "Cam10",
+                                      "cam2",       "Cam1",    "Вечер",    "вечер2",    "Ωμέγα",
+                                      "Äpfel",      "apfel",   "Cam02",    "EVENING",   "Zoom"};
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return profileNameLess(a, b); });
+    // Names equal but for case or leading zeros keep one order: by their bytes.
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"apfel", "Äpfel", "Caf_Zrich", "Cam1", "Cam02", "cam2", "Cam10", "EVENING",
+                                        "Evening", "Late_Night", "workhome", "Zoom", "Ωμέγα", "Вечер", "вечер2"}));
+}
+
 class ProfileStore : public PrivateHome {};
+
+TEST_F(ProfileStore, ListsProfilesSortedByName) {
+    const auto folder = profileFolderFor("Logi C920");
+    ASSERT_TRUE(ensureFolder(folder));
+    for (const char* name : {"Late_Night", "Evening", "workhome", "Caf_Zrich", "Cam10", "Cam9", "Café_Zürich"})
+        writeFile(folder / pathFromUtf8(std::string(name) + ".ccs"), "");
+    EXPECT_EQ(listProfilesIn(folder).names, (std::vector<std::string>{"Caf_Zrich", "Café_Zürich", "Cam9", "Cam10",
+                                                                      "Evening", "Late_Night", "workhome"}));
+}
 
 TEST_F(ProfileStore, ProfileFolderIsTheCleanedNameUnderTheDataFolder) {
     EXPECT_EQ(profileFolderFor("Logi C920 (Pro)"), dataFolder() / "Logi_C920_Pro");

@@ -16,7 +16,7 @@ using testing::Not;
 
 TEST(PlatformTextsLinux, SpeakOfLinuxNotOfWindows) {
     for (const std::string text :
-         {platformtext::driverHint(), platformtext::exampleFileArgument(), platformtext::twinCamerasTip(),
+         {platformtext::driverHint(), platformtext::exitCodesHeading(), platformtext::twinCamerasTip(),
           platformtext::cameraGoneText(), platformtext::startInTrayHint()}) {
         EXPECT_THAT(text, Not(HasSubstr("Windows"))) << text;
         EXPECT_THAT(text, Not(HasSubstr("NameShift"))) << text;
@@ -39,7 +39,6 @@ TEST(PlatformTextsLinux, TheTipTellsHowTwinCamerasAreToldApart) {
     EXPECT_THAT(tip, HasSubstr("Did you know?"));
     EXPECT_THAT(tip, HasSubstr("USB port"));
     EXPECT_THAT(tip, HasSubstr("\"Relabel\""));
-    EXPECT_EQ(std::string(platformtext::exampleFileArgument()).rfind("-file:\"/", 0), 0u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "remote/KeypadExchange.h"
+#include "profiles/TextEncoding.h"
 #include "remote/EntryText.h"
 
 #include "TempDir.h"
@@ -82,6 +83,20 @@ TEST(QueryResultText, ListsEveryProfileCameraByCameraInListOrder) {
                            "Webcam B - Zeta\r\nWebcam B - Alpha\r\n");
     EXPECT_EQ(composeQueryResult({}).records, 0u);
     EXPECT_EQ(composeQueryResult({{"Cam", {}}}).text, "");
+}
+
+// Profile files named by hand with a line break or with bytes that are not
+// UTF-8 add no false entries and keep the file valid UTF-8: one line per
+// entry a keypad can send back.
+TEST(QueryResultText, NamesThatAreNotOneLineOfUtf8AreLeftOut) {
+    const std::vector<CameraProfiles> cameras = {
+        {"Cam", {"Evening", "Fake\r\nCam - Injected", "Late\nNight", "bad\xFF", "Вечер"}},
+        {"Broken\nCamera", {"Desk"}},
+    };
+    const auto result = composeQueryResult(cameras);
+    EXPECT_EQ(result.text, "Cam - Evening\r\nCam - Вечер\r\n");
+    EXPECT_EQ(result.records, 2u);
+    EXPECT_TRUE(text::isValidUtf8(result.text));
 }
 
 TEST(QueryResultFile, ASecondQueryReplacesTheFirstAndKeepsNoTemporaryFile) {
