@@ -449,9 +449,14 @@ private slots:
         });
         QCOMPARE(w.form->ui.cameraCombo->findText(QString::fromLatin1(Webcam)), 1);
         QCOMPARE(w.form->ui.cameraCombo->count(), 4); // the virtual camera is not listed
-        w.open();
         const QString evening = entry(Webcam, "Evening");
+        // A hotkey from the settings file, read at a refresh.
+        QVERIFY(writeHotkeyForProfile(evening.toStdString(), "Ctrl+Alt+J"));
+        click(w.form->ui.refreshButton);
+        QVERIFY2(!w.log().contains(QStringLiteral("same hotkey")), qPrintable(w.log()));
+        w.open();
         QCOMPARE(w.list()->count(), 3);
+        QCOMPARE(w.hotkeyOf(evening), QStringLiteral("Ctrl+Alt+J"));
         w.assign(evening, true, true, "K");
         QCOMPARE(w.boundIds(), QStringList{evening + QStringLiteral("=Ctrl+Alt+K")});
         QCOMPARE(w.item(evening)->data(HotkeyStatusRole).toString(), QString());
@@ -507,11 +512,9 @@ private slots:
         PanelWindow w;
         w.open();
         const QString desk = entry(PtzCamera, "Desk");
-        const QString stage = entry(PtzCamera, "Stage");
         const QString evening = entry(Webcam, "Evening");
         w.assign(evening, true, true, "E");
         w.assign(desk, false, false, "F9");
-        w.assign(stage, false, false, "F8");
         w.close();
         w.slider("Brightness")->setValue(33);
         w.sim.load();
@@ -538,9 +541,22 @@ private slots:
         QTRY_VERIFY(w.form->ui.activityLabel->text().contains(QStringLiteral("Hotkey (F9) activated Profile \"Desk\"")));
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
         QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("Desk"));
+    }
 
-        // The profile already selected is applied again: another program
-        // changed the camera meanwhile.
+    // A hotkey or keypad command always applies the profile it names, also
+    // when it is the one selected (another program may have changed the
+    // camera since); another profile of the shown camera is applied once.
+    void aRemoteCommandForTheSelectedProfileAppliesItAgain() {
+        PanelWindow w;
+        const QString desk = entry(PtzCamera, "Desk");
+        QVERIFY(writeHotkeyForProfile(desk.toStdString(), "F9"));
+        QVERIFY(writeHotkeyForProfile(entry(PtzCamera, "Stage").toStdString(), "F8"));
+        w.open(); // the list, and so the hotkeys, are built anew
+        w.close();
+        QVERIFY(w.hotkeys()->pressHotkey(QStringLiteral("F9")));
+        QTRY_COMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("Desk"));
+        QTRY_COMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
+
         const qsizetype loaded = w.log().count(QStringLiteral("Desk loaded"));
         w.sim.load();
         w.sim.property(PtzCamera, "Brightness")["value"] = -7;
@@ -558,6 +574,15 @@ private slots:
         QTRY_COMPARE(w.cameraValue(PtzCamera, "Brightness"), 60L);
         QTest::qWait(100);
         QCOMPARE(w.log().count(QStringLiteral("Stage loaded")), stageLoaded + 1);
+
+        // The same from the keypad.
+        w.sim.load();
+        w.sim.property(PtzCamera, "Brightness")["value"] = -3;
+        w.sim.save();
+        writeFile(commandFilePath(dataFolder()), applyCommandText(entry(PtzCamera, "Stage").toStdString()));
+        QTRY_VERIFY(!std::filesystem::exists(commandFilePath(dataFolder())));
+        QTRY_COMPARE(w.cameraValue(PtzCamera, "Brightness"), 60L);
+        QCOMPARE(w.log().count(QStringLiteral("Stage loaded")), stageLoaded + 2);
     }
 
     // A hotkey or keypad command whose camera was unplugged after the list
@@ -565,9 +590,9 @@ private slots:
     // as the log does; it does not say "activated".
     void theActivityLineSaysWhenARemoteLoadFailed() {
         PanelWindow w;
-        w.open();
         const QString evening = entry(Webcam, "Evening");
-        w.assign(evening, true, true, "E");
+        QVERIFY(writeHotkeyForProfile(evening.toStdString(), "Ctrl+Alt+E"));
+        w.open(); // the list, and so the hotkeys, are built anew
         w.close();
         w.sim.load();
         w.sim.camera(Webcam)["present"] = false;
