@@ -605,7 +605,10 @@ private slots:
         QVERIFY2(line.contains(QStringLiteral(" Hotkey (Ctrl+Alt+E): profile \"Evening\" not applied to camera "
                                               "\"Tavelo Demo Webcam\": ")),
                  qPrintable(line));
-        QVERIFY2(w.log().contains(line.mid(line.indexOf(QStringLiteral(": Camera")) + 2)), qPrintable(w.log()));
+        // Why, as the log says it.
+        const QString why = line.mid(line.indexOf(QStringLiteral("Webcam\": ")) + 9);
+        QVERIFY(!why.isEmpty());
+        QVERIFY2(w.log().contains(QStringLiteral("Camera \"Tavelo Demo Webcam\": ") + why), qPrintable(w.log()));
 
         writeFile(commandFilePath(dataFolder()), applyCommandText(evening.toStdString()));
         QTRY_VERIFY(!std::filesystem::exists(commandFilePath(dataFolder())));
