@@ -2,12 +2,12 @@
 // from the camera.
 
 #include "camera/CameraControl.h"
-#include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
-#include "ui/Widgets.h"
+#include "profiles/StartupSteps.h"
 #include "ui/WindowApplyHost.h"
+#include "ui/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
