@@ -2,13 +2,13 @@
 // from the camera.
 
 #include "camera/CameraControl.h"
-#include "profiles/StartupSteps.h"
 #include "camera/CameraNames.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
-#include "ui/Widgets.h"
+#include "profiles/StartupSteps.h"
 #include "ui/WindowApplyHost.h"
+#include "ui/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -396,13 +396,16 @@ bool MainWindow::applyRemoteEntry(const QString& camera, const QString& profile,
         if (m_remote.lastLoad.serial == loadsBefore || m_remote.lastLoad.name != profile)
             applySelectedProfile();
         const ProfileLoadReport& report = m_remote.lastLoad;
-        if (report.loaded)
+        if (report.loaded) {
             setActivityLine(activity);
-        else
-            setActivityLine(
-                QStringLiteral(" %1: profile \"%2\" not applied to camera \"%3\": %4")
-                    .arg(source, profile, camera,
-                         report.problem.isEmpty() ? QStringLiteral("the load did not complete") : report.problem));
+        } else {
+            // The log's line without the camera's name, which the line names already.
+            QString problem = report.problem;
+            problem.remove(QStringLiteral("Camera \"%1\": ").arg(camera));
+            setActivityLine(QStringLiteral(" %1: profile \"%2\" not applied to camera \"%3\": %4")
+                                .arg(source, profile, camera,
+                                     problem.isEmpty() ? QStringLiteral("the load did not complete") : problem));
+        }
     }
     if (otherCamera) {
         try {

@@ -18,8 +18,15 @@ public:
     void apply(const QList<HotkeyBinding>& bindings) override {
         m_applied.append(bindings);
         m_states.clear();
+        QHash<QString, QString> firstWith; // hotkey text -> the id of the first binding with it
         for (const auto& binding : bindings) {
             const QString text = QString::fromStdString(tavelo::hotkeyText(binding.spec));
+            // As the desktops' services do: a combination of an earlier binding is not asked for again.
+            if (firstWith.contains(text)) {
+                m_states.append({binding.id, HotkeyStatus::Duplicate, {}, firstWith.value(text)});
+                continue;
+            }
+            firstWith.insert(text, binding.id);
             m_states.append({binding.id, m_refused.value(text, HotkeyStatus::Active), {}, {}});
         }
         emit statesChanged(m_states);

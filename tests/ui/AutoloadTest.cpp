@@ -1,6 +1,7 @@
 // The autoload step of the start-up pass: each camera gets its own autoload
 // profile, through the camera and profile lists.
 
+#include "PersonInput.h"
 #include "WindowFixture.h"
 
 #include "profiles/AutoLoad.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -92,13 +94,65 @@ private slots:
         QCOMPARE(w.form->ui.profileCombo->findText(QStringLiteral("Desk")), -1);
     }
 
-    void autoloadRunsAgainOnRefresh() {
+    // Each camera's autoload profile is applied once a pass, at start and at
+    // a refresh, also the one of the camera shown before, which is shown
+    // again with its profile selected.
+    void autoloadRunsAgainOnRefreshAndAppliesEachProfileOnce() {
         WindowFixture w;
         saveProfile(w, PtzCamera, 20, QStringLiteral("Desk"));
+        saveProfile(w, Webcam, 90, QStringLiteral("Evening"));
         QVERIFY(writeAutoloadEntry(PtzCamera, "Desk"));
+        QVERIFY(writeAutoloadEntry(Webcam, "Evening"));
+        w.selectCamera(PtzCamera);
+        QVERIFY(w.form->close());
         changeFromOutside(w, PtzCamera, -5);
-        w.form->ui.refreshButton->click();
+
+        w.start();
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(PtzCamera));
+        QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("Desk"));
+        QCOMPARE(w.form->windowTitle(), QStringLiteral("Desk - ") + programTitle());
+        QCOMPARE(w.log().count(QStringLiteral("Desk loaded")), 1);
+        QCOMPARE(w.log().count(QStringLiteral("Evening loaded")), 1);
+
+        w.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        if (w.form->ui.infoPanel->isVisible())
+            click(w.form->ui.infoOkButton);
+        changeFromOutside(w, PtzCamera, -5);
+        click(w.form->ui.refreshButton);
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
+        QCOMPARE(w.log().count(QStringLiteral("Desk loaded")), 2);
+        QCOMPARE(w.log().count(QStringLiteral("Evening loaded")), 2);
+        QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("Desk"));
+    }
+
+    // Two cameras of one name share the autoload profile: each gets it once.
+    void twinCamerasGetTheirSharedAutoloadProfileOnceEach() {
+        WindowFixture w([](SimFile& sim) {
+            nlohmann::ordered_json twin = sim.camera(Webcam);
+            std::string path = twin["path"];
+            path.replace(path.find("7&1a2b3c4d"), 10, "7&5a6b7c8d");
+            twin["path"] = path;
+            auto& cameras = sim.doc()["cameras"];
+            cameras.insert(cameras.begin() + 2, twin);
+        });
+        saveProfile(w, Webcam, 90, QStringLiteral("P"));
+        QVERIFY(writeAutoloadEntry(Webcam, "P"));
+        w.selectCamera(Webcam); // the first of the twins
+        QVERIFY(w.form->close());
+        w.sim.load();
+        for (const int camera : {1, 2})
+            w.sim.doc()["cameras"][camera]["properties"]["Brightness"]["value"] = 3;
+        w.sim.save();
+
+        w.start();
+        w.sim.load();
+        for (const int camera : {1, 2})
+            QCOMPARE(w.sim.doc()["cameras"][camera]["properties"]["Brightness"]["value"].get<long>(), 90L);
+        QCOMPARE(w.log().count(QStringLiteral("P loaded")), 2);
+        QCOMPARE(w.form->ui.cameraCombo->currentIndex(), 1);
+        QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("P"));
     }
 };
 
