@@ -4,6 +4,7 @@
 #include "camera/sim/FileIdentity.h"
 #include "camera/sim/FileWatch.h"
 #include "camera/sim/SimFileCheck.h"
+#include "profiles/FileLock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -226,6 +227,13 @@ public:
         ordered_json* property = nullptr;
         if (HResult r = locate(id, "set", property); hr::failed(r))
             return r;
+        // The camera's answer took its time: another program may have changed
+        // the file meanwhile (unplugged the camera, set another value). The
+        // change goes onto the file's current content, under the lock that
+        // the programs editing the file take.
+        const FileLock lock(m_state->file);
+        if (HResult r = relocate(id, property); hr::failed(r))
+            return r;
         if (auto code = optionalCode(*property, "set_error"))
             return *code;
         if ((property->contains("min") && value < property->value("min", 0)) ||
@@ -260,6 +268,15 @@ private:
         if (!camera || !SimCameraStack::State::present(*camera))
             return hr::DeviceNotConnected;
         SimCameraStack::State::delay(*camera);
+        return relocate(id, property);
+    }
+
+    // The property in the file as it is now (read again when it changed).
+    HResult relocate(std::int32_t id, ordered_json*& property) {
+        m_state->reload();
+        ordered_json* camera = m_state->camera(m_key);
+        if (!camera || !SimCameraStack::State::present(*camera))
+            return hr::DeviceNotConnected;
         const CatalogueEntry* entry = nullptr;
         for (const auto& candidate : catalogue())
             if (candidate.interface == m_interface && candidate.propertyId == id)
