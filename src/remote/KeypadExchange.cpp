@@ -93,8 +93,11 @@ Acknowledgement acknowledgeKeypadCommand(const std::filesystem::path& dataFolder
         return Acknowledgement::Failed;
     }
     // remove() takes a link itself, never what it points to.
-    fs::remove(path, ec);
-    return fs::exists(fs::symlink_status(path, ec)) ? Acknowledgement::Failed : Acknowledgement::Done;
+    if (fs::remove(path, ec) || !ec)
+        return Acknowledgement::Done;
+    // The next sender's file may stand there already.
+    const auto after = entryIdentity(path);
+    return !after ? Acknowledgement::Done : *after != read.identity ? Acknowledgement::Newer : Acknowledgement::Failed;
 }
 
 QueryResult composeQueryResult(const std::vector<CameraProfiles>& cameras) {

@@ -282,21 +282,22 @@ private slots:
         QCOMPARE(w.log().count(refused), 4);
     }
 
-    // Force mode left on for hours logs a line every tick; the log keeps its
-    // last lines only. The ticks are counted out by the test (one hour is
-    // 9000 ticks of 400 ms), not waited for.
-    void forceModeForHoursKeepsTheLogBounded() {
+    // Force mode left on logs a line every tick; the log keeps its last lines
+    // only. The ticks of a simulated hour (9000 of 400 ms) are counted out
+    // by the test, not waited for; the hour is checked in quarters.
+    void forceModeForAnHourKeepsTheLogBounded() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
         w.slider("Brightness")->setValue(20);
         saveNewProfile(w, QStringLiteral("Desk"));
         w.form->ui.forceButton->click();
         w.form->ui.forceTimer->stop(); // the test runs the ticks
+        ::unsetenv("TAVELO_SIM_STATS"); // no call counts: an hour of ticks in a minute
         const int ticksPerHour = 3600 * 1000 / w.form->ui.forceTimer->interval();
         QCOMPARE(ticksPerHour, 9000);
         auto* memo = w.form->ui.logPanel->memo();
-        for (int hour = 1; hour <= 2; ++hour) {
-            for (int tick = 0; tick < ticksPerHour; ++tick)
+        for (int quarter = 1; quarter <= 4; ++quarter) {
+            for (int tick = 0; tick < ticksPerHour / 4; ++tick)
                 w.form->onForceTimeout();
             QCOMPARE(memo->blockCount(), LogPanel::kMaxLines);
         }

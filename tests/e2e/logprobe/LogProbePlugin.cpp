@@ -42,6 +42,8 @@ public:
         m_quitFile = qEnvironmentVariable("TAVELO_PROBE_QUIT_FILE");
         m_readyFile = qEnvironmentVariable("TAVELO_PROBE_READY");
         m_menuFile = qEnvironmentVariable("TAVELO_PROBE_MENU");
+        // An end the program carries out itself (a signal, "Exit Tavelo") leaves the log too.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &LogProbe::writeLog);
         if (!m_activityFile.isEmpty() || !m_quitFile.isEmpty() || !m_readyFile.isEmpty() || !m_menuFile.isEmpty()) {
             connect(&m_watch, &QTimer::timeout, this, &LogProbe::watch);
             m_watch.start(20);
