@@ -1,6 +1,7 @@
 // The window program: everything but a script's windowless apply, which the
 // program's main runs without loading this module (and the UI toolkit).
 
+#include "camera/CameraControl.h"
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
 #include "system/InstanceRole.h"
@@ -127,5 +128,8 @@ int tavelo_run_window(int argc, char* argv[]) {
                          [&form] { form.bringToFront(); });
     if (!form.state().silent)
         form.show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // An end asked for while a dialog was open lets the camera go only now.
+    tavelo::freeDeviceLayer();
+    return exitCode;
 }

@@ -41,10 +41,13 @@ TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCom
     // A profile whose name contains " - ".
     ASSERT_TRUE(tavelo.command(applyCommandText(kPtz + " - Desk - Evening")));
     EXPECT_EQ(tavelo.brightness(kPtz), 15);
-    EXPECT_TRUE(waitFor([&] {
-        return endsWith(tavelo.activity().back(),
-                        " StreamDeck activated profile \"Desk - Evening\" for camera \"Tavelo Demo PTZ Pro\"");
-    }, 10s)) << tavelo.activity().back();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return endsWith(tavelo.activity().back(),
+                            " StreamDeck activated profile \"Desk - Evening\" for camera \"Tavelo Demo PTZ Pro\"");
+        },
+        10s))
+        << tavelo.activity().back();
 
     // Commands that name nothing to do: the file goes, nothing else happens.
     const auto activityBefore = tavelo.activity();
@@ -77,10 +80,12 @@ TEST(KeypadExchange, TheRunningProgramAnswersQueriesAppliesProfilesAndIgnoresCom
     const auto applied = tavelo.run(kRemote, {"apply", kWebcam + " - Evening"});
     EXPECT_EQ(applied.exitCode, 0) << applied.err;
     EXPECT_EQ(tavelo.brightness(kWebcam), 99);
-    ASSERT_TRUE(waitFor([&] {
-        return endsWith(tavelo.activity().back(), " StreamDeck activated profile \"Evening\" for camera \"" + kWebcam +
-                                                      "\"");
-    }, 10s));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return endsWith(tavelo.activity().back(),
+                            " StreamDeck activated profile \"Evening\" for camera \"" + kWebcam + "\"");
+        },
+        10s));
 
     const ProcessResult ended = tavelo.stop();
     EXPECT_EQ(ended.exitCode, 99) << "the program ended on its own\n" << ended.err;
@@ -112,7 +117,9 @@ TEST(KeypadExchange, TenParallelClientsEachGetTheirCommandCarriedOut) {
     // The lists of many clients at once: none deletes what another reads.
     std::vector<std::future<ProcessResult>> lists;
     for (int i = 0; i < 3 * kClients; ++i)
-        lists.push_back(std::async(std::launch::async, [&tavelo] { return tavelo.run(kRemote, {"--timeout", "60", "list"}); }));
+        lists.push_back(std::async(std::launch::async, [&tavelo] {
+            return tavelo.run(kRemote, {"--timeout", "60", "list"});
+        }));
     for (auto& list : lists) {
         const ProcessResult listed = list.get();
         EXPECT_EQ(listed.exitCode, 0) << listed.err;
@@ -144,9 +151,10 @@ TEST(KeypadExchange, LinksAreNotFollowedAndAFolderInTheWayIsMovedAside) {
     const auto foreignCommand = elsewhere.path() / "someone.cmf";
     writeFile(foreignCommand, applyCommandText(kPtz + " - Desk"));
     std::filesystem::create_symlink(foreignCommand, commandFilePath(tavelo.dataFolder()));
-    ASSERT_TRUE(waitFor([&] {
-        return !std::filesystem::exists(std::filesystem::symlink_status(commandFilePath(tavelo.dataFolder())));
-    }, 20s)) << "the link is taken away";
+    ASSERT_TRUE(waitFor(
+        [&] { return !std::filesystem::exists(std::filesystem::symlink_status(commandFilePath(tavelo.dataFolder()))); },
+        20s))
+        << "the link is taken away";
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(tavelo.brightness(kPtz), brightness) << "the command behind the link was carried out";
     EXPECT_EQ(readFile(foreignCommand), applyCommandText(kPtz + " - Desk"));

@@ -115,8 +115,8 @@ TEST(ResidentProgram, ASignalDuringStartUpEndsTheProgram) {
         session.sim().save();
         session.writeProfile("Tavelo_Demo_PTZ_Pro", "Desk", 20);
         session.writeProfile("Tavelo_Demo_Webcam", "Desk", 30);
-        writeFile(session.settingsFile(), "[Tavelo-Settings]\r\n[" + kPtz + "]\r\nAutoLoadProfile=Desk\r\n[" +
-                                              kWebcam + "]\r\nAutoLoadProfile=Desk\r\n");
+        writeFile(session.settingsFile(), "[Tavelo-Settings]\r\n[" + kPtz + "]\r\nAutoLoadProfile=Desk\r\n[" + kWebcam +
+                                              "]\r\nAutoLoadProfile=Desk\r\n");
         ASSERT_TRUE(session.start());
         std::this_thread::sleep_for(delay);
         const ProcessResult ended = session.stop(SIGTERM);
@@ -125,6 +125,30 @@ TEST(ResidentProgram, ASignalDuringStartUpEndsTheProgram) {
         // after that, the orderly way.
         EXPECT_THAT(ended.exitCode, ::testing::AnyOf(0, -1)) << ended.err;
     }
+}
+
+// A camera that fails a read while start-up builds its rows: whether that
+// shows a message box or only the row and the log say so, a termination
+// signal then ends the program with its settings written.
+TEST(ResidentProgram, ASignalWhileStartUpReportsAFailedReadEndsTheProgram) {
+    RunningTavelo session;
+    const auto modal = session.home() / "probe" / "modal.txt";
+    session.setEnv("TAVELO_PROBE_MODAL", modal.string());
+    session.sim().property(kPtz, "Gain")["get_error"] = "0x80004005";
+    session.sim().save();
+    writeFile(session.settingsFile(), "[Tavelo-Settings]\r\nInitialInfo=1\r\n");
+    ASSERT_TRUE(session.start());
+    const auto probe = session.home() / "probe";
+    ASSERT_TRUE(waitFor([&] {
+        return (std::filesystem::exists(modal) && !readFile(modal).empty()) ||
+               std::filesystem::exists(probe / "ready") || !session.running();
+    }));
+    std::filesystem::remove(session.settingsFile());
+    const ProcessResult ended = session.stop(SIGTERM);
+    EXPECT_FALSE(ended.timedOut) << "still running after the signal";
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    ASSERT_TRUE(std::filesystem::exists(session.settingsFile()));
+    EXPECT_THAT(readFile(session.settingsFile()), HasSubstr("[Tavelo-Settings]"));
 }
 
 TEST(ResidentProgram, ACameraPluggedInIsListedAndGetsItsAutoloadProfile) {
