@@ -96,26 +96,38 @@ int main(int argc, char* argv[]) {
     long flips = 0, edits = 0, phases = 0;
     const auto elapsed = [&clock] { return static_cast<int>(clock.elapsed() / 1000); };
     const auto report = [&](const char* what) {
-        std::printf("%-8s %5d s  RSS %7.1f MB  (%ld plug-in flips, %ld outside edits, %ld mode turns, %d log lines)\n",
+        std::printf("%-8s %5d s  RSS %7.1f MB  (%ld plug-in flips, %ld outside edits, %ld mode turns, %d log lines; "
+                    "now %s)\n",
                     what, elapsed(), bench::residentKiB() / 1024.0, flips, edits, phases,
-                    form.ui.logPanel ? form.ui.logPanel->memo()->blockCount() : 0);
+                    form.ui.logPanel->memo()->blockCount(),
+                    form.ui.forceTimer->isActive()     ? "force mode"
+                    : form.ui.monitorTimer->isActive() ? "monitoring"
+                                                       : "neither mode");
         std::fflush(stdout);
     };
 
-    // Monitoring and force mode in turns, on the shown camera.
+    // Monitoring and force mode in turns, on the shown camera. A refresh
+    // (each plug-in flip) may end a mode: it is switched on again, as a user
+    // who wants it on would.
     QTimer phase;
-    bool forcing = false;
-    const auto nextPhase = [&] {
+    bool forcePhase = true;
+    const auto keepMode = [&] {
         showCamera();
-        if (form.ui.monitorButton->isChecked())
-            form.ui.monitorButton->click();
-        if (form.ui.forceButton->isChecked())
-            form.ui.forceButton->click();
-        if (form.ui.profileCombo->findText(QStringLiteral("Soak")) >= 0)
-            form.ui.profileCombo->setCurrentIndex(form.ui.profileCombo->findText(QStringLiteral("Soak")));
-        (forcing ? form.ui.forceButton : form.ui.monitorButton)->click();
-        forcing = !forcing;
+        QToolButton* off = forcePhase ? form.ui.monitorButton : form.ui.forceButton;
+        QToolButton* on = forcePhase ? form.ui.forceButton : form.ui.monitorButton;
+        if (off->isChecked())
+            off->click();
+        if (on->isChecked())
+            return;
+        const int profile = form.ui.profileCombo->findText(QStringLiteral("Soak"));
+        if (profile >= 0 && form.ui.profileCombo->currentIndex() != profile)
+            form.ui.profileCombo->setCurrentIndex(profile);
+        on->click();
+    };
+    const auto nextPhase = [&] {
+        forcePhase = !forcePhase;
         ++phases;
+        keepMode();
     };
     QObject::connect(&phase, &QTimer::timeout, nextPhase);
     phase.start(kPhaseSeconds * 1000);
@@ -136,6 +148,7 @@ int main(int argc, char* argv[]) {
                 }
         });
         ++edits;
+        keepMode();
     });
     outside.start(1000);
 
