@@ -93,6 +93,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     clock.start();
     long startKiB = -1;
+    int nextReport = 0;
     long flips = 0, edits = 0, phases = 0;
     const auto elapsed = [&clock] { return static_cast<int>(clock.elapsed() / 1000); };
     const auto report = [&](const char* what) {
@@ -157,8 +158,10 @@ int main(int argc, char* argv[]) {
         const int now = elapsed();
         if (startKiB < 0 && now >= kWarmUpSeconds) {
             startKiB = bench::residentKiB();
+            nextReport = now + kReportSeconds;
             report("start");
-        } else if (startKiB >= 0 && now % kReportSeconds == 0) {
+        } else if (startKiB >= 0 && now >= nextReport) {
+            nextReport += kReportSeconds;
             report("running");
         }
         if (now >= kWarmUpSeconds + seconds) {
