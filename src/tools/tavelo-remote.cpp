@@ -32,8 +32,6 @@ enum ExitCode {
 };
 
 constexpr double kDefaultTimeoutSeconds = 5.0;
-// A list larger than this is not Tavelo's.
-constexpr std::size_t kMaxResultFileSize = 64 * 1024 * 1024;
 
 const char* const kHelp = R"(Usage: tavelo-remote [options] list
        tavelo-remote [options] apply "<camera> - <profile>"
@@ -158,6 +156,9 @@ void printNoAnswer(const fs::path& folder, double seconds, bool appData) {
               << "Is Tavelo running, and does it use the data folder " << folder.string() << "?"
               << (appData ? "" : " (A Tavelo started with -appdata needs tavelo-remote -appdata.)") << "\n";
 }
+
+// A list larger than this is not Tavelo's.
+constexpr std::size_t kMaxResultFileSize = 64 * 1024 * 1024;
 
 int run(const Options& options) {
     if (options.appData)
