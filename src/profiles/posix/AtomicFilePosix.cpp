@@ -68,7 +68,9 @@ WriteResult writeFileAtomically(const std::filesystem::path& requested, std::str
         return WriteResult::unableToWrite(requested);
     struct stat old {};
     bool ok = true;
-    if (::stat(path.c_str(), &old) == 0 && (link == LinkAtTarget::Follow || S_ISREG(old.st_mode)))
+    // A link that is replaced gives no permissions: what it points to is not ours.
+    const int found = link == LinkAtTarget::Follow ? ::stat(path.c_str(), &old) : ::lstat(path.c_str(), &old);
+    if (found == 0 && S_ISREG(old.st_mode))
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     ok = ok && writeAll(fd, content) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
