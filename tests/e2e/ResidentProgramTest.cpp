@@ -18,6 +18,8 @@ using ::testing::Not;
 
 namespace {
 
+const std::filesystem::path kRemote = TAVELO_REMOTE_PROGRAM;
+
 TEST(ResidentProgram, ASecondStartLeavesTheFirstInstanceAndEndsWithZero) {
     RunningTavelo session;
     ASSERT_TRUE(session.start());
@@ -102,6 +104,36 @@ TEST(ResidentProgram, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramEnd
         EXPECT_THAT(session.log(), HasSubstr(failure));
         EXPECT_THAT(ended.err, Not(HasSubstr("terminate called")));
     }
+}
+
+// A settings file that cannot be written any more does not stop the camera
+// list from being refreshed when a camera is plugged in.
+TEST(ResidentProgram, ARefreshGoesOnWhenTheSettingsCannotBeWritten) {
+    RunningTavelo session;
+    session.sim().camera(kWebcam)["present"] = false;
+    session.sim().save();
+    writeFile(session.settingsFile(), "[Tavelo-Settings]\r\nMonitorUSB=1\r\n");
+    session.writeProfile("Tavelo_Demo_Webcam", "day", 77);
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(session.waitUntilUp());
+    std::filesystem::remove(session.settingsFile());
+    std::filesystem::create_directory(session.settingsFile());
+    session.sim().load();
+    session.sim().camera(kWebcam)["present"] = true;
+    session.sim().save();
+    // The camera list as the keypad exchange reports it.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const ProcessResult listed = session.run(kRemote, {"--timeout", "10", "list"});
+            return listed.out.find(kWebcam + " - day") != std::string::npos;
+        },
+        30s))
+        << "the plugged-in camera is listed";
+    const ProcessResult ended = session.stop(SIGTERM);
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    const std::string log = session.log();
+    EXPECT_THAT(log, HasSubstr("Unable to write to " + session.settingsFile().string()));
+    EXPECT_THAT(log, HasSubstr("Refreshed camera list due to detected USB event"));
 }
 
 // A termination signal ends the program at any moment of its start-up, also
