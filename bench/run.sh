@@ -8,6 +8,7 @@ cmake --build --preset bench
 demo="$PWD/data/demo-cameras.json"
 for bench in build/bench/bench/bench_*; do
     [ -x "$bench" ] || continue
+    [ "$(basename "$bench")" = bench_soak ] && continue # an hour: bench/soak.sh
     echo "== $(basename "$bench")"
     "$bench" "$demo"
 done

@@ -4,6 +4,8 @@
 // one untouched: the new content goes to a temporary file in the same folder,
 // is flushed to disk and is then renamed over the target.
 
+#include "camera/sim/FileIdentity.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -32,10 +34,29 @@ private:
     std::string m_message;
 };
 
+// What a replace does where the target is a link: Follow replaces the file
+// the link points to and keeps the link (a settings file kept elsewhere);
+// Replace puts a new file in the link's place and leaves what it pointed to
+// alone (files that only the program and its peers write, in their folder).
+enum class LinkAtTarget { Follow, Replace };
+
 // Replaces the file at path with content atomically. The folder must exist.
 // A new file gets the permissions 0666 minus the umask; an existing file
 // keeps its permission bits.
-WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view content);
+WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view content,
+                                LinkAtTarget link = LinkAtTarget::Follow);
+
+enum class CreateOutcome {
+    Created,
+    Taken,  // something of that name is there already (a file, a link, a folder)
+    Failed, // the folder is missing or not writable, the disk is full
+};
+// Creates the file at path with content, whole and at once (a reader never
+// sees part of it), and only where nothing of that name exists: of two
+// processes creating one name, one gets Created and the other Taken. On
+// Created, identity (when given) is the new file's.
+CreateOutcome createFileAtomically(const std::filesystem::path& path, std::string_view content,
+                                   FileIdentity* identity = nullptr);
 
 // The temporary file of a write is hidden beside its target and named
 // "." + target name + "." + six random letters or digits + kTempFileSuffix.

@@ -2,9 +2,8 @@
 
 #include "profiles/DataFolder.h"
 #include "profiles/IniDocument.h"
+#include "remote/ExchangeFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace tavelo {
@@ -43,36 +42,63 @@ KeypadCommand parseKeypadCommand(std::string_view bytes) {
     return {};
 }
 
-std::optional<KeypadCommand> readKeypadCommand(const std::filesystem::path& dataFolder) {
-    const auto path = commandFilePath(dataFolder);
-    std::error_code ec;
-    const auto linkStatus = std::filesystem::symlink_status(path, ec);
-    if (!std::filesystem::exists(linkStatus))
+std::optional<KeypadCommandFile> readKeypadCommandFile(const std::filesystem::path& dataFolder) {
+    const ExchangeFileRead read = readExchangeFile(commandFilePath(dataFolder), kMaxCommandFileSize);
+    switch (read.state) {
+    case ExchangeFileRead::State::Missing:
+    case ExchangeFileRead::State::Unavailable:
+        // A file that cannot be opened this moment (on Windows, one being
+        // replaced by its sender) is read at the next look, not dropped.
         return std::nullopt;
-    // Only an ordinary file is read: a pipe or device under this name would
-    // block or never end.
-    if (!std::filesystem::is_regular_file(std::filesystem::status(path, ec)))
-        return KeypadCommand{};
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxCommandFileSize)
-        return KeypadCommand{};
-    // A file that cannot be opened this moment (on Windows, one being
-    // replaced by its sender) is read at the next look, not dropped.
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return parseKeypadCommand(bytes);
+    case ExchangeFileRead::State::NotRegular:
+    case ExchangeFileRead::State::TooLarge:
+        return KeypadCommandFile{KeypadCommand{}, read.identity};
+    case ExchangeFileRead::State::Read:
+        break;
+    }
+    return KeypadCommandFile{parseKeypadCommand(read.bytes), read.identity};
 }
 
-bool acknowledgeKeypadCommand(const std::filesystem::path& dataFolder) {
+std::optional<KeypadCommand> readKeypadCommand(const std::filesystem::path& dataFolder) {
+    if (auto file = readKeypadCommandFile(dataFolder))
+        return std::move(file->command);
+    return std::nullopt;
+}
+
+Acknowledgement acknowledgeKeypadCommand(const std::filesystem::path& dataFolder, const KeypadCommandFile& read,
+                                         std::filesystem::path* movedTo) {
+    namespace fs = std::filesystem;
     const auto path = commandFilePath(dataFolder);
+    const auto now = entryIdentity(path);
+    if (!now)
+        return Acknowledgement::Done;
+    // Another sender's command came after the one carried out (a keypad that
+    // writes over the file): it is its own command.
+    if (*now != read.identity)
+        return Acknowledgement::Newer;
     std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    if (fs::is_directory(fs::symlink_status(path, ec)) && !fs::is_empty(path, ec)) {
+        // Someone's folder: kept, under a name of its own.
+        for (int n = 1; n < 1000; ++n) {
+            const fs::path aside =
+                dataFolder / (std::string(kCommandFileName) + ".folder" + (n == 1 ? "" : "-" + std::to_string(n)));
+            if (fs::exists(fs::symlink_status(aside, ec)))
+                continue;
+            fs::rename(path, aside, ec);
+            if (ec)
+                return Acknowledgement::Failed;
+            if (movedTo)
+                *movedTo = aside;
+            return Acknowledgement::MovedAside;
+        }
+        return Acknowledgement::Failed;
+    }
+    // remove() takes a link itself, never what it points to.
+    if (fs::remove(path, ec) || !ec)
+        return Acknowledgement::Done;
+    // The next sender's file may stand there already.
+    const auto after = entryIdentity(path);
+    return !after ? Acknowledgement::Done : *after != read.identity ? Acknowledgement::Newer : Acknowledgement::Failed;
 }
 
 QueryResult composeQueryResult(const std::vector<CameraProfiles>& cameras) {
@@ -92,7 +118,7 @@ QueryResult composeQueryResult(const std::vector<CameraProfiles>& cameras) {
 }
 
 WriteResult writeQueryResult(const std::filesystem::path& dataFolder, const QueryResult& result) {
-    return writeFileAtomically(resultFilePath(dataFolder), result.text);
+    return writeFileAtomically(resultFilePath(dataFolder), result.text, LinkAtTarget::Replace);
 }
 
 std::string queryCommandText() {

@@ -11,6 +11,7 @@
 //   command=IPC_querycams            or IPC_setprofile
 //   camdata=<camera> - <profile>     read for IPC_setprofile only
 
+#include "camera/sim/FileIdentity.h"
 #include "profiles/AtomicFile.h"
 #include "remote/EntryText.h"
 
@@ -49,13 +50,33 @@ std::filesystem::path resultFilePath(const std::filesystem::path& dataFolder);
 // The command in the bytes of a command file. A camdata that is missing,
 // "42", empty or a single space names no profile: the command is Ignored.
 KeypadCommand parseKeypadCommand(std::string_view bytes);
+// The command file as it was read: its command and which file it was, so
+// that only this file is deleted once the command is carried out.
+struct KeypadCommandFile {
+    KeypadCommand command;
+    FileIdentity identity;
+};
 // Reads the command file of a data folder; nullopt when there is none, or
 // when it cannot be opened at this moment (it is read at the next look). A
-// command file that is not an ordinary file or is larger than
-// kMaxCommandFileSize reads as Ignored.
+// command file that is not a regular file (a link, which is never followed,
+// a pipe, a device, a folder) or is larger than kMaxCommandFileSize reads as
+// Ignored.
+std::optional<KeypadCommandFile> readKeypadCommandFile(const std::filesystem::path& dataFolder);
+// The same, the command only.
 std::optional<KeypadCommand> readKeypadCommand(const std::filesystem::path& dataFolder);
-// Deletes the command file; true when it is gone (also when it was not there).
-bool acknowledgeKeypadCommand(const std::filesystem::path& dataFolder);
+
+enum class Acknowledgement {
+    Done,       // the file read is deleted (or was gone already)
+    Newer,      // a new command file stands in its place: it is read next, not deleted
+    MovedAside, // a folder of that name, with files in it, is renamed (see movedTo)
+    Failed,     // the file could not be deleted
+};
+// Deletes the command file that was read, and only that one. A folder under
+// the command file's name is removed when empty and otherwise renamed to
+// "command.cmf.folder" (or "command.cmf.folder-2", ...): nothing in it is
+// lost and the exchange goes on.
+Acknowledgement acknowledgeKeypadCommand(const std::filesystem::path& dataFolder, const KeypadCommandFile& read,
+                                         std::filesystem::path* movedTo = nullptr);
 
 // The result of a query: the file's text (UTF-8, each line ended by CR LF) and
 // the number of records in it. Entries whose camera or profile name is not
@@ -66,7 +87,7 @@ struct QueryResult {
 };
 QueryResult composeQueryResult(const std::vector<CameraProfiles>& cameras);
 // Replaces the result file atomically (a reader never sees half a file). The
-// folder must exist.
+// folder must exist. A link of that name is replaced, not followed.
 WriteResult writeQueryResult(const std::filesystem::path& dataFolder, const QueryResult& result);
 
 // The command file texts a keypad (or tavelo-remote) writes.

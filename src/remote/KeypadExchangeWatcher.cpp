@@ -69,9 +69,10 @@ void KeypadExchangeWatcher::checkForCommand() {
         m_checkAgain = true;
         return;
     }
-    const auto command = readKeypadCommand(m_folder);
-    if (!command)
+    const auto file = readKeypadCommandFile(m_folder);
+    if (!file)
         return;
+    const KeypadCommand* command = &file->command;
     m_busy = true;
     m_postponed = false;
     if (command->kind != KeypadCommandKind::Ignored) {
@@ -90,9 +91,25 @@ void KeypadExchangeWatcher::checkForCommand() {
             m_settleTimer.start();
         return;
     }
-    if (!acknowledgeKeypadCommand(m_folder))
+    // Only the file read is deleted: a command another sender put there
+    // since is read next.
+    std::filesystem::path movedTo;
+    switch (acknowledgeKeypadCommand(m_folder, *file, &movedTo)) {
+    case Acknowledgement::Done:
+        break;
+    case Acknowledgement::Newer:
+        m_checkAgain = true;
+        break;
+    case Acknowledgement::MovedAside:
+        emit acknowledgementFailed(QStringLiteral("%1 is a folder; it was renamed to %2")
+                                       .arg(QString::fromStdString(commandFilePath(m_folder).string()),
+                                            QString::fromStdString(movedTo.string())));
+        break;
+    case Acknowledgement::Failed:
         emit acknowledgementFailed(
             QStringLiteral("Unable to delete %1").arg(QString::fromStdString(commandFilePath(m_folder).string())));
+        break;
+    }
     if (m_checkAgain) {
         m_checkAgain = false;
         QTimer::singleShot(0, this, &KeypadExchangeWatcher::checkForCommand);

@@ -6,7 +6,8 @@
 // missing) the folder is polled every 50 ms.
 //
 // A command is handed to the receivers of commandReceived(), which carry it
-// out before they return; the watcher then deletes the command file, the
+// out before they return; the watcher then deletes the command file it read
+// (and only that one: a newer command in its place is read next), the
 // acknowledgement the keypad waits for. Commands that name nothing to do
 // (unknown command, no profile named) are only acknowledged. While a command
 // is being carried out no other is picked up. A receiver that fails with an

@@ -5,6 +5,7 @@
 #include "profiles/AtomicFile.h"
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
+#include "remote/ExchangeFile.h"
 #include "remote/KeypadExchange.h"
 #include "system/PlatformHelp.h"
 #include "system/ProgramArgs.h"
@@ -13,11 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -165,15 +163,12 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args, bool
     return std::nullopt;
 }
 
-bool fileExists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
-// Waits until the file is gone; false when the deadline passed first.
-bool waitUntilGone(const fs::path& path, std::chrono::steady_clock::time_point deadline) {
+// Waits until the entry at path is no longer the one given (deleted, or
+// replaced); false when the deadline passed first.
+bool waitUntilGone(const fs::path& path, const tavelo::FileIdentity& identity,
+                   std::chrono::steady_clock::time_point deadline) {
     for (;;) {
-        if (!fileExists(path))
+        if (tavelo::entryIdentity(path) != identity)
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
@@ -181,20 +176,14 @@ bool waitUntilGone(const fs::path& path, std::chrono::steady_clock::time_point d
     }
 }
 
-std::optional<std::string> readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 void printNoAnswer(const fs::path& folder, double seconds, bool appData) {
     std::cerr << "tavelo-remote: no Tavelo answered within " << seconds << " s.\n"
               << "Is Tavelo running, and does it use the data folder " << folder.string() << "?"
               << (appData ? "" : " (A Tavelo started with -appdata needs tavelo-remote -appdata.)") << "\n";
 }
+
+// A list larger than this is not Tavelo's.
+constexpr std::size_t kMaxResultFileSize = 64 * 1024 * 1024;
 
 int run(const Options& options) {
     if (options.appData)
@@ -208,27 +197,35 @@ int run(const Options& options) {
         return kFailed;
     }
     const fs::path commandFile = tavelo::commandFilePath(folder);
-    // Another command still waiting: its sender came first.
-    if (!waitUntilGone(commandFile, deadline)) {
-        std::cerr << "tavelo-remote: an earlier command is still waiting in " << commandFile.string() << "\n";
-        printNoAnswer(folder, options.timeoutSeconds, options.appData);
-        return kNoAnswer;
-    }
     const bool list = options.command == "list";
     const fs::path resultFile = tavelo::resultFilePath(folder);
-    if (list) {
-        // A result file that exists after the answer is then this query's.
-        std::error_code ec;
-        fs::remove(resultFile, ec);
-    }
+    // The result file is never deleted (another client may be about to read
+    // it): a list counts when the file was replaced after this point.
+    const std::optional<tavelo::FileIdentity> resultBefore = list ? tavelo::entryIdentity(resultFile) : std::nullopt;
     const std::string command = list ? tavelo::queryCommandText() : tavelo::applyCommandText(options.entry);
-    if (const auto written = tavelo::writeFileAtomically(commandFile, command); !written) {
-        std::cerr << "tavelo-remote: " << written.message() << "\n";
-        return kFailed;
+    // The command file is created only where none is: a command still
+    // waiting there (another client's) is carried out first, and this one
+    // waits its turn.
+    tavelo::FileIdentity sent;
+    for (;;) {
+        const tavelo::CreateOutcome created = tavelo::createFileAtomically(commandFile, command, &sent);
+        if (created == tavelo::CreateOutcome::Created)
+            break;
+        if (created == tavelo::CreateOutcome::Failed) {
+            std::cerr << "tavelo-remote: " << tavelo::WriteResult::unableToWrite(commandFile).message() << "\n";
+            return kFailed;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::cerr << "tavelo-remote: an earlier command is still waiting in " << commandFile.string() << "\n";
+            printNoAnswer(folder, options.timeoutSeconds, options.appData);
+            return kNoAnswer;
+        }
+        std::this_thread::sleep_for(10ms);
     }
-    if (!waitUntilGone(commandFile, deadline)) {
+    // Tavelo deletes the command file it carried out, and only that file.
+    if (!waitUntilGone(commandFile, sent, deadline)) {
         // Withdraw the command, so that a Tavelo started later does not act on it.
-        if (readWhole(commandFile) == command) {
+        if (tavelo::entryIdentity(commandFile) == sent) {
             std::error_code ec;
             fs::remove(commandFile, ec);
         }
@@ -237,12 +234,13 @@ int run(const Options& options) {
     }
     if (!list)
         return kDone;
-    const auto result = readWhole(resultFile);
-    if (!result) {
+    const tavelo::ExchangeFileRead read = tavelo::readExchangeFile(resultFile, kMaxResultFileSize);
+    if (read.state != tavelo::ExchangeFileRead::State::Read || (resultBefore && read.identity == *resultBefore)) {
         std::cerr << "tavelo-remote: Tavelo took the command but wrote no list to " << resultFile.string()
                   << " (see Tavelo's log)\n";
         return kFailed;
     }
+    const std::string* result = &read.bytes;
     std::string text;
     text.reserve(result->size());
     for (std::size_t i = 0; i < result->size(); ++i) {

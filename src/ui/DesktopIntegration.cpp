@@ -17,8 +17,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QThread>
 
 #include <cstdio>
+#include <exception>
 
 namespace tavelo {
 
@@ -82,8 +84,29 @@ void MainWindow::exitProgram() {
         return;
     m_exiting = true;
     m_tray->leaveTray();
-    shutDown();
-    QApplication::quit();
+    // A message, a question or the camera settings dialog may be open, each
+    // with its own event loop inside a call that still uses the camera: the
+    // settings are written now, the camera is let go once those calls have
+    // returned (at the program's end).
+    const bool dialogOpen = QThread::currentThread()->loopLevel() > 1;
+    // Ending always ends: a settings file that cannot be written (a pipe, a
+    // device, a folder, a full disk) is reported, not a reason to stay.
+    try {
+        if (dialogOpen)
+            writeSettings();
+        else
+            shutDown();
+    } catch (const std::exception& error) {
+        const QString message = QString::fromUtf8(error.what());
+        addLogLine(message);
+        std::fprintf(stderr, "Tavelo: %s\n", qPrintable(message));
+    }
+    // exit() leaves every loop running, the dialogs' included, and makes any
+    // dialog opened on the way out return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+    else
+        QApplication::quit();
 }
 
 void MainWindow::onCamerasPlugged() {

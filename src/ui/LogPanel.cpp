@@ -21,6 +21,7 @@ LogPanel::LogPanel(QWidget* parent) : QFrame(parent) {
     m_memo->setObjectName(QStringLiteral("logMemo"));
     m_memo->setGeometry(5, 25, width() - 10, height() - 30);
     m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_memo->setMaximumBlockCount(kMaxLines);
     m_memo->setCursor(Qt::IBeamCursor);
     QFont font = m_memo->font();
     font.setPointSize(8);

@@ -16,6 +16,10 @@ namespace tavelo {
 class LogPanel : public QFrame {
     Q_OBJECT
 public:
+    // The log keeps its last lines only, so that a program running for days
+    // (force mode logs every 400 ms) does not grow: the oldest line goes.
+    static constexpr int kMaxLines = 1000;
+
     explicit LogPanel(QWidget* parent);
 
     QPlainTextEdit* memo() const { return m_memo; }

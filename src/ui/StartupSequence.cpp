@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <exception>
+
 #ifndef TAVELO_URL_SUPPORT
 #define TAVELO_URL_SUPPORT ""
 #endif
@@ -216,7 +218,13 @@ void MainWindow::placeWindow(int x, int y) {
 
 void MainWindow::refresh() {
     stopWatchingCameraEvents(); // the camera's handle closes with the component
-    writeSettings();
+    // A settings file that cannot be written does not keep the cameras from
+    // being listed again (a camera plugged in gets its profile): the log says so.
+    try {
+        writeSettings();
+    } catch (const std::exception& error) {
+        addLogLine(QString::fromUtf8(error.what()));
+    }
     freeDeviceLayer();
     m_hotkeys.reset();
     runStartup(ui.refreshButton);

@@ -1,6 +1,7 @@
 // The window program: everything but a script's windowless apply, which the
 // program's main runs without loading this module (and the UI toolkit).
 
+#include "camera/CameraControl.h"
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
 #include "system/InstanceRole.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QThread>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -77,17 +79,37 @@ int tavelo_run_window(int argc, char* argv[]) {
             return 0;
     }
 
-    // Installed before the window's start-up pass, so an end asked for during
-    // it is carried out as soon as the event loop runs.
+    // Installed and connected before the window's start-up pass: an end asked
+    // for while start-up runs (its profile loads process events) is kept and
+    // carried out once the window is built.
     tavelo::TerminationSignals termination;
+    tavelo::MainWindow* window = nullptr;
+    bool endRequested = false;
+    // Logout, kill and service managers end the program as "Exit Tavelo" does.
+    QObject::connect(&termination, &tavelo::TerminationSignals::terminationRequested, &termination,
+                     [&window, &endRequested] {
+                         if (window) {
+                             window->exitProgram();
+                             return;
+                         }
+                         endRequested = true;
+                         // A message box shown during start-up returns now.
+                         if (QThread::currentThread()->loopLevel() > 0)
+                             QCoreApplication::exit(0);
+                     });
     tavelo::MainWindow form;
+    window = &form;
+    if (endRequested) {
+        form.exitProgram();
+        return 0;
+    }
     if (instance)
         QObject::connect(instance.get(), &tavelo::SingleInstance::activationRequested, &form,
                          [&form] { form.bringToFront(); });
-    // Logout, kill and service managers end the program as "Exit Tavelo" does.
-    QObject::connect(&termination, &tavelo::TerminationSignals::terminationRequested, &form,
-                     [&form] { form.exitProgram(); });
     if (!form.state().silent)
         form.show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // An end asked for while a dialog was open lets the camera go only now.
+    tavelo::freeDeviceLayer();
+    return exitCode;
 }

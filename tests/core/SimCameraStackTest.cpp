@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace tavelo;
 using tavelo::test::readFile;
@@ -166,6 +168,58 @@ TEST(SimCameraStack, WritesBackOnlySuccessfulWritesAndKeepsUnknownKeys) {
         FAIL();
     } catch (const DriverCallError& e) {
         EXPECT_EQ(e.code(), hr::Busy);
+    }
+}
+
+// Another program edits the file while a write waits out the camera's
+// latency: the write goes onto what the file holds then, and keeps the edit.
+TEST(SimCameraStack, AWriteKeepsWhatAnotherProgramChangedDuringItsLatency) {
+    const std::string webcam = "Tavelo Demo Webcam";
+    struct Case {
+        const char* name;
+        std::function<void(SimFile&)> edit;
+        HResult expected; // of the write
+        long brightness;  // in the file afterwards
+        std::function<bool(SimFile&)> kept;
+    };
+    const std::vector<Case> cases = {
+        {"another setting changed", [&](SimFile& f) { f.property(webcam, "Contrast")["value"] = 11; }, hr::Ok, 200,
+         [&](SimFile& f) { return f.property(webcam, "Contrast")["value"] == 11; }},
+        {"the camera unplugged", [&](SimFile& f) { f.camera(webcam)["present"] = false; }, hr::DeviceNotConnected, 128,
+         [&](SimFile& f) { return f.camera(webcam)["present"] == false; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimFile file;
+        SimCameraStack stack(file.path().string());
+        std::vector<std::unique_ptr<DeviceMoniker>> devices;
+        ASSERT_EQ(stack.enumerateVideoInputs(devices), hr::Ok);
+        std::shared_ptr<PropertySet> set;
+        for (auto& device : devices) {
+            std::string name;
+            if (device->readProperty("FriendlyName", name) == hr::Ok && name == webcam) {
+                HResult bound = hr::Fail;
+                const auto filter = device->bind(bound);
+                ASSERT_TRUE(filter);
+                set = filter->queryInterface(catalogueEntry(prop::Brightness)->interface);
+            }
+        }
+        ASSERT_TRUE(set);
+        file.camera(webcam)["latency_us"] = 400000;
+        file.save();
+
+        std::thread otherProgram([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            file.load();
+            c.edit(file);
+            file.save();
+        });
+        const HResult written = set->set(catalogueEntry(prop::Brightness)->propertyId, 200, 0);
+        otherProgram.join();
+        EXPECT_EQ(written, c.expected);
+        file.load();
+        EXPECT_EQ(file.property(webcam, "Brightness")["value"], c.brightness);
+        EXPECT_TRUE(c.kept(file)) << file.camera(webcam).dump();
     }
 }
 

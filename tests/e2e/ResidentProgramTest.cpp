@@ -8,11 +8,17 @@
 #include <gmock/gmock.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 using namespace tavelo::test;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
+
+const std::filesystem::path kRemote = TAVELO_REMOTE_PROGRAM;
 
 TEST(ResidentProgram, ASecondStartLeavesTheFirstInstanceAndEndsWithZero) {
     RunningTavelo session;
@@ -67,6 +73,114 @@ TEST(ResidentProgram, TerminationSignalsEndTheProgramWritingItsSettings) {
         EXPECT_EQ(ended.exitCode, 0) << ended.err;
         EXPECT_THAT(readFile(session.settingsFile()), HasSubstr("[Tavelo-Settings]"));
     }
+}
+
+// A settings file that cannot be written does not keep the program from
+// ending: the failure is reported on standard error and in the log.
+TEST(ResidentProgram, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramEnds) {
+    struct Case {
+        const char* name;
+        int signalNumber;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a pipe", SIGTERM, [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a link to a device", SIGINT, [](const auto& file) { std::filesystem::create_symlink("/dev/null", file); }},
+        {"a folder", SIGHUP, [](const auto& file) { std::filesystem::create_directory(file); }},
+        {"over 1 MB", SIGTERM,
+         [](const auto& file) { writeFile(file, "[Tavelo-Settings]\r\n;" + std::string(2 << 20, 'x') + "\r\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningTavelo session;
+        c.make(session.settingsFile());
+        ASSERT_TRUE(session.start());
+        ASSERT_TRUE(session.waitUntilUp());
+        const ProcessResult ended = session.stop(c.signalNumber);
+        EXPECT_FALSE(ended.timedOut);
+        EXPECT_EQ(ended.exitCode, 0) << ended.err;
+        const std::string failure = "Unable to write to " + session.settingsFile().string();
+        EXPECT_THAT(ended.err, HasSubstr("Tavelo: " + failure));
+        EXPECT_THAT(session.log(), HasSubstr(failure));
+        EXPECT_THAT(ended.err, Not(HasSubstr("terminate called")));
+    }
+}
+
+// A settings file that cannot be written any more does not stop the camera
+// list from being refreshed when a camera is plugged in.
+TEST(ResidentProgram, ARefreshGoesOnWhenTheSettingsCannotBeWritten) {
+    RunningTavelo session;
+    session.sim().camera(kWebcam)["present"] = false;
+    session.sim().save();
+    writeFile(session.settingsFile(), "[Tavelo-Settings]\r\nMonitorUSB=1\r\n");
+    session.writeProfile("Tavelo_Demo_Webcam", "day", 77);
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(session.waitUntilUp());
+    std::filesystem::remove(session.settingsFile());
+    std::filesystem::create_directory(session.settingsFile());
+    session.sim().load();
+    session.sim().camera(kWebcam)["present"] = true;
+    session.sim().save();
+    // The camera list as the keypad exchange reports it.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const ProcessResult listed = session.run(kRemote, {"--timeout", "10", "list"});
+            return listed.out.find(kWebcam + " - day") != std::string::npos;
+        },
+        30s))
+        << "the plugged-in camera is listed";
+    const ProcessResult ended = session.stop(SIGTERM);
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    const std::string log = session.log();
+    EXPECT_THAT(log, HasSubstr("Unable to write to " + session.settingsFile().string()));
+    EXPECT_THAT(log, HasSubstr("Refreshed camera list due to detected USB event"));
+}
+
+// A termination signal ends the program at any moment of its start-up, also
+// while it applies a profile to a slow camera.
+TEST(ResidentProgram, ASignalDuringStartUpEndsTheProgram) {
+    for (const auto delay : {150ms, 400ms, 900ms}) {
+        SCOPED_TRACE(std::to_string(delay.count()) + " ms");
+        RunningTavelo session;
+        for (auto& camera : session.sim().doc()["cameras"])
+            camera["latency_us"] = 3000;
+        session.sim().save();
+        session.writeProfile("Tavelo_Demo_PTZ_Pro", "Desk", 20);
+        session.writeProfile("Tavelo_Demo_Webcam", "Desk", 30);
+        writeFile(session.settingsFile(), "[Tavelo-Settings]\r\n[" + kPtz + "]\r\nAutoLoadProfile=Desk\r\n[" + kWebcam +
+                                              "]\r\nAutoLoadProfile=Desk\r\n");
+        ASSERT_TRUE(session.start());
+        std::this_thread::sleep_for(delay);
+        const ProcessResult ended = session.stop(SIGTERM);
+        EXPECT_FALSE(ended.timedOut) << "still running after the signal";
+        // Before its handler is in place the signal ends the program at once;
+        // after that, the orderly way.
+        EXPECT_THAT(ended.exitCode, ::testing::AnyOf(0, -1)) << ended.err;
+    }
+}
+
+// A camera that fails a read while start-up builds its rows: whether that
+// shows a message box or only the row and the log say so, a termination
+// signal then ends the program with its settings written.
+TEST(ResidentProgram, ASignalWhileStartUpReportsAFailedReadEndsTheProgram) {
+    RunningTavelo session;
+    const auto modal = session.home() / "probe" / "modal.txt";
+    session.setEnv("TAVELO_PROBE_MODAL", modal.string());
+    session.sim().property(kPtz, "Gain")["get_error"] = "0x80004005";
+    session.sim().save();
+    writeFile(session.settingsFile(), "[Tavelo-Settings]\r\nInitialInfo=1\r\n");
+    ASSERT_TRUE(session.start());
+    const auto probe = session.home() / "probe";
+    ASSERT_TRUE(waitFor([&] {
+        return (std::filesystem::exists(modal) && !readFile(modal).empty()) ||
+               std::filesystem::exists(probe / "ready") || !session.running();
+    }));
+    std::filesystem::remove(session.settingsFile());
+    const ProcessResult ended = session.stop(SIGTERM);
+    EXPECT_FALSE(ended.timedOut) << "still running after the signal";
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    ASSERT_TRUE(std::filesystem::exists(session.settingsFile()));
+    EXPECT_THAT(readFile(session.settingsFile()), HasSubstr("[Tavelo-Settings]"));
 }
 
 TEST(ResidentProgram, ACameraPluggedInIsListedAndGetsItsAutoloadProfile) {

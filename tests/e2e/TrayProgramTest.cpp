@@ -351,4 +351,23 @@ TEST_F(NoTrayProgram, TheTrayOptionsMinimiseTheWindowWhereTheDesktopShowsNoTray)
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
 }
 
+// "Exit Tavelo" ends the program also when its settings file cannot be
+// written any more (here a folder took its place): the failure goes to
+// standard error and the log, and the program ends normally.
+TEST_F(TrayProgram, ExitTaveloEndsTheProgramWhenTheSettingsCannotBeWritten) {
+    writeSettings("StartIntoTray=1\r\n");
+    ASSERT_TRUE(m_tavelo.start());
+    ASSERT_TRUE(m_tavelo.waitUntilUp());
+    ASSERT_TRUE(waitFor([&] { return iconShown(); }, 20s)) << "the icon appears in the tray";
+    std::filesystem::remove(m_tavelo.settingsFile());
+    std::filesystem::create_directory(m_tavelo.settingsFile());
+    ASSERT_TRUE(choose(openTrayMenu(), "Exit Tavelo"));
+    const ProcessResult ended = m_tavelo.waitExit(30s);
+    EXPECT_FALSE(ended.timedOut) << "the program ended";
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    const std::string failure = "Unable to write to " + m_tavelo.settingsFile().string();
+    EXPECT_THAT(ended.err, HasSubstr("Tavelo: " + failure));
+    EXPECT_THAT(m_tavelo.log(), HasSubstr(failure));
+}
+
 } // namespace

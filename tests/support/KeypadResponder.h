@@ -34,14 +34,14 @@ public:
 private:
     void loop() {
         while (!m_stop) {
-            if (const auto command = readKeypadCommand(m_folder)) {
-                if (command->kind == KeypadCommandKind::QueryCameras)
+            if (const auto file = readKeypadCommandFile(m_folder)) {
+                if (file->command.kind == KeypadCommandKind::QueryCameras)
                     (void)writeQueryResult(m_folder, composeQueryResult(m_cameras));
                 {
                     std::lock_guard lock(m_mutex);
-                    m_commands.push_back(*command);
+                    m_commands.push_back(file->command);
                 }
-                acknowledgeKeypadCommand(m_folder);
+                (void)acknowledgeKeypadCommand(m_folder, *file);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -1,5 +1,7 @@
 #include "SimFile.h"
 
+#include "profiles/FileLock.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -60,12 +62,16 @@ nlohmann::ordered_json& SimFile::property(const std::string& cameraName, const s
 }
 
 void SimFile::save() {
+    // The lock the simulated cameras take for their read-modify-write.
+    const FileLock lock(m_path);
     const auto temp = m_dir / "cameras.json.new";
     writeFile(temp, m_doc.dump(2));
     std::filesystem::rename(temp, m_path);
 }
 
-void SimFile::load() { m_doc = nlohmann::ordered_json::parse(readFile(m_path)); }
+void SimFile::load() {
+    m_doc = nlohmann::ordered_json::parse(readFile(m_path));
+}
 
 void SimFile::activate(bool withStats) const {
     ::setenv("TAVELO_SIM_CAMERAS", m_path.c_str(), 1);

@@ -2,11 +2,14 @@
 // program does to the camera.
 
 #include "WindowFixture.h"
+#include "ui/LogPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -277,6 +280,32 @@ private slots:
         w.form->ui.forceButton->click();
         w.form->applySelectedProfile();
         QCOMPARE(w.log().count(refused), 4);
+    }
+
+    // Force mode left on logs a line every tick; the log keeps its last lines
+    // only. The ticks of a simulated hour (9000 of 400 ms) are counted out
+    // by the test, not waited for; the hour is checked in quarters.
+    void forceModeForAnHourKeepsTheLogBounded() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.slider("Brightness")->setValue(20);
+        saveNewProfile(w, QStringLiteral("Desk"));
+        w.form->ui.forceButton->click();
+        w.form->ui.forceTimer->stop(); // the test runs the ticks
+        ::unsetenv("TAVELO_SIM_STATS"); // no call counts: an hour of ticks in a minute
+        const int ticksPerHour = 3600 * 1000 / w.form->ui.forceTimer->interval();
+        QCOMPARE(ticksPerHour, 9000);
+        auto* memo = w.form->ui.logPanel->memo();
+        for (int quarter = 1; quarter <= 4; ++quarter) {
+            for (int tick = 0; tick < ticksPerHour / 4; ++tick)
+                w.form->onForceTimeout();
+            QCOMPARE(memo->blockCount(), LogPanel::kMaxLines);
+        }
+        // The newest lines are kept, the oldest went.
+        QVERIFY(memo->document()->lastBlock().text().endsWith(QStringLiteral("Desk loaded")));
+        QVERIFY(!w.log().contains(QStringLiteral(" started")));
+        QCOMPARE(w.log().count(QStringLiteral("Desk loaded")), LogPanel::kMaxLines);
+        w.form->ui.forceButton->click();
     }
 
     // A force tick reads the camera and writes only where it differs from the

@@ -5,6 +5,7 @@
 
 #include "KeypadResponder.h"
 #include "Process.h"
+#include "TempDir.h"
 #include "profiles/DataFolder.h"
 #include "remote/KeypadExchange.h"
 #include "system/ProgramArgs.h"
@@ -17,6 +18,8 @@
 
 using namespace tavelo;
 using namespace tavelo::test;
+using tavelo::test::readFile;
+using tavelo::test::writeFile;
 using namespace std::chrono_literals;
 
 namespace {
@@ -76,6 +79,43 @@ TEST_F(TaveloRemoteExe, WithNoTaveloRunningSaysSoAndWithdrawsTheCommand) {
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("no Tavelo answered within 0.3 s"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(commandFilePath(folder))) << "a Tavelo started later must not act on it";
+}
+
+// The exchange's file primitives on Windows: a command file is created only
+// where nothing of its name is, only the file read is deleted, a folder in
+// the way is moved aside.
+TEST(ExchangeFilesOnWindows, CreateReadAndAcknowledge) {
+    TempDir dir;
+    const auto path = commandFilePath(dir.path());
+    FileIdentity created;
+    ASSERT_EQ(createFileAtomically(path, applyCommandText("Cam - One"), &created), CreateOutcome::Created);
+    EXPECT_EQ(entryIdentity(path), created);
+    EXPECT_EQ(createFileAtomically(path, applyCommandText("Cam - Two")), CreateOutcome::Taken);
+    const auto first = readKeypadCommandFile(dir.path());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->command, (KeypadCommand{KeypadCommandKind::ApplyProfile, "Cam - One"}));
+    EXPECT_EQ(first->identity, created);
+
+    // A newer command in its place is not deleted.
+    ASSERT_TRUE(writeFileAtomically(path, applyCommandText("Cam - Two")).ok());
+    EXPECT_EQ(acknowledgeKeypadCommand(dir.path(), *first), Acknowledgement::Newer);
+    const auto second = readKeypadCommandFile(dir.path());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->command, (KeypadCommand{KeypadCommandKind::ApplyProfile, "Cam - Two"}));
+    EXPECT_EQ(acknowledgeKeypadCommand(dir.path(), *second), Acknowledgement::Done);
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // A folder with a file in it.
+    std::filesystem::create_directory(path);
+    writeFile(path / "notes.txt", "mine");
+    EXPECT_EQ(createFileAtomically(path, "x"), CreateOutcome::Taken);
+    const auto folder = readKeypadCommandFile(dir.path());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->command, KeypadCommand{});
+    std::filesystem::path movedTo;
+    EXPECT_EQ(acknowledgeKeypadCommand(dir.path(), *folder, &movedTo), Acknowledgement::MovedAside);
+    EXPECT_EQ(readFile(movedTo / "notes.txt"), "mine");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 } // namespace

@@ -22,5 +22,8 @@ struct FileIdentity {
 
 // nullopt when the file cannot be examined.
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
+// The same for the entry at path itself: a link is not followed, a folder or
+// a pipe has an identity too; nullopt when nothing of that name is there.
+std::optional<FileIdentity> entryIdentity(const std::filesystem::path& path);
 
 } // namespace tavelo

@@ -4,6 +4,7 @@
 #include "camera/sim/FileIdentity.h"
 #include "camera/sim/FileWatch.h"
 #include "camera/sim/SimFileCheck.h"
+#include "profiles/FileLock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,7 +59,17 @@ public:
         return stats;
     }
 
-    void count(const std::string& camera, const char* kind) {
+    void count(const std::string& camera, const char* kind) { record(camera, kind, nullptr); }
+    // A call answered with the error the file asks for: "refused" counts it
+    // by "<setting>.<kind>", so that a check can tell which failure a program
+    // met (and has to report).
+    void countRefused(const std::string& camera, std::string_view setting, const char* kind) {
+        const std::string key = std::string(setting) + "." + kind;
+        record(camera, nullptr, &key);
+    }
+
+private:
+    void record(const std::string& camera, const char* kind, const std::string* refused) {
         const char* file = std::getenv("TAVELO_SIM_STATS");
         if (!file || !*file)
             return;
@@ -67,8 +78,11 @@ public:
             m_file = file;
             m_enumerate = 0;
             m_cameras.clear();
+            m_refused.clear();
         }
-        if (camera.empty())
+        if (refused)
+            ++m_refused[camera][*refused];
+        else if (camera.empty())
             ++m_enumerate;
         else
             ++m_cameras[camera][kind];
@@ -81,12 +95,14 @@ public:
                 auto it = kinds.find(k);
                 counts[k] = it == kinds.end() ? 0 : it->second;
             }
+            if (auto refusedCalls = m_refused.find(name); refusedCalls != m_refused.end())
+                counts["refused"] = refusedCalls->second;
             out["cameras"][name] = counts;
         }
         writeAtomically(file, out.dump(2) + "\n");
     }
 
-private:
+    std::map<std::string, std::map<std::string, long>> m_refused;
     std::mutex m_mutex;
     std::string m_file;
     long m_enumerate = 0;
@@ -229,8 +245,10 @@ public:
         ordered_json* property = nullptr;
         if (HResult r = locate(id, "get", property); hr::failed(r))
             return r;
-        if (auto code = optionalCode(*property, "get_error"))
+        if (auto code = optionalCode(*property, "get_error")) {
+            refused("get");
             return *code;
+        }
         value = property->value("value", 0);
         flags = property->value("flags", 0);
         return hr::Ok;
@@ -240,8 +258,17 @@ public:
         ordered_json* property = nullptr;
         if (HResult r = locate(id, "set", property); hr::failed(r))
             return r;
-        if (auto code = optionalCode(*property, "set_error"))
+        // The camera's answer took its time: another program may have changed
+        // the file meanwhile (unplugged the camera, set another value). The
+        // change goes onto the file's current content, under the lock that
+        // the programs editing the file take.
+        const FileLock lock(m_state->file);
+        if (HResult r = relocate(id, property); hr::failed(r))
+            return r;
+        if (auto code = optionalCode(*property, "set_error")) {
+            refused("set");
             return *code;
+        }
         if ((property->contains("min") && value < property->value("min", 0)) ||
             (property->contains("max") && value > property->value("max", 0)))
             return hr::InvalidArg;
@@ -256,8 +283,10 @@ public:
         ordered_json* property = nullptr;
         if (HResult r = locate(id, "range", property); hr::failed(r))
             return r;
-        if (auto code = optionalCode(*property, "range_error"))
+        if (auto code = optionalCode(*property, "range_error")) {
+            refused("range");
             return *code;
+        }
         range.min = property->value("min", 0);
         range.max = property->value("max", 0);
         range.step = property->value("step", 0);
@@ -274,6 +303,25 @@ private:
         if (!camera || !SimCameraStack::State::present(*camera))
             return hr::DeviceNotConnected;
         SimCameraStack::State::delay(*camera);
+        return relocate(id, property);
+    }
+
+    void refused(const char* kind) const {
+        const ordered_json* camera = m_state->camera(m_key);
+        const CatalogueEntry* entry = nullptr;
+        for (const auto& candidate : catalogue())
+            if (candidate.interface == m_interface && candidate.propertyId == m_lastId)
+                entry = &candidate;
+        CallStats::instance().countRefused(camera ? statsName(*camera) : m_key, entry ? entry->name : "?", kind);
+    }
+
+    // The property in the file as it is now (read again when it changed).
+    HResult relocate(std::int32_t id, ordered_json*& property) {
+        m_lastId = id;
+        m_state->reload();
+        ordered_json* camera = m_state->camera(m_key);
+        if (!camera || !SimCameraStack::State::present(*camera))
+            return hr::DeviceNotConnected;
         const CatalogueEntry* entry = nullptr;
         for (const auto& candidate : catalogue())
             if (candidate.interface == m_interface && candidate.propertyId == id)
@@ -293,6 +341,7 @@ private:
     std::shared_ptr<SimCameraStack::State> m_state;
     std::string m_key;
     PropertyInterface m_interface;
+    std::int32_t m_lastId = -1; // of the call under way
 };
 
 class SimFilter final : public CaptureFilter {

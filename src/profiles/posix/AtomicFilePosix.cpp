@@ -56,8 +56,9 @@ int createTemp(const std::filesystem::path& folder, const std::string& name, std
 }
 } // namespace
 
-WriteResult writeFileAtomically(const std::filesystem::path& requested, std::string_view content) {
-    const auto path = resolveTarget(requested);
+WriteResult writeFileAtomically(const std::filesystem::path& requested, std::string_view content, LinkAtTarget link) {
+    // rename() itself never follows a link at the target: it replaces the link.
+    const auto path = link == LinkAtTarget::Follow ? resolveTarget(requested) : requested;
     const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // A new file gets 0666 minus the umask (applied by open); a file that is
     // replaced keeps its permission bits.
@@ -67,7 +68,9 @@ WriteResult writeFileAtomically(const std::filesystem::path& requested, std::str
         return WriteResult::unableToWrite(requested);
     struct stat old {};
     bool ok = true;
-    if (::stat(path.c_str(), &old) == 0)
+    // A link that is replaced gives no permissions: what it points to is not ours.
+    const int found = link == LinkAtTarget::Follow ? ::stat(path.c_str(), &old) : ::lstat(path.c_str(), &old);
+    if (found == 0 && S_ISREG(old.st_mode))
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     ok = ok && writeAll(fd, content) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -91,6 +94,53 @@ WriteResult writeFileAtomically(const std::filesystem::path& requested, std::str
     }
     removeStaleTemporaryFiles(folder);
     return WriteResult::success();
+}
+
+CreateOutcome createFileAtomically(const std::filesystem::path& path, std::string_view content,
+                                   FileIdentity* identity) {
+    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::string temp;
+    const int fd = createTemp(folder, path.filename().string(), temp);
+    if (fd < 0)
+        return CreateOutcome::Failed;
+    bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    // link() puts the finished file under the name, and fails where anything
+    // of that name exists: a link there is not followed.
+    CreateOutcome outcome = CreateOutcome::Failed;
+    bool linksRefused = false;
+    if (ok) {
+        if (::link(temp.c_str(), path.c_str()) == 0)
+            outcome = CreateOutcome::Created;
+        else if (errno == EEXIST)
+            outcome = CreateOutcome::Taken;
+        else
+            linksRefused = errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP;
+    }
+    if (outcome == CreateOutcome::Created && identity) {
+        if (const auto created = entryIdentity(temp))
+            *identity = *created;
+    }
+    ::unlink(temp.c_str());
+    if (linksRefused) {
+        // A file system without hard links: the file is created in place
+        // (still only where nothing of that name is), its content follows.
+        const int direct = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (direct < 0)
+            return errno == EEXIST ? CreateOutcome::Taken : CreateOutcome::Failed;
+        ok = writeAll(direct, content) && ::fsync(direct) == 0;
+        ok = (::close(direct) == 0) && ok;
+        if (!ok) {
+            ::unlink(path.c_str());
+            return CreateOutcome::Failed;
+        }
+        if (identity) {
+            if (const auto created = entryIdentity(path))
+                *identity = *created;
+        }
+        outcome = CreateOutcome::Created;
+    }
+    return outcome;
 }
 
 } // namespace tavelo

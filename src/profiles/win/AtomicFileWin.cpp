@@ -65,9 +65,13 @@ HANDLE createTemp(const std::filesystem::path& folder, const std::wstring& name,
     return INVALID_HANDLE_VALUE;
 }
 
-bool moveIntoPlace(const std::filesystem::path& temp, const std::filesystem::path& target) {
+bool moveIntoPlace(const std::filesystem::path& temp, const std::filesystem::path& target, LinkAtTarget link) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    // MoveFileExW renames over a link (a reparse point) itself; ReplaceFileW
+    // keeps the old file's attributes and security.
+    const bool replaceLink = link == LinkAtTarget::Replace && attributes != INVALID_FILE_ATTRIBUTES &&
+                             (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) && !replaceLink) {
         if (::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
             return true;
         // A read-only target must stay as it is.
@@ -79,7 +83,7 @@ bool moveIntoPlace(const std::filesystem::path& temp, const std::filesystem::pat
 
 } // namespace
 
-WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
+WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_view content, LinkAtTarget link) {
     const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(L".");
     std::filesystem::path temp;
     FileHandle file(createTemp(folder, path.filename().wstring(), temp));
@@ -92,7 +96,7 @@ WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_v
         if (hook && !hook(temp, path))
             ok = false;
     }
-    if (ok && !moveIntoPlace(temp, path))
+    if (ok && !moveIntoPlace(temp, path, link))
         ok = false;
     if (!ok) {
         ::DeleteFileW(temp.c_str());
@@ -100,6 +104,35 @@ WriteResult writeFileAtomically(const std::filesystem::path& path, std::string_v
     }
     removeStaleTemporaryFiles(folder);
     return WriteResult::success();
+}
+
+CreateOutcome createFileAtomically(const std::filesystem::path& path, std::string_view content,
+                                   FileIdentity* identity) {
+    const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(L".");
+    std::filesystem::path temp;
+    FileHandle file(createTemp(folder, path.filename().wstring(), temp));
+    if (!file.valid())
+        return CreateOutcome::Failed;
+    bool ok = writeAll(file.get(), content) && ::FlushFileBuffers(file.get());
+    ok = file.close() && ok;
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where anything of that
+    // name exists.
+    CreateOutcome outcome = CreateOutcome::Failed;
+    if (ok) {
+        if (::MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+            outcome = CreateOutcome::Created;
+        else if (const DWORD error = ::GetLastError(); error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+            outcome = CreateOutcome::Taken;
+    }
+    if (outcome != CreateOutcome::Created) {
+        ::DeleteFileW(temp.c_str());
+        return outcome;
+    }
+    if (identity) {
+        if (const auto created = entryIdentity(path))
+            *identity = *created;
+    }
+    return outcome;
 }
 
 } // namespace tavelo

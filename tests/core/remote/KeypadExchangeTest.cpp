@@ -113,6 +113,19 @@ TEST(QueryResultFile, ASecondQueryReplacesTheFirstAndKeepsNoTemporaryFile) {
     EXPECT_EQ(files, 1u);
 }
 
+// A result file that is a link: the file it points to stays as it is.
+TEST(QueryResultFile, ALinkIsReplacedNotFollowed) {
+    TempDir dir;
+    TempDir elsewhere;
+    const auto target = elsewhere.path() / "precious.txt";
+    writeFile(target, "keep me");
+    std::filesystem::create_symlink(target, resultFilePath(dir.path()));
+    ASSERT_TRUE(writeQueryResult(dir.path(), composeQueryResult({{"Cam", {"A"}}})));
+    EXPECT_EQ(readFile(target), "keep me");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(resultFilePath(dir.path()))));
+    EXPECT_EQ(readFile(resultFilePath(dir.path())), "Cam - A\r\n");
+}
+
 TEST(QueryResultFile, AFailedWriteSaysSoAndLeavesTheOldFile) {
     TempDir dir;
     ASSERT_TRUE(writeQueryResult(dir.path(), composeQueryResult({{"Cam", {"A"}}})));
@@ -124,13 +137,22 @@ TEST(QueryResultFile, AFailedWriteSaysSoAndLeavesTheOldFile) {
     EXPECT_EQ(readFile(resultFilePath(dir.path())), "Cam - A\r\n");
 }
 
+// Reads the command file and deletes it as the watcher does after carrying it out.
+Acknowledgement readAndAcknowledge(const std::filesystem::path& folder,
+                                   std::optional<KeypadCommand>* command = nullptr) {
+    const auto file = readKeypadCommandFile(folder);
+    if (command)
+        *command = file ? std::optional<KeypadCommand>(file->command) : std::nullopt;
+    return file ? acknowledgeKeypadCommand(folder, *file) : Acknowledgement::Done;
+}
+
 TEST(CommandFile, ReadAndAcknowledged) {
     TempDir dir;
     EXPECT_FALSE(readKeypadCommand(dir.path())) << "no file, no command";
-    EXPECT_TRUE(acknowledgeKeypadCommand(dir.path()));
     writeFile(commandFilePath(dir.path()), applyCommandText("Cam - Desk"));
-    EXPECT_EQ(readKeypadCommand(dir.path()), apply("Cam - Desk"));
-    EXPECT_TRUE(acknowledgeKeypadCommand(dir.path()));
+    std::optional<KeypadCommand> command;
+    EXPECT_EQ(readAndAcknowledge(dir.path(), &command), Acknowledgement::Done);
+    EXPECT_EQ(command, apply("Cam - Desk"));
     EXPECT_FALSE(std::filesystem::exists(commandFilePath(dir.path())));
     EXPECT_FALSE(readKeypadCommand(dir.path()));
 }
@@ -139,15 +161,87 @@ TEST(CommandFile, SomethingOtherThanAnOrdinarySmallFileIsIgnoredUnread) {
     TempDir dir;
     const auto path = commandFilePath(dir.path());
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    EXPECT_EQ(readKeypadCommand(dir.path()), kIgnored) << "a pipe would block the reader";
-    EXPECT_TRUE(acknowledgeKeypadCommand(dir.path()));
+    std::optional<KeypadCommand> command;
+    EXPECT_EQ(readAndAcknowledge(dir.path(), &command), Acknowledgement::Done);
+    EXPECT_EQ(command, kIgnored) << "a pipe would block the reader";
 
     writeFile(path, "[IPC]\ncommand=IPC_querycams\n;" + std::string(kMaxCommandFileSize, 'x'));
-    EXPECT_EQ(readKeypadCommand(dir.path()), kIgnored);
-    EXPECT_TRUE(acknowledgeKeypadCommand(dir.path()));
+    EXPECT_EQ(readAndAcknowledge(dir.path(), &command), Acknowledgement::Done);
+    EXPECT_EQ(command, kIgnored);
 
     std::filesystem::create_directory(path);
-    EXPECT_EQ(readKeypadCommand(dir.path()), kIgnored);
+    EXPECT_EQ(readAndAcknowledge(dir.path(), &command), Acknowledgement::Done);
+    EXPECT_EQ(command, kIgnored);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "an empty folder is removed";
+}
+
+// A command file that is a link: the file it points to is neither read nor
+// touched; the link itself goes.
+TEST(CommandFile, ALinkIsNotFollowed) {
+    TempDir dir;
+    TempDir elsewhere;
+    const auto target = elsewhere.path() / "someone.cmf";
+    writeFile(target, applyCommandText("Cam - Desk"));
+    const auto path = commandFilePath(dir.path());
+    std::filesystem::create_symlink(target, path);
+    std::optional<KeypadCommand> command;
+    EXPECT_EQ(readAndAcknowledge(dir.path(), &command), Acknowledgement::Done);
+    EXPECT_EQ(command, kIgnored);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+    EXPECT_EQ(readFile(target), applyCommandText("Cam - Desk"));
+}
+
+// A folder with files in it under the command file's name would keep every
+// command out: it is renamed aside, its files kept.
+TEST(CommandFile, AFolderWithFilesIsMovedAsideAndTheExchangeGoesOn) {
+    TempDir dir;
+    const auto path = commandFilePath(dir.path());
+    for (int round = 1; round <= 2; ++round) {
+        std::filesystem::create_directory(path);
+        writeFile(path / "notes.txt", "mine");
+        const auto file = readKeypadCommandFile(dir.path());
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->command, kIgnored);
+        std::filesystem::path movedTo;
+        EXPECT_EQ(acknowledgeKeypadCommand(dir.path(), *file, &movedTo), Acknowledgement::MovedAside);
+        EXPECT_EQ(movedTo.filename().string(), round == 1 ? "command.cmf.folder" : "command.cmf.folder-2");
+        EXPECT_EQ(readFile(movedTo / "notes.txt"), "mine");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_EQ(createFileAtomically(path, applyCommandText("Cam - Desk")), CreateOutcome::Created);
+    EXPECT_EQ(readKeypadCommand(dir.path()), apply("Cam - Desk"));
+}
+
+// Only the file that was read is deleted: a command written over it while the
+// first was carried out is the next one.
+TEST(CommandFile, ANewerCommandInItsPlaceIsNotDeleted) {
+    TempDir dir;
+    const auto path = commandFilePath(dir.path());
+    writeFile(path, applyCommandText("Cam - One"));
+    const auto first = readKeypadCommandFile(dir.path());
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(writeFileAtomically(path, applyCommandText("Cam - Two")));
+    EXPECT_EQ(acknowledgeKeypadCommand(dir.path(), *first), Acknowledgement::Newer);
+    std::optional<KeypadCommand> command;
+    EXPECT_EQ(readAndAcknowledge(dir.path(), &command), Acknowledgement::Done);
+    EXPECT_EQ(command, apply("Cam - Two"));
+}
+
+// Senders create the command file only where none is: one of two wins, the
+// other waits its turn.
+TEST(CommandFile, CreatedOnlyWhereNoneIs) {
+    TempDir dir;
+    const auto path = commandFilePath(dir.path());
+    FileIdentity created;
+    EXPECT_EQ(createFileAtomically(path, applyCommandText("Cam - One"), &created), CreateOutcome::Created);
+    EXPECT_EQ(entryIdentity(path), created);
+    EXPECT_EQ(createFileAtomically(path, applyCommandText("Cam - Two")), CreateOutcome::Taken);
+    EXPECT_EQ(readKeypadCommand(dir.path()), apply("Cam - One"));
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(dir.path() / "nowhere", path);
+    EXPECT_EQ(createFileAtomically(path, "x"), CreateOutcome::Taken) << "a dangling link is not followed";
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+    EXPECT_EQ(createFileAtomically(dir.path() / "missing" / "command.cmf", "x"), CreateOutcome::Failed);
 }
 
 // A sender's file that cannot be opened at this moment (on Windows, while it

@@ -16,13 +16,22 @@
 //   program's own event loop runs, the probe writes the log and ends the program with exit code 99, which tells the
 //   test that the program was still running on its own.
 // - TAVELO_PROBE_WINDOWS names a file that gets, with the log, the object
-//   names of the program's top-level widgets, one a line.
+//   names of the program's top-level widgets, one a line;
+// - TAVELO_PROBE_WIDGETS names a file that gets, once start-up is over, each
+//   visible named widget of the main window, one a line: object name, tab,
+//   its place in the window "x y width height" (for xdotool's --window);
+// - TAVELO_PROBE_MODAL names a file that gets the class and the title of the
+//   modal dialog open at the moment (tab between), empty while none is;
+// - TAVELO_PROBE_DIALOGS names a file that gets the text of each message box
+//   the program shows, one a line; the probe then closes the box, as a user
+//   reading it would.
 
 #include <QApplication>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QThread>
@@ -42,7 +51,13 @@ public:
         m_quitFile = qEnvironmentVariable("TAVELO_PROBE_QUIT_FILE");
         m_readyFile = qEnvironmentVariable("TAVELO_PROBE_READY");
         m_menuFile = qEnvironmentVariable("TAVELO_PROBE_MENU");
-        if (!m_activityFile.isEmpty() || !m_quitFile.isEmpty() || !m_readyFile.isEmpty() || !m_menuFile.isEmpty()) {
+        m_dialogFile = qEnvironmentVariable("TAVELO_PROBE_DIALOGS");
+        m_widgetFile = qEnvironmentVariable("TAVELO_PROBE_WIDGETS");
+        m_modalFile = qEnvironmentVariable("TAVELO_PROBE_MODAL");
+        // An end the program carries out itself (a signal, "Exit Tavelo") leaves the log too.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &LogProbe::writeLog);
+        if (!m_activityFile.isEmpty() || !m_quitFile.isEmpty() || !m_readyFile.isEmpty() || !m_menuFile.isEmpty() ||
+            !m_dialogFile.isEmpty() || !m_widgetFile.isEmpty() || !m_modalFile.isEmpty()) {
             connect(&m_watch, &QTimer::timeout, this, &LogProbe::watch);
             m_watch.start(20);
         }
@@ -52,12 +67,16 @@ private:
     // Start-up lets pending events run in between its steps; the probe waits
     // for the program's own event loop, which runs once start-up is over.
     void closeWhenRunning() {
-        if (QThread::currentThread()->loopLevel() == 0) {
+        // A message box has an event loop of its own, also during start-up.
+        if (QThread::currentThread()->loopLevel() == 0 || QApplication::activeModalWidget()) {
             QTimer::singleShot(50, this, &LogProbe::closeWhenRunning);
             return;
         }
         writeLog();
         QCoreApplication::exit(99);
+        // A loop that was not the program's own (a box closed a moment ago)
+        // ends instead: ask again.
+        QTimer::singleShot(50, this, &LogProbe::closeWhenRunning);
     }
 
     void watch() {
@@ -83,11 +102,52 @@ private:
                     out.write(m_activity.toUtf8() + '\n');
             }
         }
+        if (!m_widgetFile.isEmpty() && m_ready && !m_widgetsWritten) {
+            m_widgetsWritten = true;
+            writeText(m_widgetFile, shownWidgets());
+        }
+        if (!m_modalFile.isEmpty()) {
+            QString modal;
+            if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog->isVisible())
+                modal =
+                    QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char('\t') + dialog->windowTitle();
+            if (modal != m_modal)
+                writeText(m_modalFile, modal);
+            m_modal = modal;
+        }
+        if (!m_dialogFile.isEmpty()) {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                QFile out(m_dialogFile);
+                if (out.open(QIODevice::Append))
+                    out.write(box->text().simplified().toUtf8() + '\n');
+                box->done(QMessageBox::Ok);
+            }
+        }
         if (!m_quitFile.isEmpty() && QFile::exists(m_quitFile)) {
             m_watch.stop();
             writeLog();
             QCoreApplication::exit(99);
         }
+    }
+
+    static QString shownWidgets() {
+        QString text;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() != QLatin1String("Form1"))
+                continue;
+            for (QWidget* widget : top->findChildren<QWidget*>()) {
+                if (widget->objectName().isEmpty() || !widget->isVisible())
+                    continue;
+                const QPoint at = widget->mapTo(top, QPoint(0, 0));
+                text += QStringLiteral("%1\t%2 %3 %4 %5\n")
+                            .arg(widget->objectName())
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(widget->width())
+                            .arg(widget->height());
+            }
+        }
+        return text;
     }
 
     static QString shownMenu() {
@@ -154,6 +214,11 @@ private:
     bool m_ready = false;
     QString m_menuFile;
     QString m_menu;
+    QString m_dialogFile;
+    QString m_widgetFile;
+    bool m_widgetsWritten = false;
+    QString m_modalFile;
+    QString m_modal;
 };
 
 class LogProbePlugin : public QGenericPlugin {

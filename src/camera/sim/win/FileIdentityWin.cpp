@@ -4,9 +4,11 @@
 
 namespace tavelo {
 
-std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
+namespace {
+// flags: FILE_FLAG_OPEN_REPARSE_POINT for the entry itself rather than what a link points to.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path, DWORD flags) {
     HANDLE h = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -24,6 +26,15 @@ std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
     id.modifiedSeconds = static_cast<std::int64_t>(ticks / 10000000u);
     id.modifiedNanoseconds = static_cast<std::int64_t>(ticks % 10000000u) * 100;
     return id;
+}
+} // namespace
+
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
+    return identityOf(path, 0);
+}
+
+std::optional<FileIdentity> entryIdentity(const std::filesystem::path& path) {
+    return identityOf(path, FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 } // namespace tavelo
