@@ -10,6 +10,7 @@
 #include "system/SystemTrayAvailability.h"
 #include "system/TrayController.h"
 #include "system/UsbWatcher.h"
+#include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QSignalBlocker>
 
 #include <cstdio>
 
@@ -66,6 +68,20 @@ void MainWindow::sendToTray() {
     hide();
 }
 
+void MainWindow::showAtStart() {
+    if (m_state.silent)
+        return;
+    // "Hide in tray after start": the window waits for the boot timer, which
+    // sends it to the tray without it ever coming up (or minimises it where
+    // the desktop shows no tray). The timer may also have gone off already,
+    // while the start-up pass let events run as it applied the autoload
+    // profiles: the window is in the tray then and stays there.
+    if (ui.bootTimer->isActive() || m_tray->isInTray())
+        return;
+    if (!isVisible())
+        show();
+}
+
 void MainWindow::restoreFromTray() {
     m_tray->leaveTray();
     showNormal();
@@ -97,8 +113,20 @@ void MainWindow::onStartAtLoginToggled(bool on) {
     // The path in the platform's form (backslashes on Windows), from UTF-8.
     const auto program = pathFromUtf8(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString());
     const WriteResult result = on ? m_autostart->enable(program) : m_autostart->disable();
-    if (!result)
-        std::fprintf(stderr, "Tavelo: %s\n", result.message().c_str());
+    if (result)
+        return;
+    // The box shows what is in place, not what was asked for: an entry that
+    // could not be written does not start the program at login.
+    {
+        const QSignalBlocker blocker(ui.startAtLoginCheckBox);
+        ui.startAtLoginCheckBox->setChecked(m_autostart->exists());
+    }
+    const QString text = QString::fromStdString(result.message());
+    std::fprintf(stderr, "Tavelo: %s\n", result.message().c_str());
+    addLogLine(text);
+    // The start-up pass (the option read from the settings) goes on; the log says it.
+    if (!m_startupPassRunning)
+        Dialogs::showMessage(this, text);
 }
 
 } // namespace tavelo

@@ -74,6 +74,9 @@ public:
 
     // Desktop integration (DesktopIntegration.cpp): tray, cameras plugged in
     // or out, start at login, ending on request.
+    // The window as the program's start leaves it: shown, or kept for the
+    // tray when "Hide in tray after start" is on, or hidden for "-silent".
+    void showAtStart();
     void sendToTray();
     void restoreFromTray();
     // A second start of the program asked for this window.
@@ -108,6 +111,10 @@ public:
     // One pass of rebuildRows; false when it was left for a new one.
     bool fillRowsFromCamera(const QString& caller);
     void showLowLightRow();
+    // A setting the camera failed to read: its row and the log say so.
+    void showFailedRead(const ControlRow& row, const QString& cameraName, const QString& setting, const QString& error);
+    // The driver message for a setting that could not be read.
+    void showDriverReadMessage(const QString& cameraName, const QString& setting);
     void onPowerLineComboChanged();
     void onLowLightCheckBoxClicked();
     // The value text of the exposure row: value, a space and the time.
@@ -291,6 +298,9 @@ private:
     UsbWatcher* m_usbWatcher = nullptr;
     std::unique_ptr<AutostartEntry> m_autostart;
     bool m_exiting = false;
+    // While the start-up pass (or a refresh) runs: failures are logged and
+    // shown in the window, never in a box that would hold the pass up.
+    bool m_startupPassRunning = false;
     // The options as the window showed them after reading the settings file:
     // writing back only what differs keeps what other instances changed.
     std::shared_ptr<GeneralSettings> m_settingsAsRead;

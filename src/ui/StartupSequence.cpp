@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
@@ -61,6 +62,7 @@ QString MainWindow::stackName() const {
 void MainWindow::runStartup(QObject* sender) {
     // sender is null for the pass at program start, the refresh button for a refresh.
     const bool programStart = sender == nullptr;
+    const QScopedValueRollback startupPass(m_startupPassRunning, true);
     // The pass reads the settings file once, however many steps read from it,
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;

@@ -3,6 +3,7 @@
 
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
+#include "profiles/ScriptRun.h"
 #include "system/InstanceRole.h"
 #include "system/ProgramArgs.h"
 #include "system/SingleInstance.h"
@@ -11,7 +12,6 @@
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
-#include "profiles/ScriptRun.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -107,7 +107,6 @@ int tavelo_run_window(int argc, char* argv[]) {
     // Logout, kill and service managers end the program as "Exit Tavelo" does.
     QObject::connect(&termination, &tavelo::TerminationSignals::terminationRequested, &form,
                      [&form] { form.exitProgram(); });
-    if (!form.state().silent)
-        form.show();
+    form.showAtStart();
     return QApplication::exec();
 }

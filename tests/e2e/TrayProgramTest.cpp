@@ -11,6 +11,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -130,12 +131,15 @@ protected:
         return xdotool("search --all --onlyvisible --pid " + std::to_string(m_tavelo.pid()) + " --name '" + name + "'");
     }
     bool windowShown() const { return !visibleWindows("Tavelo [0-9]").empty(); }
-    // The program's visible windows that sit in the tray host.
+    // The program's visible windows that sit in the tray host (a window
+    // manager's frame holds the main window, which is no icon).
     std::vector<std::string> trayIcons() {
         std::vector<std::string> icons;
+        const auto mainWindows = lines(visibleWindows("Tavelo [0-9]"));
         for (const std::string& window :
              lines(xdotool("search --all --onlyvisible --pid " + std::to_string(m_tavelo.pid()))))
-            if (m_desktop.embedded(static_cast<xcb_window_t>(std::stoul(window))))
+            if (std::find(mainWindows.begin(), mainWindows.end(), window) == mainWindows.end() &&
+                m_desktop.embedded(static_cast<xcb_window_t>(std::stoul(window))))
                 icons.push_back(window);
         return icons;
     }
@@ -266,6 +270,33 @@ TEST_F(TrayProgram, HideInTrayAfterStartHidesOnceAndTheIconRestoresTheWindow) {
     const ProcessResult ended = m_tavelo.stop(SIGTERM);
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
     EXPECT_THAT(m_tavelo.log(), HasSubstr("Refreshed camera list due to detected USB event"));
+}
+
+// The autoload profile switches settings to AUTO, which lets the window's
+// events run for a moment each time: long enough for the 200 ms of "Hide in
+// tray after start" to pass before the start-up pass ends. The window still
+// never comes up, and the tray menu says what is true.
+TEST_F(TrayProgram, HideInTrayAfterStartKeepsTheWindowOffTheScreenWhileAutoloadRuns) {
+    writeSettings("StartIntoTray=1\r\n[" + kPtz + "]\r\nAutoLoadProfile=auto\r\n");
+    std::filesystem::create_directories(m_tavelo.dataFolder() / "Tavelo_Demo_PTZ_Pro");
+    writeFile(m_tavelo.dataFolder() / "Tavelo_Demo_PTZ_Pro" / "auto.ccs",
+              "[Camera Settings]\nBrightness=10\nExposureAUTO=1\nFocusAUTO=1\nWhiteBalanceAUTO=1\nIrisAUTO=1\n"
+              "PanAUTO=1\nTiltAUTO=1\nZoomAUTO=1\nGainAUTO=1\nHueAUTO=1\n");
+    ASSERT_TRUE(m_tavelo.start());
+    ASSERT_TRUE(m_tavelo.waitUntilUp());
+    ASSERT_TRUE(waitFor([&] { return iconShown(); }, 20s)) << "the icon appears in the tray";
+    ASSERT_TRUE(waitFor([&] { return m_tavelo.brightness(kPtz) == 10; })) << "the autoload profile was applied";
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(windowShown()) << "the window stays off the screen";
+    const auto menu = openTrayMenu();
+    EXPECT_EQ(states(menu), kMenuInTray);
+
+    // "&Restore" brings it up.
+    ASSERT_TRUE(choose(menu, "&Restore"));
+    ASSERT_TRUE(waitFor([&] { return windowShown() && !iconShown(); }, 20s));
+
+    const ProcessResult ended = m_tavelo.stop(SIGTERM);
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
 }
 
 TEST_F(TrayProgram, NeverExitSendsTheClosedWindowToTheTrayAndExitTaveloEndsTheProgram) {
