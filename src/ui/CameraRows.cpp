@@ -3,10 +3,10 @@
 
 #include "camera/CameraControl.h"
 #include "camera/CameraErrors.h"
-#include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
+#include "profiles/StartupSteps.h"
 #include "ui/WindowApplyHost.h"
 
 #include <QCheckBox>

@@ -3,7 +3,6 @@
 
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
-#include "profiles/ScriptRun.h"
 #include "system/InstanceRole.h"
 #include "system/ProgramArgs.h"
 #include "system/SingleInstance.h"
@@ -12,6 +11,7 @@
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
+#include "profiles/ScriptRun.h"
 
 #include <QApplication>
 #include <QIcon>
