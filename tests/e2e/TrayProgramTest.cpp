@@ -23,21 +23,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// Runs xdotool; its standard output.
-std::string xdotool(const std::string& arguments, int* exitCode = nullptr) {
-    std::string out;
-    FILE* pipe = ::popen(("xdotool " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    const int status = ::pclose(pipe);
-    if (exitCode)
-        *exitCode = status;
-    return out;
-}
-
 // The desktop as a window manager sees it: who holds the tray, and asking a
 // window to close (what a window's close button does).
 class Desktop {
