@@ -10,6 +10,7 @@
 #include "system/SystemTrayAvailability.h"
 #include "system/TrayController.h"
 #include "system/UsbWatcher.h"
+#include "system/WindowActivation.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -45,6 +48,7 @@ void MainWindow::setupDesktopIntegration() {
     connect(m_tray.get(), &TrayController::sendToTrayRequested, this, [this] { guarded([this] { sendToTray(); }); });
     connect(m_tray.get(), &TrayController::exitRequested, this, [this] { guarded([this] { exitProgram(); }); });
     ui.trayMenu = m_tray->menu();
+    watchTrayAvailability();
 
     m_usbWatcher = new UsbWatcher(this);
     m_usbWatcher->setRefreshEnabled(false); // until the settings say otherwise
@@ -56,7 +60,37 @@ void MainWindow::setupDesktopIntegration() {
 }
 
 void MainWindow::showTrayAvailability() {
-    ui.noTrayLabel->setVisible(!m_trayAvailability->isAvailable());
+    const bool available = m_trayAvailability->isAvailable();
+    ui.noTrayLabel->setVisible(!available);
+    // Without a tray the button would only hide the window somewhere the
+    // user may not find it again (a desktop without a task bar): it says why
+    // it does nothing instead.
+    ui.trayButton->setEnabled(available);
+    ui.trayButton->setToolTip(available ? trayButtonTip() : noTrayButtonTip());
+}
+
+QString MainWindow::trayButtonTip() {
+    return QStringLiteral("Send Tavelo to system tray");
+}
+
+QString MainWindow::noTrayButtonTip() {
+    return QStringLiteral("This desktop shows no tray icons, so Tavelo cannot go to the system tray");
+}
+
+void MainWindow::watchTrayAvailability() {
+    // A tray host may come after the program (both started at login) or go:
+    // the button and the options panel follow it.
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("trayAvailabilityTimer"));
+    connect(timer, &QTimer::timeout, this, [this] {
+        if (ui.trayButton->isEnabled() != m_trayAvailability->isAvailable())
+            showTrayAvailability();
+    });
+    timer->start(2000);
+}
+
+bool MainWindow::canLeaveToTray() const {
+    return m_trayAvailability->isAvailable();
 }
 
 void MainWindow::sendToTray() {
@@ -89,8 +123,9 @@ void MainWindow::restoreFromTray() {
     activateWindow();
 }
 
-void MainWindow::bringToFront() {
-    restoreFromTray();
+void MainWindow::bringToFront(const QString& activationToken) {
+    m_tray->leaveTray();
+    bringWindowForward(*this, activationToken);
 }
 
 void MainWindow::exitProgram() {

@@ -77,10 +77,14 @@ public:
     // The window as the program's start leaves it: shown, or kept for the
     // tray when "Hide in tray after start" is on, or hidden for "-silent".
     void showAtStart();
+    // The tray button's tooltip where the desktop shows tray icons, and where it shows none.
+    static QString trayButtonTip();
+    static QString noTrayButtonTip();
     void sendToTray();
     void restoreFromTray();
     // A second start of the program asked for this window.
-    void bringToFront();
+    // activationToken: the one the other start was launched with, if any.
+    void bringToFront(const QString& activationToken = {});
     // "Exit Tavelo", and the end the desktop asks for (logout, kill): the
     // settings are written, nothing is asked.
     void exitProgram();
@@ -289,6 +293,9 @@ private:
 
     void setupDesktopIntegration();
     void showTrayAvailability();
+    void watchTrayAvailability();
+    // Whether the window can go to the tray now ("Never exit" holds it there).
+    bool canLeaveToTray() const;
     void onCamerasPlugged();
     void onStartAtLoginToggled(bool on);
 

@@ -2,11 +2,11 @@
 // feature calls them up, its popup menus, hidden helpers and timers.
 
 #include "profiles/CommandLine.h"
+#include "profiles/StartupSteps.h"
 #include "system/AutostartEntry.h"
 #include "ui/Icons.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowUi.h"
-#include "profiles/StartupSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,9 +179,10 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
         option(p, "trayOnCloseCheckBox", QStringLiteral("Never exit: send to tray instead"), 222, 434,
                QStringLiteral("When clicking the \"X\" on the upper right Tavelo will NOT stop, but rather be sent "
                               "to tray"));
-    // Shown where the desktop has no tray: the tray options then minimise the window.
-    ui.noTrayLabel =
-        text(p, QStringLiteral("This desktop shows no tray icons: Tavelo minimises instead"), QRect(222, 482, 205, 28));
+    // Shown where the desktop has no tray: "Hide in tray after start" then
+    // minimises the window, and closing it ends the program.
+    ui.noTrayLabel = text(p, QStringLiteral("No tray on this desktop: Tavelo minimises instead, and closing ends it"),
+                          QRect(222, 482, 205, 28));
     ui.noTrayLabel->setObjectName(QStringLiteral("noTrayLabel"));
     ui.noTrayLabel->setWordWrap(true);
     ui.noTrayLabel->hide();

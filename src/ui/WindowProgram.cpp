@@ -7,6 +7,7 @@
 #include "system/ProgramArgs.h"
 #include "system/SingleInstance.h"
 #include "system/TerminationSignals.h"
+#include "system/WindowActivation.h"
 #include "ui/Dialogs.h"
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"
@@ -72,6 +73,8 @@ int tavelo_run_window(int argc, char* argv[]) {
     if (silent && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !displayReachable())
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Read before the UI toolkit takes the startup id out of the environment.
+    const QString activationToken = tavelo::launchActivationToken();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelo"));
     QApplication::setDesktopFileName(QStringLiteral("tavelo"));
@@ -93,6 +96,7 @@ int tavelo_run_window(int argc, char* argv[]) {
     if (tavelo::takesPartInSingleInstance(tavelo::programArgs())) {
         instance = std::make_unique<tavelo::SingleInstance>(
             tavelo::SingleInstance::serverNameFor(QString::fromStdString(tavelo::dataFolder().string())));
+        instance->setActivationToken(activationToken);
         if (instance->claim() == tavelo::SingleInstance::Role::Second)
             return 0;
     }
@@ -103,7 +107,7 @@ int tavelo_run_window(int argc, char* argv[]) {
     tavelo::MainWindow form;
     if (instance)
         QObject::connect(instance.get(), &tavelo::SingleInstance::activationRequested, &form,
-                         [&form] { form.bringToFront(); });
+                         [&form](const QString& token) { form.bringToFront(token); });
     // Logout, kill and service managers end the program as "Exit Tavelo" does.
     QObject::connect(&termination, &tavelo::TerminationSignals::terminationRequested, &form,
                      [&form] { form.exitProgram(); });

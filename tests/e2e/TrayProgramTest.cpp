@@ -220,6 +220,9 @@ protected:
     static constexpr std::uint32_t kMinimised = 3;
 };
 
+// The tray button's middle, in the main window.
+const std::string kTrayButton = "422 518";
+
 const std::vector<std::pair<std::string, bool>> kMenuInTray = {
     {"&Restore", true}, {"&Hide", false}, {"Exit Tavelo", true}};
 
@@ -342,7 +345,7 @@ TEST_F(TrayProgram, NeverExitSendsTheClosedWindowToTheTrayAndExitTaveloEndsThePr
     EXPECT_THAT(readFile(m_tavelo.settingsFile()), HasSubstr("[Tavelo-Settings]"));
 }
 
-TEST_F(NoTrayProgram, TheTrayOptionsMinimiseTheWindowWhereTheDesktopShowsNoTray) {
+TEST_F(NoTrayProgram, WithoutATrayTheWindowStaysReachableAndClosingEndsTheProgram) {
     writeFile(m_tavelo.settingsFile(), "[Tavelo-Settings]\r\nStartIntoTray=1\r\nSendToTrayOnExit=1\r\n");
     ASSERT_TRUE(m_tavelo.start());
     ASSERT_TRUE(m_tavelo.waitUntilUp());
@@ -350,21 +353,32 @@ TEST_F(NoTrayProgram, TheTrayOptionsMinimiseTheWindowWhereTheDesktopShowsNoTray)
     ASSERT_TRUE(waitFor([&] { return windowState() == kMinimised; }, 20s)) << windowState();
     EXPECT_TRUE(trayIcons().empty());
 
-    // The user brings it back from the task bar, then closes it: "Never exit"
-    // minimises it again and the program keeps running.
+    // The user brings it back from the task bar and clicks the tray button:
+    // it does nothing (its tooltip says why), the window stays.
     xdotool("windowactivate " + mainWindow());
     ASSERT_TRUE(waitFor([&] { return windowState() == kNormal && windowShown(); }, 20s)) << windowState();
-    closeWindow();
-    ASSERT_TRUE(waitFor([&] { return windowState() == kMinimised; }, 20s)) << windowState();
-    EXPECT_TRUE(m_tavelo.running());
+    std::this_thread::sleep_for(500ms); // the window takes input once it has been drawn
+    xdotool("mousemove --window " + mainWindow() + " " + kTrayButton + " click 1");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(windowState(), kNormal);
+    EXPECT_TRUE(windowShown());
 
-    // A second start brings it back too.
+    // Minimised by the user, a second start brings it back.
+    xdotool("windowminimize " + mainWindow());
+    ASSERT_TRUE(waitFor([&] { return windowState() == kMinimised; }, 20s)) << windowState();
     const ProcessResult second = m_tavelo.run(kProgram, {});
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_TRUE(waitFor([&] { return windowState() == kNormal && windowShown(); }, 20s)) << windowState();
+    EXPECT_TRUE(m_tavelo.running());
 
-    const ProcessResult ended = m_tavelo.stop(SIGTERM);
+    // With nowhere to keep it, "Never exit" does not hold the window: closing
+    // it ends the program, with the settings written.
+    std::filesystem::remove(m_tavelo.settingsFile());
+    closeWindow();
+    const ProcessResult ended = m_tavelo.waitExit(30s);
+    EXPECT_FALSE(ended.timedOut) << "the program ended";
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    EXPECT_TRUE(std::filesystem::exists(m_tavelo.settingsFile()));
 }
 
 } // namespace
