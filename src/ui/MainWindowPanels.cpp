@@ -2,11 +2,11 @@
 // feature calls them up, its popup menus, hidden helpers and timers.
 
 #include "profiles/CommandLine.h"
-#include "profiles/StartupSteps.h"
 #include "system/AutostartEntry.h"
 #include "ui/Icons.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowUi.h"
+#include "profiles/StartupSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
