@@ -7,7 +7,7 @@
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 nlohmann-json3-dev libudev-dev libxcb1-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox umockdev libumockdev-dev v4l-utils trayer dbus-daemon)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox umockdev libumockdev-dev v4l-utils trayer dbus-daemon weston qt6-wayland)
 # Windows cross build: the -posix mingw-w64 compilers, GoogleTest's sources
 # (built for Windows), Wine to run the tests and Xvfb for its windows.
 windows_pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest nlohmann-json3-dev wine wine64 xvfb xauth)

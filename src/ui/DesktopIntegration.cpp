@@ -105,12 +105,14 @@ void MainWindow::sendToTray() {
 void MainWindow::showAtStart() {
     if (m_state.silent)
         return;
-    // "Hide in tray after start": the window waits for the boot timer, which
-    // sends it to the tray without it ever coming up (or minimises it where
-    // the desktop shows no tray). The timer may also have gone off already,
-    // while the start-up pass let events run as it applied the autoload
-    // profiles: the window is in the tray then and stays there.
-    if (ui.bootTimer->isActive() || m_tray->isInTray())
+    // "Hide in tray after start": where the desktop shows a tray, the window
+    // waits for the boot timer, which sends it there without it ever coming
+    // up. The timer may also have gone off already, while the start-up pass
+    // let events run as it applied the autoload profiles: the window is in
+    // the tray then and stays there. Without a tray the window comes up and
+    // the timer minimises it (a window that never came up cannot be
+    // minimised on every desktop).
+    if (m_tray->isInTray() || (ui.bootTimer->isActive() && canLeaveToTray()))
         return;
     if (!isVisible())
         show();
