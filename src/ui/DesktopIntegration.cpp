@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -96,10 +97,22 @@ bool MainWindow::canLeaveToTray() const {
 void MainWindow::sendToTray() {
     if (!m_tray->showInTray()) {
         // No tray on this desktop: the window would be unreachable if hidden.
-        showMinimized();
+        minimiseOnceShown(40);
         return;
     }
     hide();
+}
+
+void MainWindow::minimiseOnceShown(int triesLeft) {
+    // A desktop ignores the request to minimise a window it has not put on
+    // the screen yet (its window manager or compositor is still at it, as
+    // at start-up): the request waits until the window is there.
+    const QWindow* window = windowHandle();
+    if (!isVisible() || (window && window->isExposed()) || triesLeft <= 0) {
+        showMinimized();
+        return;
+    }
+    QTimer::singleShot(50, this, [this, triesLeft] { minimiseOnceShown(triesLeft - 1); });
 }
 
 void MainWindow::showAtStart() {

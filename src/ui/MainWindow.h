@@ -294,6 +294,7 @@ private:
     void setupDesktopIntegration();
     void showTrayAvailability();
     void watchTrayAvailability();
+    void minimiseOnceShown(int triesLeft);
     // Whether the window can go to the tray now ("Never exit" holds it there).
     bool canLeaveToTray() const;
     void onCamerasPlugged();

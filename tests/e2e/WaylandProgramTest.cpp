@@ -27,6 +27,10 @@ protected:
             GTEST_SKIP() << "weston-screenshooter is missing (Debian package weston)";
         m_tavelo.setEnv("QT_QPA_PLATFORM", "wayland");
         m_tavelo.setEnv("WAYLAND_DISPLAY", display);
+        // Full stacks, so that leaks of the system's graphics libraries can be told from ours.
+        m_tavelo.setEnv("LSAN_OPTIONS", std::string("suppressions=") + TAVELO_SOURCE_DIR +
+                                            "/tests/desktop/lsan-system-libraries.supp:print_suppressions=0:"
+                                            "fast_unwind_on_malloc=0");
     }
 
     // The screen now, as a PNG file.
