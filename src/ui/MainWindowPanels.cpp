@@ -2,11 +2,11 @@
 // feature calls them up, its popup menus, hidden helpers and timers.
 
 #include "profiles/CommandLine.h"
+#include "profiles/StartupSteps.h"
 #include "system/AutostartEntry.h"
 #include "ui/Icons.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowUi.h"
-#include "profiles/StartupSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,8 +181,11 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
                               "to tray"));
     // Shown where the desktop has no tray: "Hide in tray after start" then
     // minimises the window, and closing it ends the program.
-    ui.noTrayLabel = text(p, QStringLiteral("No tray on this desktop: Tavelo minimises instead, and closing ends it"),
-                          QRect(222, 482, 205, 28));
+    ui.noTrayLabel =
+        text(p, QStringLiteral("No tray here: Tavelo minimises, and closing ends it"), QRect(222, 482, 205, 28));
+    ui.noTrayLabel->setToolTip(QStringLiteral("This desktop shows no tray icons: \"Hide in tray after start\" "
+                                              "minimises the window, and closing it ends Tavelo even with \"Never "
+                                              "exit\" on"));
     ui.noTrayLabel->setObjectName(QStringLiteral("noTrayLabel"));
     ui.noTrayLabel->setWordWrap(true);
     ui.noTrayLabel->hide();

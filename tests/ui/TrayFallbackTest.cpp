@@ -24,7 +24,7 @@ using namespace tavelo::test;
 
 namespace {
 
-const QString kNoTrayText = QStringLiteral("No tray on this desktop: Tavelo minimises instead, and closing ends it");
+const QString kNoTrayText = QStringLiteral("No tray here: Tavelo minimises, and closing ends it");
 
 enum class Trigger { TrayButton, TrayMenuHide, StartInTray, CloseWithNeverExit };
 
