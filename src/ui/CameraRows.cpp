@@ -3,10 +3,10 @@
 
 #include "camera/CameraControl.h"
 #include "camera/CameraErrors.h"
+#include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
-#include "profiles/StartupSteps.h"
 #include "ui/WindowApplyHost.h"
 
 #include <QCheckBox>
@@ -389,8 +389,13 @@ void MainWindow::showFailedRead(const ControlRow& row, const QString& cameraName
     row.value->setText(QStringLiteral("Error"));
     row.value->setToolTip(setting + QStringLiteral(" could not be read: ") + error);
     row.slider->hide();
-    addLogLine(cameraName + QStringLiteral(": ") + setting + QStringLiteral(" could not be read (") + error +
-               QLatin1Char(')'));
+    const QString line =
+        cameraName + QStringLiteral(": ") + setting + QStringLiteral(" could not be read (") + error + QLatin1Char(')');
+    // The start-up pass builds a camera's rows more than once: one line for each failure.
+    if (m_startupPassRunning && m_failedReadsLogged.contains(line))
+        return;
+    m_failedReadsLogged.insert(line);
+    addLogLine(line);
 }
 
 void MainWindow::showDriverReadMessage(const QString& cameraName, const QString& setting) {

@@ -26,6 +26,7 @@
 #include "ui/RemoteControlState.h"
 #include "ui/WindowState.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -309,6 +310,8 @@ private:
     // While the start-up pass (or a refresh) runs: failures are logged and
     // shown in the window, never in a box that would hold the pass up.
     bool m_startupPassRunning = false;
+    // The failed reads the log has named during this start-up pass.
+    QSet<QString> m_failedReadsLogged;
     // The options as the window showed them after reading the settings file:
     // writing back only what differs keeps what other instances changed.
     std::shared_ptr<GeneralSettings> m_settingsAsRead;

@@ -63,6 +63,7 @@ void MainWindow::runStartup(QObject* sender) {
     // sender is null for the pass at program start, the refresh button for a refresh.
     const bool programStart = sender == nullptr;
     const QScopedValueRollback startupPass(m_startupPassRunning, true);
+    m_failedReadsLogged.clear();
     // The pass reads the settings file once, however many steps read from it,
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;

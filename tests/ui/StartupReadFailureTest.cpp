@@ -30,7 +30,8 @@ private slots:
         QCOMPARE(w.valueLabel("Contrast")->text(), QStringLiteral("50"));
         QVERIFY(w.slider("Contrast")->isVisible());
         QVERIFY(w.slider("Roll")->isVisible());
-        QVERIFY(w.log().contains(QStringLiteral("Tavelo Demo PTZ Pro: Brightness could not be read (")));
+        // Named once, however often start-up built the camera's rows.
+        QCOMPARE(w.log().count(QStringLiteral("Tavelo Demo PTZ Pro: Brightness could not be read (")), 1);
 
         // Chosen again by hand, with the keyboard on the camera list: the
         // driver message, once, and the row still says what failed.
