@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 using namespace tavelo::test;
@@ -74,6 +75,20 @@ public:
     std::uint32_t windowState(xcb_window_t window) {
         const auto value = property(window, "WM_STATE", atom("WM_STATE"));
         return value.empty() ? 0 : value.front();
+    }
+
+    // The startup id a window carries (_NET_STARTUP_ID).
+    std::string startupId(xcb_window_t window) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(
+                m_connection,
+                xcb_get_property(m_connection, 0, window, atom("_NET_STARTUP_ID"), atom("UTF8_STRING"), 0, 256),
+                nullptr),
+            &std::free);
+        if (!reply || reply->format != 8)
+            return {};
+        return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
     }
 
 private:
@@ -363,12 +378,16 @@ TEST_F(NoTrayProgram, WithoutATrayTheWindowStaysReachableAndClosingEndsTheProgra
     EXPECT_EQ(windowState(), kNormal);
     EXPECT_TRUE(windowShown());
 
-    // Minimised by the user, a second start brings it back.
+    // Minimised by the user, a second start brings it back. The launcher's
+    // startup id goes with it: the window carries it for the window manager.
     xdotool("windowminimize " + mainWindow());
     ASSERT_TRUE(waitFor([&] { return windowState() == kMinimised; }, 20s)) << windowState();
+    const std::string id = "launcher-4711-test-tavelo-0_TIME" + std::to_string(::time(nullptr) % 100000);
+    m_tavelo.setEnv("DESKTOP_STARTUP_ID", id);
     const ProcessResult second = m_tavelo.run(kProgram, {});
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_TRUE(waitFor([&] { return windowState() == kNormal && windowShown(); }, 20s)) << windowState();
+    EXPECT_EQ(m_desktop.startupId(static_cast<xcb_window_t>(std::stoul(mainWindow()))), id);
     EXPECT_TRUE(m_tavelo.running());
 
     // With nowhere to keep it, "Never exit" does not hold the window: closing
