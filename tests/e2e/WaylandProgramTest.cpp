@@ -47,8 +47,8 @@ protected:
 
     // How many pixels differ between two screenshots, below the panel (its clock ticks).
     static long changedPixels(const std::filesystem::path& a, const std::filesystem::path& b) {
-        const std::string command = "compare -metric AE '" + a.string() + "[1024x720+0+48]' '" + b.string() +
-                                    "[1024x720+0+48]' null: 2>&1";
+        const std::string command =
+            "compare -metric AE '" + a.string() + "[1024x720+0+48]' '" + b.string() + "[1024x720+0+48]' null: 2>&1";
         std::string out;
         if (FILE* pipe = ::popen(command.c_str(), "r")) {
             char buffer[128];
