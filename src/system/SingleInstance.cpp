@@ -13,8 +13,37 @@ namespace tavelo {
 
 namespace {
 constexpr int kConnectTimeoutMs = 1000;
-constexpr int kLineLimit = 64; // longer than any message a peer sends
+constexpr int kTokenLimit = 512;             // launchers' tokens are far shorter
+constexpr int kLineLimit = kTokenLimit + 16; // longer than any message a peer sends
+
+// A token goes to the compositor or window manager as it is: printable
+// ASCII without spaces, as launchers make them.
+bool plausibleToken(const QByteArray& token) {
+    if (token.isEmpty() || token.size() > kTokenLimit)
+        return false;
+    for (const char c : token)
+        if (c <= ' ' || c > '~')
+            return false;
+    return true;
+}
 } // namespace
+
+QByteArray SingleInstance::activateMessage(const QString& token) {
+    const QByteArray bytes = token.toUtf8();
+    return plausibleToken(bytes) ? QByteArrayLiteral("activate ") + bytes + '\n' : QByteArrayLiteral("activate\n");
+}
+
+std::optional<QString> SingleInstance::activationTokenOf(const QByteArray& line) {
+    if (line == QByteArrayLiteral("activate\n"))
+        return QString();
+    const QByteArray start = QByteArrayLiteral("activate ");
+    if (!line.startsWith(start) || !line.endsWith('\n'))
+        return std::nullopt;
+    const QByteArray token = line.mid(start.size(), line.size() - start.size() - 1);
+    if (!plausibleToken(token))
+        return QString(); // still a request to come forward, without a usable token
+    return QString::fromLatin1(token);
+}
 
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
     : QObject(parent), m_serverName(std::move(serverName)) {}
@@ -47,7 +76,7 @@ bool SingleInstance::askRunningInstance() {
         m_foreignSocket = true;
         return false;
     }
-    socket.write(activateMessage());
+    socket.write(activateMessage(m_activationToken));
     const bool sent = socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -91,8 +120,8 @@ void SingleInstance::acceptConnections() {
         const auto readMessages = [this, socket] {
             while (socket->canReadLine()) {
                 const QByteArray line = socket->readLine(kLineLimit);
-                if (line == activateMessage())
-                    emit activationRequested();
+                if (const auto token = activationTokenOf(line))
+                    emit activationRequested(*token);
             }
             if (socket->bytesAvailable() > kLineLimit)
                 socket->abort(); // not one of ours

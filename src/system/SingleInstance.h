@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class QLocalServer;
 
 namespace tavelo {
@@ -38,12 +40,20 @@ public:
     const QString& serverName() const { return m_serverName; }
     const QString& errorText() const { return m_error; }
 
-    // The message a second start sends.
-    static QByteArray activateMessage() { return QByteArrayLiteral("activate\n"); }
+    // The activation token a second start hands over to the running
+    // instance with its request (see WindowActivation.h); set before claim().
+    void setActivationToken(const QString& token) { m_activationToken = token; }
+
+    // The message a second start sends: "activate", then a space and the
+    // token when it has one.
+    static QByteArray activateMessage(const QString& token = {});
+    // The token of a message; nullopt for a line that is no activate message.
+    static std::optional<QString> activationTokenOf(const QByteArray& line);
 
 signals:
-    // Another start of the program asked this one to bring its window forward.
-    void activationRequested();
+    // Another start of the program asked this one to bring its window
+    // forward, with the activation token it was started with (or none).
+    void activationRequested(const QString& activationToken);
 
 private:
     bool askRunningInstance();
@@ -51,6 +61,7 @@ private:
 
     QString m_serverName;
     QString m_error;
+    QString m_activationToken;
     QLocalServer* m_server = nullptr;
     bool m_foreignSocket = false;
 };

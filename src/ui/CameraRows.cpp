@@ -3,10 +3,11 @@
 
 #include "camera/CameraControl.h"
 #include "camera/CameraNames.h"
+#include "camera/CameraErrors.h"
+#include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
-#include "profiles/StartupSteps.h"
 #include "ui/WindowApplyHost.h"
 #include "ui/Widgets.h"
 
@@ -244,7 +245,8 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
     traceLog(QStringLiteral("-->   Setting trackbar values to current camera values"));
 
     const bool elgato = cameraName.toUpper().contains(QStringLiteral("ELGATO"));
-    QString reading; // the property being read, for the driver message
+    QString reading;       // the property being read, for the driver message
+    QString failedReading; // the first setting the camera failed to read
     try {
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
             if (data.supported(no))
@@ -255,6 +257,7 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
             const QString name = nameOf(i);
             traceLog(QStringLiteral("-------------------> I = ") + QString::number(i));
             row.value->clear();
+            row.value->setToolTip(QString());
             if (!data.supported(i))
                 continue;
             if (elgato) {
@@ -267,9 +270,21 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
                 }
             }
             reading = name;
-            // One read gives the value and the AUTO state.
-            const PropertyReading current =
-                cameraControl().readProperty(m_state.activeCamera, i).value_or(PropertyReading{-1, 0});
+            // One read gives the value and the AUTO state. A setting the
+            // camera fails to read leaves its row saying so; the other rows
+            // are filled all the same.
+            std::optional<PropertyReading> answer;
+            try {
+                answer = cameraControl().readProperty(m_state.activeCamera, i);
+            } catch (const std::exception& e) {
+                if (meansCameraGone(e))
+                    throw;
+                showFailedRead(row, cameraName, name, QString::fromStdString(e.what()));
+                if (failedReading.isEmpty())
+                    failedReading = name;
+                continue;
+            }
+            const PropertyReading current = answer.value_or(PropertyReading{-1, 0});
             const std::int32_t value = current.value;
             traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
                      QString::number(value));
@@ -338,18 +353,43 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
         traceLog(QStringLiteral("-->   Done with setting trackbar values to current camera values"));
         readSortOrder(m_state.activeCamera);
         applyLocks(m_state.activeCamera);
+        // The start-up pass goes on: the rows and the log say what failed.
+        if (!failedReading.isEmpty() && !m_startupPassRunning) {
+            batch.end();
+            showDriverReadMessage(cameraName, failedReading);
+        }
     } catch (const std::exception&) {
         m_state.settingAutoBox = false;
         m_state.settingPowerLineCombo = false;
         batch.end();
-        Dialogs::showMessage(this, QStringLiteral("Tavelo has encountered an issue with ") + cameraName +
-                                       QStringLiteral("'s driver. It reports \"") + reading +
-                                       QStringLiteral("\" to be supported, but when Tavelo tries to get the current ") +
-                                       reading + QStringLiteral(" value it returns an exception"));
+        addLogLine(cameraName + QStringLiteral(": ") + reading + QStringLiteral(" could not be read"));
+        if (!m_startupPassRunning)
+            showDriverReadMessage(cameraName, reading);
     }
     batch.end();
     traceLog(QStringLiteral("-->   CreateUI exited"));
     return true;
+}
+
+void MainWindow::showFailedRead(const ControlRow& row, const QString& cameraName, const QString& setting,
+                                const QString& error) {
+    row.value->setText(QStringLiteral("Error"));
+    row.value->setToolTip(setting + QStringLiteral(" could not be read: ") + error);
+    row.slider->hide();
+    const QString line =
+        cameraName + QStringLiteral(": ") + setting + QStringLiteral(" could not be read (") + error + QLatin1Char(')');
+    // The start-up pass builds a camera's rows more than once: one line for each failure.
+    if (m_startupPassRunning && m_failedReadsLogged.contains(line))
+        return;
+    m_failedReadsLogged.insert(line);
+    addLogLine(line);
+}
+
+void MainWindow::showDriverReadMessage(const QString& cameraName, const QString& setting) {
+    Dialogs::showMessage(this, QStringLiteral("Tavelo has encountered an issue with ") + cameraName +
+                                   QStringLiteral("'s driver. It reports \"") + setting +
+                                   QStringLiteral("\" to be supported, but when Tavelo tries to get the current ") +
+                                   setting + QStringLiteral(" value it returns an exception"));
 }
 
 void MainWindow::onPowerLineComboChanged() {

@@ -34,7 +34,9 @@ QString MainWindow::closeQuestion(const std::vector<QString>& unsavedCameras) {
 }
 
 bool MainWindow::confirmClose() {
-    if (ui.trayOnCloseCheckBox->isChecked()) {
+    // Without a tray, "Never exit" would leave no way to end the program:
+    // closing the window then ends it as usual.
+    if (ui.trayOnCloseCheckBox->isChecked() && canLeaveToTray()) {
         sendToTray();
         return false;
     }

@@ -26,6 +26,7 @@
 #include "ui/RemoteControlState.h"
 #include "ui/WindowState.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -74,10 +75,17 @@ public:
 
     // Desktop integration (DesktopIntegration.cpp): tray, cameras plugged in
     // or out, start at login, ending on request.
+    // The window as the program's start leaves it: shown, or kept for the
+    // tray when "Hide in tray after start" is on, or hidden for "-silent".
+    void showAtStart();
+    // The tray button's tooltip where the desktop shows tray icons, and where it shows none.
+    static QString trayButtonTip();
+    static QString noTrayButtonTip();
     void sendToTray();
     void restoreFromTray();
     // A second start of the program asked for this window.
-    void bringToFront();
+    // activationToken: the one the other start was launched with, if any.
+    void bringToFront(const QString& activationToken = {});
     // "Exit Tavelo", and the end the desktop asks for (logout, kill): the
     // settings are written, nothing is asked.
     void exitProgram();
@@ -108,6 +116,10 @@ public:
     // One pass of rebuildRows; false when it was left for a new one.
     bool fillRowsFromCamera(const QString& caller);
     void showLowLightRow();
+    // A setting the camera failed to read: its row and the log say so.
+    void showFailedRead(const ControlRow& row, const QString& cameraName, const QString& setting, const QString& error);
+    // The driver message for a setting that could not be read.
+    void showDriverReadMessage(const QString& cameraName, const QString& setting);
     void onPowerLineComboChanged();
     void onLowLightCheckBoxClicked();
     // The value text of the exposure row: value, a space and the time.
@@ -288,6 +300,10 @@ private:
 
     void setupDesktopIntegration();
     void showTrayAvailability();
+    void watchTrayAvailability();
+    void minimiseOnceShown(int triesLeft);
+    // Whether the window can go to the tray now ("Never exit" holds it there).
+    bool canLeaveToTray() const;
     void onCamerasPlugged();
     void onStartAtLoginToggled(bool on);
 
@@ -297,6 +313,11 @@ private:
     UsbWatcher* m_usbWatcher = nullptr;
     std::unique_ptr<AutostartEntry> m_autostart;
     bool m_exiting = false;
+    // While the start-up pass (or a refresh) runs: failures are logged and
+    // shown in the window, never in a box that would hold the pass up.
+    bool m_startupPassRunning = false;
+    // The failed reads the log has named during this start-up pass.
+    QSet<QString> m_failedReadsLogged;
     // The options as the window showed them after reading the settings file:
     // writing back only what differs keeps what other instances changed.
     std::shared_ptr<GeneralSettings> m_settingsAsRead;

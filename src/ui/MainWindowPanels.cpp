@@ -217,9 +217,12 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
                QStringLiteral("Tracking: make changes to cam settings during sliding the trackbars. Tracking off only "
                               "makes a change when you release the mouse button. Recommended if you encounter "
                               "performance problems."));
-    // Shown where the desktop has no tray: the tray options then minimise the window.
-    ui.noTrayLabel =
-        text(content, QStringLiteral("This desktop shows no tray icons: Tavelo minimises instead"), QRect());
+    // Shown where the desktop has no tray: "Hide in tray after start" then
+    // minimises the window, and closing it ends the program.
+    ui.noTrayLabel = text(content, QStringLiteral("No tray here: Tavelo minimises, and closing ends it"), QRect());
+    ui.noTrayLabel->setToolTip(QStringLiteral("This desktop shows no tray icons: \"Hide in tray after start\" "
+                                              "minimises the window, and closing it ends Tavelo even with \"Never "
+                                              "exit\" on"));
     ui.noTrayLabel->setObjectName(QStringLiteral("noTrayLabel"));
     ui.noTrayLabel->setWordWrap(true);
     ui.noTrayLabel->hide();

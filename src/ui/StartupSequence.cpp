@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
@@ -60,6 +61,8 @@ QString MainWindow::stackName() const {
 void MainWindow::runStartup(QObject* sender) {
     // sender is null for the pass at program start, the refresh button for a refresh.
     const bool programStart = sender == nullptr;
+    const QScopedValueRollback startupPass(m_startupPassRunning, true);
+    m_failedReadsLogged.clear();
     // The pass reads the settings file once, however many steps read from it,
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;

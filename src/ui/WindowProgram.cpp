@@ -9,6 +9,7 @@
 #include "system/ProgramArgs.h"
 #include "system/SingleInstance.h"
 #include "system/TerminationSignals.h"
+#include "system/WindowActivation.h"
 #include "ui/Dialogs.h"
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"
@@ -54,6 +55,8 @@ int tavelo_run_window(int argc, char* argv[]) {
         }
     }
 
+    // Read before the UI toolkit takes the startup id out of the environment.
+    const QString activationToken = tavelo::launchActivationToken();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelo"));
     QApplication::setDesktopFileName(QStringLiteral(TAVELO_DESKTOP_ID));
@@ -75,6 +78,7 @@ int tavelo_run_window(int argc, char* argv[]) {
     if (tavelo::takesPartInSingleInstance(tavelo::programArgs())) {
         instance = std::make_unique<tavelo::SingleInstance>(
             tavelo::SingleInstance::serverNameFor(QString::fromStdString(tavelo::dataFolder().string())));
+        instance->setActivationToken(activationToken);
         if (instance->claim() == tavelo::SingleInstance::Role::Second)
             return 0;
     }
@@ -105,9 +109,8 @@ int tavelo_run_window(int argc, char* argv[]) {
     }
     if (instance)
         QObject::connect(instance.get(), &tavelo::SingleInstance::activationRequested, &form,
-                         [&form] { form.bringToFront(); });
-    if (!form.state().silent)
-        form.show();
+                         [&form](const QString& token) { form.bringToFront(token); });
+    form.showAtStart();
     const int exitCode = QApplication::exec();
     // An end asked for while a dialog was open lets the camera go only now.
     tavelo::freeDeviceLayer();

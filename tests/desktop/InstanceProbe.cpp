@@ -2,7 +2,8 @@
 // termination signals the way Tavelo does, for tests with real processes.
 //   tavelo_instance_probe <socket>
 // Prints "first", "second" or "alone: <why>"; a first instance then prints
-// "activated" when another start asks it forward, and "terminated <n>" on a
+// "activated" when another start asks it forward (followed by a space and the
+// activation token that start had in XDG_ACTIVATION_TOKEN), and "terminated <n>" on a
 // termination signal, and ends with exit code 0 either way.
 
 #include "system/SingleInstance.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     }
     tavelo::TerminationSignals termination;
     tavelo::SingleInstance instance(QString::fromLocal8Bit(argv[1]));
+    instance.setActivationToken(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
     switch (instance.claim()) {
     case tavelo::SingleInstance::Role::Second:
         std::printf("second\n");
@@ -33,8 +35,8 @@ int main(int argc, char* argv[]) {
     }
     std::printf("first\n");
     std::fflush(stdout);
-    QObject::connect(&instance, &tavelo::SingleInstance::activationRequested, &app, [] {
-        std::printf("activated\n");
+    QObject::connect(&instance, &tavelo::SingleInstance::activationRequested, &app, [](const QString& token) {
+        std::printf("activated%s%s\n", token.isEmpty() ? "" : " ", qPrintable(token));
         std::fflush(stdout);
     });
     QObject::connect(&termination, &tavelo::TerminationSignals::terminationRequested, &app, [](int number) {

@@ -58,6 +58,35 @@ private slots:
         QCOMPARE(activations.count(), 2);
     }
 
+    // The activation token of a second start reaches the first, which needs
+    // it to take the focus on a desktop that guards against focus stealing;
+    // what could be no launcher's token is not passed on, the request is.
+    void theActivationTokenOfASecondStartReachesTheFirst_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("received");
+        QTest::newRow("none") << QString() << QString();
+        QTest::newRow("wayland") << QStringLiteral("kwin-1f0e2c3a-42") << QStringLiteral("kwin-1f0e2c3a-42");
+        QTest::newRow("x11 startup id") << QStringLiteral("openbox-4711-host-tavelo-0_TIME123456")
+                                        << QStringLiteral("openbox-4711-host-tavelo-0_TIME123456");
+        QTest::newRow("with a space") << QStringLiteral("a b") << QString();
+        QTest::newRow("line break") << QStringLiteral("a\nactivate") << QString();
+        QTest::newRow("too long") << QString(600, QLatin1Char('x')) << QString();
+    }
+    void theActivationTokenOfASecondStartReachesTheFirst() {
+        QFETCH(QString, token);
+        QFETCH(QString, received);
+        TempDir dir;
+        SingleInstance first(socketIn(dir));
+        QCOMPARE(first.claim(), Role::First);
+        QSignalSpy activations(&first, &SingleInstance::activationRequested);
+        SingleInstance second(socketIn(dir));
+        second.setActivationToken(token);
+        QCOMPARE(second.claim(), Role::Second);
+        QVERIFY(activations.wait(5000));
+        QCOMPARE(activations.count(), 1);
+        QCOMPARE(activations.at(0).at(0).toString(), received);
+    }
+
     void afterTheFirstEndsTheNextStartIsFirst() {
         TempDir dir;
         {

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -48,6 +49,21 @@ inline std::vector<std::string> lines(const std::string& text) {
 
 inline bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Runs xdotool; its standard output.
+inline std::string xdotool(const std::string& arguments, int* exitCode = nullptr) {
+    std::string out;
+    FILE* pipe = ::popen(("xdotool " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    const int status = ::pclose(pipe);
+    if (exitCode)
+        *exitCode = status;
+    return out;
 }
 
 // The program running in the background on a private home until it ends.

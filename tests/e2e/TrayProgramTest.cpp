@@ -11,31 +11,18 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 using namespace tavelo::test;
 using ::testing::HasSubstr;
 
 namespace {
-
-// Runs xdotool; its standard output.
-std::string xdotool(const std::string& arguments, int* exitCode = nullptr) {
-    std::string out;
-    FILE* pipe = ::popen(("xdotool " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    const int status = ::pclose(pipe);
-    if (exitCode)
-        *exitCode = status;
-    return out;
-}
 
 // The desktop as a window manager sees it: who holds the tray, and asking a
 // window to close (what a window's close button does).
@@ -90,6 +77,20 @@ public:
         return value.empty() ? 0 : value.front();
     }
 
+    // The startup id a window carries (_NET_STARTUP_ID).
+    std::string startupId(xcb_window_t window) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(
+                m_connection,
+                xcb_get_property(m_connection, 0, window, atom("_NET_STARTUP_ID"), atom("UTF8_STRING"), 0, 256),
+                nullptr),
+            &std::free);
+        if (!reply || reply->format != 8)
+            return {};
+        return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    }
+
 private:
     std::vector<std::uint32_t> property(xcb_window_t window, const char* name, xcb_atom_t type) {
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
@@ -130,12 +131,15 @@ protected:
         return xdotool("search --all --onlyvisible --pid " + std::to_string(m_tavelo.pid()) + " --name '" + name + "'");
     }
     bool windowShown() const { return !visibleWindows("Tavelo [0-9]").empty(); }
-    // The program's visible windows that sit in the tray host.
+    // The program's visible windows that sit in the tray host (a window
+    // manager's frame holds the main window, which is no icon).
     std::vector<std::string> trayIcons() {
         std::vector<std::string> icons;
+        const auto mainWindows = lines(visibleWindows("Tavelo [0-9]"));
         for (const std::string& window :
              lines(xdotool("search --all --onlyvisible --pid " + std::to_string(m_tavelo.pid()))))
-            if (m_desktop.embedded(static_cast<xcb_window_t>(std::stoul(window))))
+            if (std::find(mainWindows.begin(), mainWindows.end(), window) == mainWindows.end() &&
+                m_desktop.embedded(static_cast<xcb_window_t>(std::stoul(window))))
                 icons.push_back(window);
         return icons;
     }
@@ -231,6 +235,9 @@ protected:
     static constexpr std::uint32_t kMinimised = 3;
 };
 
+// The tray button's middle, in the main window.
+const std::string kTrayButton = "422 518";
+
 const std::vector<std::pair<std::string, bool>> kMenuInTray = {
     {"&Restore", true}, {"&Hide", false}, {"Exit Tavelo", true}};
 
@@ -266,6 +273,33 @@ TEST_F(TrayProgram, HideInTrayAfterStartHidesOnceAndTheIconRestoresTheWindow) {
     const ProcessResult ended = m_tavelo.stop(SIGTERM);
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
     EXPECT_THAT(m_tavelo.log(), HasSubstr("Refreshed camera list due to detected USB event"));
+}
+
+// The autoload profile switches settings to AUTO, which lets the window's
+// events run for a moment each time: long enough for the 200 ms of "Hide in
+// tray after start" to pass before the start-up pass ends. The window still
+// never comes up, and the tray menu says what is true.
+TEST_F(TrayProgram, HideInTrayAfterStartKeepsTheWindowOffTheScreenWhileAutoloadRuns) {
+    writeSettings("StartIntoTray=1\r\n[" + kPtz + "]\r\nAutoLoadProfile=auto\r\n");
+    std::filesystem::create_directories(m_tavelo.dataFolder() / "Tavelo_Demo_PTZ_Pro");
+    writeFile(m_tavelo.dataFolder() / "Tavelo_Demo_PTZ_Pro" / "auto.ccs",
+              "[Camera Settings]\nBrightness=10\nExposureAUTO=1\nFocusAUTO=1\nWhiteBalanceAUTO=1\nIrisAUTO=1\n"
+              "PanAUTO=1\nTiltAUTO=1\nZoomAUTO=1\nGainAUTO=1\nHueAUTO=1\n");
+    ASSERT_TRUE(m_tavelo.start());
+    ASSERT_TRUE(m_tavelo.waitUntilUp());
+    ASSERT_TRUE(waitFor([&] { return iconShown(); }, 20s)) << "the icon appears in the tray";
+    ASSERT_TRUE(waitFor([&] { return m_tavelo.brightness(kPtz) == 10; })) << "the autoload profile was applied";
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(windowShown()) << "the window stays off the screen";
+    const auto menu = openTrayMenu();
+    EXPECT_EQ(states(menu), kMenuInTray);
+
+    // "&Restore" brings it up.
+    ASSERT_TRUE(choose(menu, "&Restore"));
+    ASSERT_TRUE(waitFor([&] { return windowShown() && !iconShown(); }, 20s));
+
+    const ProcessResult ended = m_tavelo.stop(SIGTERM);
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
 }
 
 TEST_F(TrayProgram, NeverExitSendsTheClosedWindowToTheTrayAndExitTaveloEndsTheProgram) {
@@ -326,7 +360,7 @@ TEST_F(TrayProgram, NeverExitSendsTheClosedWindowToTheTrayAndExitTaveloEndsThePr
     EXPECT_THAT(readFile(m_tavelo.settingsFile()), HasSubstr("[Tavelo-Settings]"));
 }
 
-TEST_F(NoTrayProgram, TheTrayOptionsMinimiseTheWindowWhereTheDesktopShowsNoTray) {
+TEST_F(NoTrayProgram, WithoutATrayTheWindowStaysReachableAndClosingEndsTheProgram) {
     writeFile(m_tavelo.settingsFile(), "[Tavelo-Settings]\r\nStartIntoTray=1\r\nSendToTrayOnExit=1\r\n");
     ASSERT_TRUE(m_tavelo.start());
     ASSERT_TRUE(m_tavelo.waitUntilUp());
@@ -334,21 +368,36 @@ TEST_F(NoTrayProgram, TheTrayOptionsMinimiseTheWindowWhereTheDesktopShowsNoTray)
     ASSERT_TRUE(waitFor([&] { return windowState() == kMinimised; }, 20s)) << windowState();
     EXPECT_TRUE(trayIcons().empty());
 
-    // The user brings it back from the task bar, then closes it: "Never exit"
-    // minimises it again and the program keeps running.
+    // The user brings it back from the task bar and clicks the tray button:
+    // it does nothing (its tooltip says why), the window stays.
     xdotool("windowactivate " + mainWindow());
     ASSERT_TRUE(waitFor([&] { return windowState() == kNormal && windowShown(); }, 20s)) << windowState();
-    closeWindow();
-    ASSERT_TRUE(waitFor([&] { return windowState() == kMinimised; }, 20s)) << windowState();
-    EXPECT_TRUE(m_tavelo.running());
+    std::this_thread::sleep_for(500ms); // the window takes input once it has been drawn
+    xdotool("mousemove --window " + mainWindow() + " " + kTrayButton + " click 1");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(windowState(), kNormal);
+    EXPECT_TRUE(windowShown());
 
-    // A second start brings it back too.
+    // Minimised by the user, a second start brings it back. The launcher's
+    // startup id goes with it: the window carries it for the window manager.
+    xdotool("windowminimize " + mainWindow());
+    ASSERT_TRUE(waitFor([&] { return windowState() == kMinimised; }, 20s)) << windowState();
+    const std::string id = "launcher-4711-test-tavelo-0_TIME" + std::to_string(::time(nullptr) % 100000);
+    m_tavelo.setEnv("DESKTOP_STARTUP_ID", id);
     const ProcessResult second = m_tavelo.run(kProgram, {});
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_TRUE(waitFor([&] { return windowState() == kNormal && windowShown(); }, 20s)) << windowState();
+    EXPECT_EQ(m_desktop.startupId(static_cast<xcb_window_t>(std::stoul(mainWindow()))), id);
+    EXPECT_TRUE(m_tavelo.running());
 
-    const ProcessResult ended = m_tavelo.stop(SIGTERM);
+    // With nowhere to keep it, "Never exit" does not hold the window: closing
+    // it ends the program, with the settings written.
+    std::filesystem::remove(m_tavelo.settingsFile());
+    closeWindow();
+    const ProcessResult ended = m_tavelo.waitExit(30s);
+    EXPECT_FALSE(ended.timedOut) << "the program ended";
     EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    EXPECT_TRUE(std::filesystem::exists(m_tavelo.settingsFile()));
 }
 
 // "Exit Tavelo" ends the program also when its settings file cannot be

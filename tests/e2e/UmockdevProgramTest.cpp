@@ -57,6 +57,9 @@ const std::string kControlNames = "backlight_compensation,brightness,contrast,fo
 
 class UmockdevProgram : public ::testing::Test {
 protected:
+    // onDisplay: the program runs on the test's X display (DISPLAY).
+    explicit UmockdevProgram(bool onDisplay = false) : m_tavelo(onDisplay) {}
+
     void SetUp() override {
         if (!umockdevPreloadActive())
             GTEST_SKIP() << "umockdev's preload library (libumockdev-preload.so.0, Debian package umockdev) is not "
@@ -171,6 +174,40 @@ TEST_F(UmockdevProgram, ASilentFileRunAppliesItsFileAndEndsWithZero) {
     const ProcessResult other = m_tavelo.run(kProgram, {"-silent", "-file:" + file.string()}, 120s);
     EXPECT_EQ(other.exitCode, 4) << other.err;
     EXPECT_EQ(m_webcam->writes().size(), writes);
+}
+
+// The program on a desktop (an X server with a window manager, through
+// tests/desktop/with-window-manager.sh), where a message box would be seen.
+class UmockdevProgramOnDesktop : public UmockdevProgram {
+protected:
+    UmockdevProgramOnDesktop() : UmockdevProgram(true) {}
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X server with a window manager: run through tests/desktop/with-window-manager.sh";
+        UmockdevProgram::SetUp();
+    }
+    std::string shownWindows(const std::string& name) const {
+        return xdotool("search --all --onlyvisible --pid " + std::to_string(m_tavelo.pid()) + " --name '" + name + "'");
+    }
+};
+
+// The webcam answers EIO for every read of its brightness. Start-up goes on
+// to the end without a message box; the log names camera, setting and error.
+TEST_F(UmockdevProgramOnDesktop, AReadThatFailsAtStartIsLoggedWithoutAMessageBox) {
+    ASSERT_NO_FATAL_FAILURE(emulateWebcam(true));
+    m_webcam->failReads(V4L2_CID_BRIGHTNESS, EIO);
+    ASSERT_TRUE(m_tavelo.start());
+    ASSERT_TRUE(m_tavelo.waitUntilUp()) << m_tavelo.waitExit().err;
+    ASSERT_TRUE(waitFor([&] { return !shownWindows("^Tavelo [0-9]").empty(); }, 30s)) << "the window comes up";
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(shownWindows("^Tavelo$"), "") << "no message box (titled \"Tavelo\") is on the screen";
+
+    const ProcessResult ended = m_tavelo.stop(SIGTERM);
+    EXPECT_FALSE(ended.timedOut);
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    EXPECT_THAT(m_tavelo.log(), HasSubstr(std::string(UmockdevWebcam::kCard) +
+                                          ": Brightness could not be read (The camera driver reported an error: "
+                                          "Input/output error.)"));
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace tavelo;
@@ -22,7 +24,7 @@ using namespace tavelo::test;
 
 namespace {
 
-const QString kNoTrayText = QStringLiteral("This desktop shows no tray icons: Tavelo minimises instead");
+const QString kNoTrayText = QStringLiteral("No tray here: Tavelo minimises, and closing ends it");
 
 enum class Trigger { TrayButton, TrayMenuHide, StartInTray, CloseWithNeverExit };
 
@@ -45,6 +47,25 @@ struct DesktopWindow : Desktop, WindowFixture {
     bool inTray() const { return !form->isVisible() && form->trayController().isInTray(); }
 };
 
+// Opens the tray menu as a right click on the icon does and chooses an
+// entry with the keyboard: Down to it, then Return.
+void chooseFromTrayMenu(MainWindow& form, const QString& text) {
+    QMenu* menu = form.trayController().menu();
+    menu->popup(QPoint(600, 20));
+    QTRY_VERIFY(menu->isVisible());
+    const auto actions = menu->actions();
+    QAction* wanted = nullptr;
+    for (QAction* action : actions)
+        if (action->text() == text)
+            wanted = action;
+    QVERIFY(wanted && wanted->isEnabled());
+    for (int i = 0; i < 8 && menu->activeAction() != wanted; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), wanted);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!menu->isVisible());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Trigger)
@@ -53,32 +74,30 @@ class TrayFallbackTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void goingToTheTrayMinimisesWhereTheDesktopShowsNoTrayIcons_data() {
+    // With a tray: each way to the tray hides the window and shows the icon;
+    // "&Restore" of the tray menu brings it back.
+    void eachWayToTheTrayHidesTheWindow_data() {
         QTest::addColumn<Trigger>("trigger");
-        QTest::addColumn<bool>("trayShown");
-        for (const bool trayShown : {false, true}) {
-            const char* desktop = trayShown ? "tray" : "no tray";
-            QTest::addRow("tray button, %s", desktop) << Trigger::TrayButton << trayShown;
-            QTest::addRow("tray menu Hide, %s", desktop) << Trigger::TrayMenuHide << trayShown;
-            QTest::addRow("hide in tray after start, %s", desktop) << Trigger::StartInTray << trayShown;
-            QTest::addRow("close with never exit, %s", desktop) << Trigger::CloseWithNeverExit << trayShown;
-        }
+        QTest::newRow("tray button") << Trigger::TrayButton;
+        QTest::newRow("tray menu Hide") << Trigger::TrayMenuHide;
+        QTest::newRow("hide in tray after start") << Trigger::StartInTray;
+        QTest::newRow("close with never exit") << Trigger::CloseWithNeverExit;
     }
-    void goingToTheTrayMinimisesWhereTheDesktopShowsNoTrayIcons() {
+    void eachWayToTheTrayHidesTheWindow() {
         QFETCH(Trigger, trigger);
-        QFETCH(bool, trayShown);
-        DesktopWindow w(trayShown);
+        DesktopWindow w(true);
         switch (trigger) {
         case Trigger::TrayButton:
-            w.form->ui.trayButton->click();
+            QTest::mouseClick(w.form->ui.trayButton, Qt::LeftButton);
             break;
         case Trigger::TrayMenuHide:
-            w.form->trayController().hideAction()->trigger();
+            chooseFromTrayMenu(*w.form, QStringLiteral("&Hide"));
             break;
         case Trigger::StartInTray:
             w.form->ui.startInTrayCheckBox->setChecked(true);
             QVERIFY(w.form->close());
             w.start();
+            QVERIFY2(!w.form->isVisible(), "the window does not come up before it goes to the tray");
             QTRY_VERIFY(!w.form->ui.bootTimer->isActive());
             break;
         case Trigger::CloseWithNeverExit:
@@ -87,20 +106,81 @@ private slots:
             break;
         }
         QCoreApplication::processEvents();
-        if (trayShown) {
-            QVERIFY(w.inTray());
-            QVERIFY(w.form->trayController().restoreAction()->isEnabled());
-            QVERIFY(!w.form->trayController().hideAction()->isEnabled());
-        } else {
-            QVERIFY2(w.minimised(), "the window stays reachable on the task bar");
-            QVERIFY(!w.form->trayController().isInTray());
-            QVERIFY(!w.form->trayController().icon()->isVisible());
-        }
-        // Restoring (a second start asks for the window) brings it back either way.
-        w.form->bringToFront();
-        QVERIFY(w.form->isVisible());
+        QVERIFY(w.inTray());
+        QVERIFY(w.form->trayController().restoreAction()->isEnabled());
+        QVERIFY(!w.form->trayController().hideAction()->isEnabled());
+
+        chooseFromTrayMenu(*w.form, QStringLiteral("&Restore"));
+        QTRY_VERIFY(w.form->isVisible());
         QVERIFY(!w.form->isMinimized());
         QVERIFY(!w.form->trayController().isInTray());
+    }
+
+    // Without a tray nothing may leave the window where the user cannot find
+    // it again: the tray button says why it does nothing, "Hide in tray
+    // after start" minimises, and closing with "Never exit" on ends the
+    // program as closing does.
+    void withoutATrayTheWindowStaysReachable_data() {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::newRow("tray button") << Trigger::TrayButton;
+        QTest::newRow("hide in tray after start") << Trigger::StartInTray;
+        QTest::newRow("close with never exit") << Trigger::CloseWithNeverExit;
+    }
+    void withoutATrayTheWindowStaysReachable() {
+        QFETCH(Trigger, trigger);
+        DesktopWindow w(false);
+        QToolButton* button = w.form->ui.trayButton;
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->toolTip(), MainWindow::noTrayButtonTip());
+        switch (trigger) {
+        case Trigger::TrayButton: {
+            w.form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY(w.form->isVisible());
+            QVERIFY(!w.form->isMinimized());
+            // Resting the mouse on the button shows why.
+            QTest::mouseMove(button, QPoint(5, 5));
+            QTest::mouseMove(button, QPoint(8, 8));
+            QTRY_COMPARE(QToolTip::text(), MainWindow::noTrayButtonTip());
+            break;
+        }
+        case Trigger::TrayMenuHide:
+            break;
+        case Trigger::StartInTray:
+            w.form->ui.startInTrayCheckBox->setChecked(true);
+            QVERIFY(w.form->close());
+            w.start();
+            QTRY_VERIFY(!w.form->ui.bootTimer->isActive());
+            QCoreApplication::processEvents();
+            QVERIFY2(w.minimised(), "the window stays reachable on the task bar");
+            break;
+        case Trigger::CloseWithNeverExit:
+            w.form->ui.trayOnCloseCheckBox->setChecked(true);
+            QVERIFY2(w.form->close(), "closing ends the program");
+            QVERIFY(!w.form->isVisible());
+            break;
+        }
+        QVERIFY(!w.form->trayController().isInTray());
+        QVERIFY(!w.form->trayController().icon()->isVisible());
+    }
+
+    // A tray host that comes after the program (both started at login): the
+    // button follows it.
+    void theTrayButtonFollowsATrayThatComesLater() {
+        FakeTrayAvailability* desktop = nullptr;
+        MainWindow::setTrayAvailabilityFactory([&desktop] {
+            auto fake = std::make_unique<FakeTrayAvailability>(false);
+            desktop = fake.get();
+            return fake;
+        });
+        WindowFixture w;
+        QVERIFY(!w.form->ui.trayButton->isEnabled());
+        desktop->available = true;
+        QTRY_VERIFY_WITH_TIMEOUT(w.form->ui.trayButton->isEnabled(), 5000);
+        QCOMPARE(w.form->ui.trayButton->toolTip(), MainWindow::trayButtonTip());
+        MainWindow::setTrayAvailabilityFactory([] { return std::make_unique<SystemTrayAvailability>(); });
     }
 
     void theOptionsPanelSaysWhenTheDesktopShowsNoTrayIcons_data() {

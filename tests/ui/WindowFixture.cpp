@@ -46,7 +46,7 @@ WindowFixture::~WindowFixture() {
 void WindowFixture::start() {
     form.reset();
     form = std::make_unique<MainWindow>();
-    form->show();
+    form->showAtStart();
     QCoreApplication::processEvents();
 }
 

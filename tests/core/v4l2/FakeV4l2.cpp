@@ -253,6 +253,8 @@ int FakeV4l2Device::readValue(std::uint32_t id, std::int64_t& value) {
         return -EINVAL;
     if (it->second.flags & V4L2_CTRL_FLAG_WRITE_ONLY)
         return -EACCES;
+    if (auto error = m_camera->getErrors.find(id); error != m_camera->getErrors.end())
+        return -error->second;
     value = it->second.value;
     return 0;
 }

@@ -58,6 +58,7 @@ public:
     bool noBatch = false;                       // EINVAL for G_EXT_CTRLS of several controls
     std::map<std::uint32_t, int> setErrors;     // errno for every write of a control
     std::map<std::uint32_t, int> setErrorsOnce; // errno for the next write only
+    std::map<std::uint32_t, int> getErrors;     // errno for every read of a control
     std::vector<Write> writes;                  // every S_EXT_CTRLS, in order
     long calls = 0;                             // every ioctl on any open handle
     long queries = 0;                           // QUERY_EXT_CTRL and QUERYCTRL among them

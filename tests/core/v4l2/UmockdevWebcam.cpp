@@ -230,6 +230,16 @@ std::vector<FakeCamera::Write> UmockdevWebcam::writes() {
     return m_server->webcam ? m_server->webcam->writes : std::vector<FakeCamera::Write>{};
 }
 
+void UmockdevWebcam::failReads(std::uint32_t id, int error) {
+    std::lock_guard lock(m_server->mutex);
+    for (const auto& camera : m_server->cameras) {
+        if (error)
+            camera->getErrors[id] = error;
+        else
+            camera->getErrors.erase(id);
+    }
+}
+
 std::int64_t UmockdevWebcam::value(std::uint32_t id) {
     std::lock_guard lock(m_server->mutex);
     if (!m_server->webcam)

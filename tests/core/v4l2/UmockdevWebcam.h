@@ -74,6 +74,8 @@ public:
 
     // The traffic since the last takeTraffic() (or since the start).
     Traffic takeTraffic();
+    // Every read of the control answers this errno from now on (0: reads work again).
+    void failReads(std::uint32_t id, int error);
     // Every camera back to its factory values; the writes are forgotten.
     void resetControls();
 
