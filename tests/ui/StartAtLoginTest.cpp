@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path autostartFile(const WindowFixture& w) {
-    return w.home.path() / ".config" / "autostart" / "tavelo.desktop";
+    return w.home.path() / ".config" / "autostart" / (std::string(TAVELO_DESKTOP_ID) + ".desktop");
 }
 
 QImage picture(QWidget* widget) {
