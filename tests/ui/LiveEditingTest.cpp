@@ -1,5 +1,6 @@
 // Live editing: what a user's change in a row does to the camera.
 
+#include "ScreenCheck.h"
 #include "WindowFixture.h"
 
 #include "profiles/SettingsFile.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
-#include <QSet>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -54,15 +54,6 @@ public:
         return hr::Ok;
     }
 };
-
-// Distinct colours in a picture: one for a blank widget.
-int colours(const QImage& image) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            seen.insert(image.pixel(x, y));
-    return static_cast<int>(seen.size());
-}
 
 void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers) {
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
@@ -397,7 +388,7 @@ private slots:
             QLabel* value = label(id);
             QVERIFY2(value, qPrintable(text));
             QCOMPARE(value->text(), text);
-            QVERIFY2(colours(value->grab().toImage()) > 2, qPrintable(text + QStringLiteral(" is drawn")));
+            QVERIFY2(colourCount(value->grab().toImage()) > 2, qPrintable(text + QStringLiteral(" is drawn")));
             QTest::mouseDClick(value, Qt::LeftButton);
             QTest::keyClicks(value, QStringLiteral("12"));
             QTest::keyClick(value, Qt::Key_Return);

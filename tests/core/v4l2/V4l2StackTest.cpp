@@ -392,29 +392,26 @@ enum class Driver { Walks, OldQueryOnly, CannotWalk };
 
 // The webcam with a vendor menu, an integer menu and a button beside its
 // fourteen controls.
+FakeControl control(std::uint32_t id, const char* name, std::uint32_t type, std::int64_t min, std::int64_t max,
+                    std::int64_t step, std::int64_t value) {
+    FakeControl c;
+    c.id = id;
+    c.name = name;
+    c.type = type;
+    c.min = min;
+    c.max = max;
+    c.step = step;
+    c.value = value;
+    return c;
+}
+
 std::shared_ptr<FakeCamera> webcamWithExtras() {
     auto camera = uvcWebcam(0, kPortA);
-    FakeControl led;
-    led.id = 0x0a046d05;
-    led.name = "LED1 Mode";
-    led.type = V4L2_CTRL_TYPE_MENU;
-    led.max = 3;
-    led.value = 3;
+    FakeControl& led = camera->add(control(0x0a046d05, "LED1 Mode", V4L2_CTRL_TYPE_MENU, 0, 3, 1, 3));
     led.texts = {{0, "Off"}, {1, "On"}, {2, "Blink"}, {3, "Auto"}};
-    camera->add(led);
-    FakeControl rates;
-    rates.id = 0x0a046d06;
-    rates.name = "Link Frequency";
-    rates.type = V4L2_CTRL_TYPE_INTEGER_MENU;
-    rates.max = 1;
-    rates.value = 1;
-    camera->add(rates);
-    FakeControl reset;
-    reset.id = V4L2_CID_PAN_RESET;
-    reset.name = "Pan, Reset";
-    reset.type = V4L2_CTRL_TYPE_BUTTON;
-    reset.flags = V4L2_CTRL_FLAG_WRITE_ONLY;
-    camera->add(reset);
+    camera->add(control(0x0a046d06, "Link Frequency", V4L2_CTRL_TYPE_INTEGER_MENU, 0, 1, 1, 1));
+    camera->add(control(V4L2_CID_PAN_RESET, "Pan, Reset", V4L2_CTRL_TYPE_BUTTON, 0, 0, 0, 0)).flags =
+        V4L2_CTRL_FLAG_WRITE_ONLY;
     return camera;
 }
 
@@ -517,34 +514,15 @@ TEST(V4l2Stack, WideBitmaskAndStringControlsAreListedAsSuch) {
         V4l2Rig rig;
         auto camera = rig.add(uvcWebcam(0, kPortA));
         camera->noExtQuery = driver == Driver::OldQueryOnly;
-        FakeControl wide;
-        wide.id = V4L2_CID_PIXEL_RATE;
-        wide.name = "Pixel Rate";
-        wide.type = V4L2_CTRL_TYPE_INTEGER64;
-        wide.min = -(std::int64_t{1} << 40);
-        wide.max = std::int64_t{1} << 40;
-        wide.step = 1;
+        // 10000000007: its low 32 bits alone would read 1410065415
+        FakeControl& wide = camera->add(control(V4L2_CID_PIXEL_RATE, "Pixel Rate", V4L2_CTRL_TYPE_INTEGER64,
+                                                -(std::int64_t{1} << 40), std::int64_t{1} << 40, 1, 10000000007));
         wide.defaultValue = 0x100000000;
-        wide.value = 0x2540BE407; // 10000000007: its low 32 bits alone would read 1410065415
-        camera->add(wide);
-        FakeControl mask;
-        mask.id = 0x0a046d10;
-        mask.name = "Sensor Flags";
-        mask.type = V4L2_CTRL_TYPE_BITMASK;
-        mask.max = 0xffffffff;
-        mask.step = 0;
-        mask.value = 0x80000005;
-        camera->add(mask);
-        FakeControl label;
-        label.id = 0x0a046d11;
-        label.name = "Station Name";
-        label.type = V4L2_CTRL_TYPE_STRING;
-        label.min = 0;
-        label.max = 32;
-        label.step = 1;
+        const FakeControl& mask =
+            camera->add(control(0x0a046d10, "Sensor Flags", V4L2_CTRL_TYPE_BITMASK, 0, 0xffffffff, 0, 0x80000005));
+        FakeControl& label = camera->add(control(0x0a046d11, "Station Name", V4L2_CTRL_TYPE_STRING, 0, 32, 1, 0));
         label.text = "Front desk, left";
         label.flags = V4L2_CTRL_FLAG_READ_ONLY;
-        camera->add(label);
         ASSERT_EQ(rig.init(), 1);
         auto filter = rig.facade.boundDevice(0);
         std::vector<DeviceControl> controls;
