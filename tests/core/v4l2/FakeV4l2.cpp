@@ -405,6 +405,20 @@ std::unique_ptr<V4l2Device> FakeNodeSource::open(const V4l2Node& node, int& erro
 
 // ---- canned cameras
 
+FakeControl fakeControl(std::uint32_t id, const char* name, std::uint32_t type, std::int64_t min, std::int64_t max,
+                        std::int64_t step, std::int64_t value) {
+    FakeControl c;
+    c.id = id;
+    c.name = name;
+    c.type = type;
+    c.min = min;
+    c.max = max;
+    c.step = step;
+    c.defaultValue = value;
+    c.value = value;
+    return c;
+}
+
 namespace {
 std::shared_ptr<FakeCamera> node(int number, const std::string& devicePath, const std::string& card,
                                  const std::string& driver, const std::string& busInfo, std::uint32_t deviceCaps) {
@@ -424,15 +438,7 @@ std::shared_ptr<FakeCamera> node(int number, const std::string& devicePath, cons
 
 FakeControl integer(std::uint32_t id, const char* name, std::int64_t min, std::int64_t max, std::int64_t step,
                     std::int64_t def) {
-    FakeControl c;
-    c.id = id;
-    c.name = name;
-    c.min = min;
-    c.max = max;
-    c.step = step;
-    c.defaultValue = def;
-    c.value = def;
-    return c;
+    return fakeControl(id, name, V4L2_CTRL_TYPE_INTEGER, min, max, step, def);
 }
 
 FakeControl boolean(std::uint32_t id, const char* name, std::int64_t def) {

@@ -129,6 +129,10 @@ public:
     std::unique_ptr<V4l2Device> open(const V4l2Node& node, int& error) override;
 };
 
+// A control of any type whose value is its default.
+FakeControl fakeControl(std::uint32_t id, const char* name, std::uint32_t type, std::int64_t min, std::int64_t max,
+                        std::int64_t step, std::int64_t value);
+
 // Canned cameras.
 // A typical UVC webcam: brightness, contrast, saturation, sharpness, gain,
 // white balance with auto, backlight, power line 0..2, exposure menu offering

@@ -392,25 +392,12 @@ enum class Driver { Walks, OldQueryOnly, CannotWalk };
 
 // The webcam with a vendor menu, an integer menu and a button beside its
 // fourteen controls.
-FakeControl control(std::uint32_t id, const char* name, std::uint32_t type, std::int64_t min, std::int64_t max,
-                    std::int64_t step, std::int64_t value) {
-    FakeControl c;
-    c.id = id;
-    c.name = name;
-    c.type = type;
-    c.min = min;
-    c.max = max;
-    c.step = step;
-    c.value = value;
-    return c;
-}
-
 std::shared_ptr<FakeCamera> webcamWithExtras() {
     auto camera = uvcWebcam(0, kPortA);
-    FakeControl& led = camera->add(control(0x0a046d05, "LED1 Mode", V4L2_CTRL_TYPE_MENU, 0, 3, 1, 3));
+    FakeControl& led = camera->add(fakeControl(0x0a046d05, "LED1 Mode", V4L2_CTRL_TYPE_MENU, 0, 3, 1, 3));
     led.texts = {{0, "Off"}, {1, "On"}, {2, "Blink"}, {3, "Auto"}};
-    camera->add(control(0x0a046d06, "Link Frequency", V4L2_CTRL_TYPE_INTEGER_MENU, 0, 1, 1, 1));
-    camera->add(control(V4L2_CID_PAN_RESET, "Pan, Reset", V4L2_CTRL_TYPE_BUTTON, 0, 0, 0, 0)).flags =
+    camera->add(fakeControl(0x0a046d06, "Link Frequency", V4L2_CTRL_TYPE_INTEGER_MENU, 0, 1, 1, 1));
+    camera->add(fakeControl(V4L2_CID_PAN_RESET, "Pan, Reset", V4L2_CTRL_TYPE_BUTTON, 0, 0, 0, 0)).flags =
         V4L2_CTRL_FLAG_WRITE_ONLY;
     return camera;
 }
@@ -515,12 +502,12 @@ TEST(V4l2Stack, WideBitmaskAndStringControlsAreListedAsSuch) {
         auto camera = rig.add(uvcWebcam(0, kPortA));
         camera->noExtQuery = driver == Driver::OldQueryOnly;
         // 10000000007: its low 32 bits alone would read 1410065415
-        FakeControl& wide = camera->add(control(V4L2_CID_PIXEL_RATE, "Pixel Rate", V4L2_CTRL_TYPE_INTEGER64,
-                                                -(std::int64_t{1} << 40), std::int64_t{1} << 40, 1, 10000000007));
+        FakeControl& wide = camera->add(fakeControl(V4L2_CID_PIXEL_RATE, "Pixel Rate", V4L2_CTRL_TYPE_INTEGER64,
+                                                    -(std::int64_t{1} << 40), std::int64_t{1} << 40, 1, 10000000007));
         wide.defaultValue = 0x100000000;
         const FakeControl& mask =
-            camera->add(control(0x0a046d10, "Sensor Flags", V4L2_CTRL_TYPE_BITMASK, 0, 0xffffffff, 0, 0x80000005));
-        FakeControl& label = camera->add(control(0x0a046d11, "Station Name", V4L2_CTRL_TYPE_STRING, 0, 32, 1, 0));
+            camera->add(fakeControl(0x0a046d10, "Sensor Flags", V4L2_CTRL_TYPE_BITMASK, 0, 0xffffffff, 0, 0x80000005));
+        FakeControl& label = camera->add(fakeControl(0x0a046d11, "Station Name", V4L2_CTRL_TYPE_STRING, 0, 32, 1, 0));
         label.text = "Front desk, left";
         label.flags = V4L2_CTRL_FLAG_READ_ONLY;
         ASSERT_EQ(rig.init(), 1);
