@@ -95,6 +95,7 @@ struct DeviceControl {
     std::int64_t step = 1;
     std::int64_t defaultValue = 0;
     std::int64_t value = 0;
+    std::string text;                                       // a string control's value
     std::vector<std::pair<std::int64_t, std::string>> menu; // index or value, text
     bool readOnly = false;
     bool writeOnly = false;

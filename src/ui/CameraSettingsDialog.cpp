@@ -21,15 +21,43 @@ namespace tavelo {
 
 namespace {
 
-QString controlName(std::uint32_t id) { return QStringLiteral("control_%1").arg(id); }
+QString controlName(std::uint32_t id) {
+    return QStringLiteral("control_%1").arg(id);
+}
+
+bool fitsInt(std::int64_t value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+// A number the slider and its box can show and send unchanged.
+bool editableAsInt(const DeviceControl& control) {
+    if (control.type == DeviceControl::Type::Integer)
+        return true;
+    return control.min < control.max && fitsInt(control.min) && fitsInt(control.max) && fitsInt(control.value);
+}
+
+// The value of a control the dialog shows but does not change.
+QString shownValue(const DeviceControl& control) {
+    switch (control.type) {
+    case DeviceControl::Type::String:
+        return QString::fromStdString(control.text);
+    case DeviceControl::Type::Bitmask:
+        return QStringLiteral("0x%1").arg(static_cast<qulonglong>(control.value), 8, 16, QLatin1Char('0'));
+    default:
+        return QString::number(control.value);
+    }
+}
 
 int clampToInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QString codeText(HResult code) {
-    return QStringLiteral("0x%1").arg(static_cast<std::uint32_t>(code), 8, 16, QLatin1Char('0')).toUpper().replace(
-        QStringLiteral("0X"), QStringLiteral("0x"));
+    return QStringLiteral("0x%1")
+        .arg(static_cast<std::uint32_t>(code), 8, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QStringLiteral("0X"), QStringLiteral("0x"));
 }
 
 } // namespace
@@ -116,7 +144,9 @@ void CameraSettingsDialog::addControlRow(int row, const DeviceControl& control) 
     QWidget* editor = nullptr;
     QWidget* extra = nullptr;
 
-    switch (control.type) {
+    // A 64-bit number beyond the slider's reach is shown, not changed.
+    const bool asNumber = control.type == DeviceControl::Type::Integer64 && !editableAsInt(control);
+    switch (asNumber ? DeviceControl::Type::Other : control.type) {
     case DeviceControl::Type::Integer:
     case DeviceControl::Type::Integer64: {
         auto* slider = new QSlider(Qt::Horizontal, m_body);
@@ -172,9 +202,14 @@ void CameraSettingsDialog::addControlRow(int row, const DeviceControl& control) 
         editor = button;
         break;
     }
-    default:
-        editor = new QLabel(QString::number(control.value), m_body);
+    default: {
+        // Strings, bitmasks and what else the dialog cannot change: shown only.
+        auto* label = new QLabel(shownValue(control), m_body);
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        editor = label;
         break;
+    }
     }
     editor->setObjectName(controlName(id));
     editor->setEnabled(editable);

@@ -1,5 +1,6 @@
 // Live editing: what a user's change in a row does to the camera.
 
+#include "ScreenCheck.h"
 #include "WindowFixture.h"
 
 #include "profiles/SettingsFile.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -18,6 +20,40 @@ using namespace tavelo;
 using namespace tavelo::test;
 
 namespace {
+
+// A bound camera with the controls the dialog cannot edit as numbers: a
+// 64-bit one beyond an int, a bitmask, a string; and a 64-bit one that fits.
+class UnusualControlsDevice final : public CaptureFilter {
+public:
+    static constexpr std::uint32_t kWide = 1, kSmallWide = 2, kMask = 3, kText = 4;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> writes;
+
+    std::shared_ptr<PropertySet> queryInterface(PropertyInterface) override { return nullptr; }
+    HResult listControls(std::vector<DeviceControl>& controls) override {
+        controls.clear();
+        auto add = [&](std::uint32_t id, const char* name, DeviceControl::Type type, std::int64_t min, std::int64_t max,
+                       std::int64_t value) -> DeviceControl& {
+            DeviceControl c;
+            c.id = id;
+            c.name = name;
+            c.type = type;
+            c.min = min;
+            c.max = max;
+            c.value = value;
+            controls.push_back(c);
+            return controls.back();
+        };
+        add(kWide, "Pixel Rate", DeviceControl::Type::Integer64, 0, std::int64_t{1} << 40, 10000000007);
+        add(kSmallWide, "Lines", DeviceControl::Type::Integer64, 0, 1000, 7);
+        add(kMask, "Sensor Flags", DeviceControl::Type::Bitmask, 0, 0xffffffff, 0x80000005);
+        add(kText, "Station Name", DeviceControl::Type::String, 0, 32, 0).text = "Front desk, left";
+        return hr::Ok;
+    }
+    HResult setControl(std::uint32_t id, std::int64_t value) override {
+        writes.emplace_back(id, value);
+        return hr::Ok;
+    }
+};
 
 void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers) {
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
@@ -333,6 +369,45 @@ private slots:
         QCOMPARE(w.cameraValue(PtzCamera, name.constData()), static_cast<long>(written));
         QCOMPARE(slider->value(), written);
         QCOMPARE(w.valueLabel(name.constData())->text(), QString::number(written));
+    }
+
+    // A 64-bit number beyond an int, a bitmask and a string are shown as they
+    // are and never written, whatever the user clicks or types; a 64-bit
+    // number that fits is edited as any number.
+    void cameraSettingsDialogShowsWideBitmaskAndStringControls() {
+        UnusualControlsDevice device;
+        CameraSettingsDialog dialog(device, QStringLiteral("Test camera"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto label = [&](std::uint32_t id) { return dialog.findChild<QLabel*>(QStringLiteral("control_%1").arg(id)); };
+        const std::pair<std::uint32_t, QString> shown[] = {
+            {UnusualControlsDevice::kWide, QStringLiteral("10000000007")},
+            {UnusualControlsDevice::kMask, QStringLiteral("0x80000005")},
+            {UnusualControlsDevice::kText, QStringLiteral("Front desk, left")}};
+        for (const auto& [id, text] : shown) {
+            QLabel* value = label(id);
+            QVERIFY2(value, qPrintable(text));
+            QCOMPARE(value->text(), text);
+            QVERIFY2(colourCount(value->grab().toImage()) > 2, qPrintable(text + QStringLiteral(" is drawn")));
+            QTest::mouseDClick(value, Qt::LeftButton);
+            QTest::keyClicks(value, QStringLiteral("12"));
+            QTest::keyClick(value, Qt::Key_Return);
+        }
+        for (int i = 0; i < 8; ++i)
+            if (QWidget* focus = QApplication::focusWidget())
+                QTest::keyClick(focus, Qt::Key_Tab);
+        QVERIFY(device.writes.empty());
+
+        auto* box =
+            dialog.findChild<QSpinBox*>(QStringLiteral("control_%1_value").arg(UnusualControlsDevice::kSmallWide));
+        QVERIFY(box);
+        QCOMPARE(box->value(), 7);
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("12"));
+        QTest::keyClick(box, Qt::Key_Return);
+        const std::vector<std::pair<std::uint32_t, std::int64_t>> expected{{UnusualControlsDevice::kSmallWide, 12}};
+        QCOMPARE(device.writes, expected);
     }
 
     void slowdownControls() {

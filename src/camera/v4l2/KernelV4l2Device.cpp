@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace tavelo {
 
@@ -92,6 +93,22 @@ int KernelV4l2Device::setControl(std::uint32_t id, std::int64_t& value, bool wid
     }
     if (result == 0)
         value = wide ? control.value64 : control.value;
+    return result;
+}
+
+int KernelV4l2Device::getText(std::uint32_t id, std::uint32_t size, std::string& text) {
+    std::vector<char> buffer(size, '\0');
+    v4l2_ext_control control{};
+    control.id = id;
+    control.size = size;
+    control.string = buffer.data();
+    v4l2_ext_controls controls{};
+    controls.which = V4L2_CTRL_WHICH_CUR_VAL;
+    controls.count = 1;
+    controls.controls = &control;
+    const int result = xioctl(VIDIOC_G_EXT_CTRLS, &controls);
+    if (result == 0)
+        text.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
     return result;
 }
 

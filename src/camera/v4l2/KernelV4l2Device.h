@@ -23,6 +23,7 @@ public:
     int queryMenu(v4l2_querymenu& item) override;
     int getControl(std::uint32_t id, std::int64_t& value, bool wide) override;
     int setControl(std::uint32_t id, std::int64_t& value, bool wide) override;
+    int getText(std::uint32_t id, std::uint32_t size, std::string& text) override;
     int getControls(std::vector<v4l2_ext_control>& controls) override;
     int subscribe(std::uint32_t id, std::uint32_t flags) override;
     int unsubscribeAll() override;

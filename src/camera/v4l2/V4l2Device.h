@@ -7,6 +7,7 @@
 #include <linux/videodev2.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tavelo {
@@ -25,6 +26,9 @@ public:
     // A write hands back the value the driver really used.
     virtual int getControl(std::uint32_t id, std::int64_t& value, bool wide) = 0;
     virtual int setControl(std::uint32_t id, std::int64_t& value, bool wide) = 0;
+    // A string control through G_EXT_CTRLS, into a buffer of `size` bytes
+    // (its maximum length + 1).
+    virtual int getText(std::uint32_t id, std::uint32_t size, std::string& text) = 0;
     // Several 32-bit controls of one control class in one G_EXT_CTRLS; the
     // values land in controls[i].value. 0 or a negative errno for the batch.
     virtual int getControls(std::vector<v4l2_ext_control>& controls) = 0;

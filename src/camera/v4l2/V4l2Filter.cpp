@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace tavelo {
@@ -37,14 +38,15 @@ DeviceControl::Type controlType(std::uint32_t type) {
     }
 }
 
-bool hasValue(std::uint32_t type) {
+// A single number G_EXT_CTRLS reads.
+bool hasValue(DeviceControl::Type type) {
     switch (type) {
-    case V4L2_CTRL_TYPE_INTEGER:
-    case V4L2_CTRL_TYPE_BOOLEAN:
-    case V4L2_CTRL_TYPE_MENU:
-    case V4L2_CTRL_TYPE_INTEGER_MENU:
-    case V4L2_CTRL_TYPE_INTEGER64:
-    case V4L2_CTRL_TYPE_BITMASK:
+    case DeviceControl::Type::Integer:
+    case DeviceControl::Type::Boolean:
+    case DeviceControl::Type::Menu:
+    case DeviceControl::Type::IntegerMenu:
+    case DeviceControl::Type::Integer64:
+    case DeviceControl::Type::Bitmask:
         return true;
     default:
         return false;
@@ -55,7 +57,6 @@ std::string controlName(const char* name, std::size_t size) {
     return std::string(name, strnlen(name, size));
 }
 
-constexpr std::uint32_t kNext = V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND;
 constexpr int kMaxControls = 1024;
 } // namespace
 
@@ -72,41 +73,17 @@ std::shared_ptr<PropertySet> V4l2Filter::queryInterface(PropertyInterface which)
 
 HResult V4l2Filter::listControls(std::vector<DeviceControl>& controls) {
     controls.clear();
-    if (m_session->gone())
+    std::vector<v4l2_query_ext_ctrl> queries;
+    if (m_session->controls(queries) != 0)
         return hr::DeviceNotConnected;
-    V4l2Device& device = m_session->device();
-    bool extended = true;
-    std::uint32_t last = 0;
-    for (int n = 0; n < kMaxControls; ++n) {
-        v4l2_query_ext_ctrl q{};
-        int result = 0;
-        if (extended) {
-            q.id = last | kNext;
-            result = device.queryExtCtrl(q);
-            if (result == -ENOTTY && n == 0)
-                extended = false;
-        }
-        if (!extended) {
-            v4l2_queryctrl old{};
-            old.id = last | V4L2_CTRL_FLAG_NEXT_CTRL;
-            result = device.queryCtrl(old);
-            if (result == 0)
-                q = extendedQuery(old);
-        }
-        if (result == -ENODEV || result == -ENXIO) {
-            m_session->markGone();
-            controls.clear();
-            return hr::DeviceNotConnected;
-        }
-        if (result != 0 || q.id <= last)
-            break; // EINVAL: no more controls
-        last = q.id;
-        if (q.type == V4L2_CTRL_TYPE_CTRL_CLASS)
+    std::vector<std::uint32_t> valued;
+    for (const v4l2_query_ext_ctrl& q : queries) {
+        if (q.flags & V4L2_CTRL_FLAG_DISABLED)
             continue;
         DeviceControl control;
         control.id = q.id;
         control.name = controlName(q.name, sizeof q.name);
-        control.type = controlType(q.type);
+        control.type = q.nr_of_dims == 0 ? controlType(q.type) : DeviceControl::Type::Other;
         control.min = q.minimum;
         control.max = q.maximum;
         control.step = q.step == 0 ? 1 : static_cast<std::int64_t>(q.step);
@@ -115,21 +92,33 @@ HResult V4l2Filter::listControls(std::vector<DeviceControl>& controls) {
         control.writeOnly = (q.flags & V4L2_CTRL_FLAG_WRITE_ONLY) != 0;
         control.inactive = (q.flags & V4L2_CTRL_FLAG_INACTIVE) != 0;
         control.grabbed = (q.flags & V4L2_CTRL_FLAG_GRABBED) != 0;
-        if (q.flags & V4L2_CTRL_FLAG_DISABLED)
-            continue;
-        if (q.type == V4L2_CTRL_TYPE_MENU || q.type == V4L2_CTRL_TYPE_INTEGER_MENU) {
-            for (std::int64_t index : m_session->menuIndexes(q.id))
-                control.menu.emplace_back(index,
-                                          m_session->menuText(q.id, index, q.type == V4L2_CTRL_TYPE_INTEGER_MENU));
-        }
-        if (hasValue(q.type) && !control.writeOnly) {
-            const int got = m_session->get(q.id, control.value);
-            if (got == -ENODEV || got == -ENXIO) {
-                controls.clear();
-                return hr::DeviceNotConnected;
-            }
+        if (control.type == DeviceControl::Type::Menu || control.type == DeviceControl::Type::IntegerMenu)
+            control.menu = m_session->menuItems(q.id);
+        if (!control.writeOnly && hasValue(control.type))
+            valued.push_back(q.id);
+        if (!control.writeOnly && control.type == DeviceControl::Type::String &&
+            m_session->getText(q.id, control.text) != 0)
+            control.text.clear();
+        if (m_session->gone()) {
+            controls.clear();
+            return hr::DeviceNotConnected;
         }
         controls.push_back(std::move(control));
+    }
+    // The values in one read per control class (a 64-bit one on its own).
+    std::map<std::uint32_t, std::pair<int, std::int64_t>> values;
+    m_session->getMany(valued, values);
+    if (m_session->gone()) {
+        controls.clear();
+        return hr::DeviceNotConnected;
+    }
+    for (DeviceControl& control : controls) {
+        const auto it = values.find(control.id);
+        if (it == values.end() || it->second.first != 0)
+            continue;
+        control.value = it->second.second;
+        if (control.type == DeviceControl::Type::Bitmask) // 32 bits, never negative
+            control.value = static_cast<std::uint32_t>(control.value);
     }
     return hr::Ok;
 }
@@ -137,6 +126,15 @@ HResult V4l2Filter::listControls(std::vector<DeviceControl>& controls) {
 HResult V4l2Filter::setControl(std::uint32_t id, std::int64_t value) {
     if (m_session->gone())
         return hr::DeviceNotConnected;
+    const HResult result = writeControl(id, value);
+    // A write may change other controls' flags and ranges (an auto master,
+    // a control with the UPDATE flag): the next question walks again.
+    if (!m_session->gone())
+        m_session->forgetAll();
+    return result;
+}
+
+HResult V4l2Filter::writeControl(std::uint32_t id, std::int64_t value) {
     // A value control of one of the nineteen properties: written as the
     // property, so an auto companion is switched off first.
     for (const auto& entry : catalogue()) {

@@ -16,7 +16,10 @@ public:
     ~V4l2Filter() override;
 
     std::shared_ptr<PropertySet> queryInterface(PropertyInterface which) override;
+    // From the session's walk of the controls; the values in one read per
+    // control class.
     HResult listControls(std::vector<DeviceControl>& controls) override;
+    // The next listing (or property query) walks the controls again.
     HResult setControl(std::uint32_t id, std::int64_t value) override;
     // Subscribes to the control events on first use; -1 when the driver has none.
     int eventHandle() const override;
@@ -25,6 +28,7 @@ public:
     std::vector<ControlEvent> takeEvents() override;
 
 private:
+    HResult writeControl(std::uint32_t id, std::int64_t value);
     bool subscribe() const;
     void translate(const v4l2_event& event, std::vector<ControlEvent>& out);
 

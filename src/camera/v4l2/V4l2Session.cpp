@@ -34,6 +34,12 @@ v4l2_query_ext_ctrl extendedQuery(const v4l2_queryctrl& old) {
     query.flags = old.flags;
     query.elem_size = 4;
     query.elems = 1;
+    if (old.type == V4L2_CTRL_TYPE_BITMASK) { // 32 bits, never negative
+        query.maximum = static_cast<std::uint32_t>(old.maximum);
+        query.default_value = static_cast<std::uint32_t>(old.default_value);
+    }
+    if (old.type == V4L2_CTRL_TYPE_STRING)
+        query.elem_size = static_cast<std::uint32_t>(old.maximum) + 1;
     return query;
 }
 
@@ -68,8 +74,10 @@ void V4l2Session::walk() {
         }
         last = q.id;
         ++found;
-        if (q.type != V4L2_CTRL_TYPE_CTRL_CLASS)
+        if (q.type != V4L2_CTRL_TYPE_CTRL_CLASS) {
             m_queries[q.id] = Cached{0, q};
+            m_walked.push_back(q.id);
+        }
     }
     m_walk = Walk::Unavailable; // too many to trust the walk for what it missed
 }
@@ -143,14 +151,35 @@ int V4l2Session::probeUsable(std::uint32_t id, v4l2_query_ext_ctrl& out) {
     return usableAnswer(result, out);
 }
 
-const std::vector<std::int64_t>& V4l2Session::menuIndexes(std::uint32_t id) {
-    static const std::vector<std::int64_t> none;
+int V4l2Session::controls(std::vector<v4l2_query_ext_ctrl>& out) {
+    out.clear();
+    if (m_gone)
+        return -ENODEV;
+    if (m_walk == Walk::NotYet) {
+        walk();
+        if (m_gone)
+            return -ENODEV;
+    }
+    for (const std::uint32_t id : m_walked) {
+        v4l2_query_ext_ctrl q{};
+        const int result = query(id, q);
+        if (m_gone)
+            return -ENODEV;
+        if (result == 0)
+            out.push_back(q);
+    }
+    return 0;
+}
+
+const V4l2Session::Menu& V4l2Session::menu(std::uint32_t id) {
+    static const Menu none;
     if (auto it = m_menus.find(id); it != m_menus.end())
         return it->second;
     v4l2_query_ext_ctrl q{};
     if (query(id, q) != 0 || (q.type != V4L2_CTRL_TYPE_MENU && q.type != V4L2_CTRL_TYPE_INTEGER_MENU))
         return none;
-    std::vector<std::int64_t> indexes;
+    Menu menu;
+    menu.integer = q.type == V4L2_CTRL_TYPE_INTEGER_MENU;
     // A menu is at most a few dozen items; a broken range must not make us
     // loop for long.
     const std::int64_t last = std::min<std::int64_t>(q.maximum, q.minimum + 255);
@@ -161,10 +190,16 @@ const std::vector<std::int64_t>& V4l2Session::menuIndexes(std::uint32_t id) {
         const int result = track(m_device->queryMenu(item));
         if (result == -ENODEV || result == -ENXIO)
             return none;
-        if (result == 0)
-            indexes.push_back(index);
+        if (result == 0) {
+            menu.indexes.push_back(index);
+            menu.items.push_back(item);
+        }
     }
-    return m_menus[id] = std::move(indexes);
+    return m_menus[id] = std::move(menu);
+}
+
+const std::vector<std::int64_t>& V4l2Session::menuIndexes(std::uint32_t id) {
+    return menu(id).indexes;
 }
 
 bool V4l2Session::menuOffers(std::uint32_t id, std::int64_t index) {
@@ -174,16 +209,15 @@ bool V4l2Session::menuOffers(std::uint32_t id, std::int64_t index) {
     return false;
 }
 
-std::string V4l2Session::menuText(std::uint32_t id, std::int64_t index, bool integerMenu) {
-    v4l2_querymenu item{};
-    item.id = id;
-    item.index = static_cast<std::uint32_t>(index);
-    if (m_gone || track(m_device->queryMenu(item)) != 0)
-        return {};
-    if (integerMenu)
-        return std::to_string(static_cast<long long>(item.value));
-    return std::string(reinterpret_cast<const char*>(item.name),
-                       strnlen(reinterpret_cast<const char*>(item.name), sizeof item.name));
+std::vector<std::pair<std::int64_t, std::string>> V4l2Session::menuItems(std::uint32_t id) {
+    const Menu& offered = menu(id);
+    std::vector<std::pair<std::int64_t, std::string>> items;
+    for (const v4l2_querymenu& item : offered.items) {
+        const auto* name = reinterpret_cast<const char*>(item.name);
+        items.emplace_back(item.index, offered.integer ? std::to_string(static_cast<long long>(item.value))
+                                                       : std::string(name, strnlen(name, sizeof item.name)));
+    }
+    return items;
 }
 
 int V4l2Session::get(std::uint32_t id, std::int64_t& value) {
@@ -253,6 +287,25 @@ int V4l2Session::set(std::uint32_t id, std::int64_t& value) {
     return result;
 }
 
+int V4l2Session::getText(std::uint32_t id, std::string& text) {
+    text.clear();
+    if (m_gone)
+        return -ENODEV;
+    v4l2_query_ext_ctrl q{};
+    if (const int result = query(id, q); result != 0)
+        return result;
+    // A string's maximum is its length without the terminating zero; no
+    // driver's strings come near the cap.
+    constexpr std::int64_t longest = 65535;
+    if (q.type != V4L2_CTRL_TYPE_STRING || q.maximum < 0 || q.maximum > longest)
+        return -EINVAL;
+    const auto size = static_cast<std::uint32_t>(q.maximum + 1);
+    int result = track(m_device->getText(id, size, text));
+    if (result == -EPROTO) // a failed USB transfer: once more
+        result = track(m_device->getText(id, size, text));
+    return result;
+}
+
 void V4l2Session::forget(std::uint32_t id) {
     m_queries.erase(id);
     m_menus.erase(id);
@@ -263,6 +316,7 @@ void V4l2Session::forget(std::uint32_t id) {
 void V4l2Session::forgetAll() {
     m_queries.clear();
     m_menus.clear();
+    m_walked.clear();
     m_forgotten.clear();
     m_walk = Walk::NotYet;
 }

@@ -4,9 +4,9 @@
 // the bound filter and its two property sets. The controls are walked once
 // (QUERY_EXT_CTRL with the NEXT flags, else QUERYCTRL with NEXT_CTRL) on the
 // first query, and the walk answers every later query, "no such control"
-// included; a driver that cannot walk is asked one control at a time. Once
-// the node reports that the camera is gone, every call answers ENODEV at once
-// without asking again.
+// included, and lists every control for the settings dialog; a driver that
+// cannot walk is asked one control at a time. Once the node reports that the
+// camera is gone, every call answers ENODEV at once without asking again.
 
 #include "camera/v4l2/V4l2Device.h"
 
@@ -38,10 +38,18 @@ public:
     int usable(std::uint32_t id, v4l2_query_ext_ctrl& out);
     // usable() through probe().
     int probeUsable(std::uint32_t id, v4l2_query_ext_ctrl& out);
+    // Every control the walk met, in the driver's order, class entries left
+    // out; a control forgotten since is described anew. Walks when the
+    // session has not walked yet. 0 or a negative errno; a driver that
+    // cannot walk lists nothing.
+    int controls(std::vector<v4l2_query_ext_ctrl>& out);
+
     // The menu indexes the driver really offers (cached).
     const std::vector<std::int64_t>& menuIndexes(std::uint32_t id);
     bool menuOffers(std::uint32_t id, std::int64_t index);
-    std::string menuText(std::uint32_t id, std::int64_t index, bool integerMenu);
+    // The offered items with their names (an integer menu: its numbers), from
+    // the same answers as menuIndexes.
+    std::vector<std::pair<std::int64_t, std::string>> menuItems(std::uint32_t id);
 
     int get(std::uint32_t id, std::int64_t& value);
     // The values of several controls, one G_EXT_CTRLS per control class;
@@ -49,6 +57,8 @@ public:
     // out[id]: the result (0 or a negative errno) and the value.
     void getMany(const std::vector<std::uint32_t>& ids, std::map<std::uint32_t, std::pair<int, std::int64_t>>& out);
     int set(std::uint32_t id, std::int64_t& value);
+    // A string control's value, read into a buffer of its maximum length + 1.
+    int getText(std::uint32_t id, std::string& text);
 
     // Forget cached descriptions (a range or flags change was reported): the
     // control is asked for on its own next time; forgetAll walks again.
@@ -72,13 +82,21 @@ private:
 
     enum class Walk { NotYet, Done, Unavailable };
 
+    struct Menu {
+        std::vector<std::int64_t> indexes; // offered
+        std::vector<v4l2_querymenu> items; // their answers, in the same order
+        bool integer = false;              // an integer menu: items carry numbers
+    };
+    const Menu& menu(std::uint32_t id);
+
     std::unique_ptr<V4l2Device> m_device;
     bool m_gone = false;
     bool m_noExtQuery = false; // driver without QUERY_EXT_CTRL
     Walk m_walk = Walk::NotYet;
     std::map<std::uint32_t, Cached> m_queries;
+    std::vector<std::uint32_t> m_walked; // every control the walk met, in its order
     std::set<std::uint32_t> m_forgotten; // asked for on their own after a walk
-    std::map<std::uint32_t, std::vector<std::int64_t>> m_menus;
+    std::map<std::uint32_t, Menu> m_menus;
 };
 
 // A QUERYCTRL answer in the extended form.

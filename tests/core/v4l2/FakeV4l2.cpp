@@ -159,11 +159,22 @@ int FakeV4l2Device::queryCtrl(v4l2_queryctrl& query) {
     query.id = extended.id;
     query.type = extended.type;
     std::memcpy(query.name, extended.name, sizeof query.name);
-    query.minimum = static_cast<std::int32_t>(extended.minimum);
-    query.maximum = static_cast<std::int32_t>(extended.maximum);
-    query.step = static_cast<std::int32_t>(extended.step);
-    query.default_value = static_cast<std::int32_t>(extended.default_value);
     query.flags = extended.flags;
+    switch (extended.type) {
+    case V4L2_CTRL_TYPE_INTEGER:
+    case V4L2_CTRL_TYPE_BOOLEAN:
+    case V4L2_CTRL_TYPE_MENU:
+    case V4L2_CTRL_TYPE_INTEGER_MENU:
+    case V4L2_CTRL_TYPE_STRING:
+    case V4L2_CTRL_TYPE_BITMASK:
+        query.minimum = static_cast<std::int32_t>(extended.minimum);
+        query.maximum = static_cast<std::int32_t>(extended.maximum);
+        query.step = static_cast<std::int32_t>(extended.step);
+        query.default_value = static_cast<std::int32_t>(extended.default_value);
+        break;
+    default: // the old query has no room for the rest (64-bit ones among them): zeros, as the kernel answers
+        break;
+    }
     return 0;
 }
 
@@ -209,6 +220,12 @@ int FakeV4l2Device::describe(std::uint32_t asked, v4l2_query_ext_ctrl& query) {
     query.default_value = found->defaultValue;
     query.flags = found->flags | (m_camera->inactive(*found) ? V4L2_CTRL_FLAG_INACTIVE : 0);
     query.elem_size = 4;
+    if (found->type == V4L2_CTRL_TYPE_INTEGER64)
+        query.elem_size = 8;
+    if (found->type == V4L2_CTRL_TYPE_STRING) {
+        query.elem_size = static_cast<std::uint32_t>(found->max + 1);
+        query.flags |= V4L2_CTRL_FLAG_HAS_PAYLOAD;
+    }
     query.elems = 1;
     return 0;
 }
@@ -216,6 +233,7 @@ int FakeV4l2Device::describe(std::uint32_t asked, v4l2_query_ext_ctrl& query) {
 int FakeV4l2Device::queryMenu(v4l2_querymenu& item) {
     if (int r = enter())
         return r;
+    ++m_camera->menuQueries;
     auto it = m_camera->controls.find(item.id);
     if (it == m_camera->controls.end() || !isMenu(it->second.type) || !offered(it->second, item.index))
         return -EINVAL;
@@ -228,24 +246,26 @@ int FakeV4l2Device::getControls(std::vector<v4l2_ext_control>& controls) {
     if (int r = enter())
         return r;
     ++m_camera->batchReads;
+    ++m_camera->reads;
     if (m_camera->noBatch && controls.size() > 1)
         return -EINVAL;
     for (auto& control : controls) {
         std::int64_t value = 0;
-        if (const int result = readValue(control.id, value); result != 0)
+        if (const int result = readValue(control.id, value, false); result != 0)
             return result;
         control.value = static_cast<std::int32_t>(value);
     }
     return 0;
 }
 
-int FakeV4l2Device::getControl(std::uint32_t id, std::int64_t& value, bool) {
+int FakeV4l2Device::getControl(std::uint32_t id, std::int64_t& value, bool wide) {
     if (int r = enter())
         return r;
-    return readValue(id, value);
+    ++m_camera->reads;
+    return readValue(id, value, wide);
 }
 
-int FakeV4l2Device::readValue(std::uint32_t id, std::int64_t& value) {
+int FakeV4l2Device::readValue(std::uint32_t id, std::int64_t& value, bool wide) {
     if (m_camera->noControlIoctls)
         return -ENOTTY;
     auto it = m_camera->controls.find(id);
@@ -255,7 +275,26 @@ int FakeV4l2Device::readValue(std::uint32_t id, std::int64_t& value) {
         return -EACCES;
     if (auto error = m_camera->getErrors.find(id); error != m_camera->getErrors.end())
         return -error->second;
+    if (it->second.type == V4L2_CTRL_TYPE_STRING)
+        return -ENOSPC; // no buffer given
     value = it->second.value;
+    if (it->second.type == V4L2_CTRL_TYPE_INTEGER64 && !wide)
+        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value & 0xffffffff));
+    return 0;
+}
+
+int FakeV4l2Device::getText(std::uint32_t id, std::uint32_t size, std::string& text) {
+    if (int r = enter())
+        return r;
+    ++m_camera->reads;
+    if (m_camera->noControlIoctls)
+        return -ENOTTY;
+    auto it = m_camera->controls.find(id);
+    if (it == m_camera->controls.end() || it->second.type != V4L2_CTRL_TYPE_STRING)
+        return -EINVAL;
+    if (size < it->second.max + 1)
+        return -ENOSPC;
+    text = it->second.text;
     return 0;
 }
 
@@ -368,6 +407,20 @@ std::unique_ptr<V4l2Device> FakeNodeSource::open(const V4l2Node& node, int& erro
 
 // ---- canned cameras
 
+FakeControl fakeControl(std::uint32_t id, const char* name, std::uint32_t type, std::int64_t min, std::int64_t max,
+                        std::int64_t step, std::int64_t value) {
+    FakeControl c;
+    c.id = id;
+    c.name = name;
+    c.type = type;
+    c.min = min;
+    c.max = max;
+    c.step = step;
+    c.defaultValue = value;
+    c.value = value;
+    return c;
+}
+
 namespace {
 std::shared_ptr<FakeCamera> node(int number, const std::string& devicePath, const std::string& card,
                                  const std::string& driver, const std::string& busInfo, std::uint32_t deviceCaps) {
@@ -387,15 +440,7 @@ std::shared_ptr<FakeCamera> node(int number, const std::string& devicePath, cons
 
 FakeControl integer(std::uint32_t id, const char* name, std::int64_t min, std::int64_t max, std::int64_t step,
                     std::int64_t def) {
-    FakeControl c;
-    c.id = id;
-    c.name = name;
-    c.min = min;
-    c.max = max;
-    c.step = step;
-    c.defaultValue = def;
-    c.value = def;
-    return c;
+    return fakeControl(id, name, V4L2_CTRL_TYPE_INTEGER, min, max, step, def);
 }
 
 FakeControl boolean(std::uint32_t id, const char* name, std::int64_t def) {

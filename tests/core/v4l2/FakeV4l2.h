@@ -27,6 +27,7 @@ struct FakeControl {
     std::int64_t step = 1;
     std::int64_t defaultValue = 0;
     std::int64_t value = 0;
+    std::string text; // a string control's value (min and max: its length)
     std::uint32_t flags = 0;
     std::set<std::int64_t> offered;            // menu items that exist; empty: all
     std::map<std::int64_t, std::string> texts; // menu item names
@@ -63,6 +64,8 @@ public:
     long calls = 0;                             // every ioctl on any open handle
     long queries = 0;                           // QUERY_EXT_CTRL and QUERYCTRL among them
     long batchReads = 0;                        // G_EXT_CTRLS of several controls among them
+    long menuQueries = 0;                       // QUERYMENU among them
+    long reads = 0;                             // every G_EXT_CTRLS among them
     // Runs before the next write of that control reaches the model (once).
     std::map<std::uint32_t, std::function<void()>> beforeWrite;
 
@@ -93,6 +96,7 @@ public:
     int queryMenu(v4l2_querymenu& item) override;
     int getControl(std::uint32_t id, std::int64_t& value, bool wide) override;
     int setControl(std::uint32_t id, std::int64_t& value, bool wide) override;
+    int getText(std::uint32_t id, std::uint32_t size, std::string& text) override;
     int getControls(std::vector<v4l2_ext_control>& controls) override;
     int subscribe(std::uint32_t id, std::uint32_t flags) override;
     int unsubscribeAll() override;
@@ -108,7 +112,8 @@ private:
     int enter(); // counts the call; -ENODEV after unplug
     // A control's description; the NEXT flags in `asked` walk.
     int describe(std::uint32_t asked, v4l2_query_ext_ctrl& query);
-    int readValue(std::uint32_t id, std::int64_t& value);
+    // wide: through value64; a 64-bit control read through value keeps its low 32 bits.
+    int readValue(std::uint32_t id, std::int64_t& value, bool wide);
     std::shared_ptr<FakeCamera> m_camera;
     std::set<std::uint32_t> m_subscriptions;
     std::map<std::uint32_t, v4l2_event> m_pending; // one slot per control
@@ -124,6 +129,10 @@ public:
     std::vector<V4l2Node> nodes() override;
     std::unique_ptr<V4l2Device> open(const V4l2Node& node, int& error) override;
 };
+
+// A control of any type whose value is its default.
+FakeControl fakeControl(std::uint32_t id, const char* name, std::uint32_t type, std::int64_t min, std::int64_t max,
+                        std::int64_t step, std::int64_t value);
 
 // Canned cameras.
 // A typical UVC webcam: brightness, contrast, saturation, sharpness, gain,

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace tavelo::test {
@@ -72,6 +73,35 @@ TEST_F(UmockdevCamera, ReadsAndWritesThroughIoctl) {
     EXPECT_EQ(writes(), expected);
     EXPECT_TRUE(facade.setPropertyValue(0, prop::Frequency, 50));
     EXPECT_EQ(facade.propertyValue(0, prop::Frequency), 50);
+}
+
+// The settings dialog's list through the real ioctls: a 64-bit value read
+// whole through value64, a string through a buffer of its maximum + 1.
+TEST_F(UmockdevCamera, ListsWideAndStringControlsThroughIoctl) {
+    m_webcam->addControl(fakeControl(V4L2_CID_PIXEL_RATE, "Pixel Rate", V4L2_CTRL_TYPE_INTEGER64, 0,
+                                     std::int64_t{1} << 40, 1, 10000000007));
+    FakeControl name = fakeControl(0x0a046d11, "Station Name", V4L2_CTRL_TYPE_STRING, 0, 32, 1, 0);
+    name.text = "Front desk, left";
+    m_webcam->addControl(name);
+    CameraControl facade([] { return std::make_unique<V4l2CameraStack>(std::make_shared<SystemNodeSource>()); });
+    facade.initCameraList();
+    ASSERT_EQ(facade.cameraCount(), 1);
+    auto filter = facade.boundDevice(0);
+    ASSERT_TRUE(filter);
+    std::vector<DeviceControl> controls;
+    ASSERT_EQ(filter->listControls(controls), hr::Ok);
+    std::map<std::uint32_t, DeviceControl> byId;
+    for (const auto& c : controls)
+        byId[c.id] = c;
+    ASSERT_EQ(byId.count(V4L2_CID_PIXEL_RATE), 1u);
+    EXPECT_EQ(byId[V4L2_CID_PIXEL_RATE].type, DeviceControl::Type::Integer64);
+    EXPECT_EQ(byId[V4L2_CID_PIXEL_RATE].value, 10000000007);
+    EXPECT_EQ(byId[V4L2_CID_PIXEL_RATE].max, std::int64_t{1} << 40);
+    ASSERT_EQ(byId.count(0x0a046d11), 1u);
+    EXPECT_EQ(byId[0x0a046d11].type, DeviceControl::Type::String);
+    EXPECT_EQ(byId[0x0a046d11].text, "Front desk, left");
+    EXPECT_EQ(byId[V4L2_CID_BRIGHTNESS].value, 0);
+    EXPECT_EQ(byId[V4L2_CID_CONTRAST].value, 32);
 }
 
 TEST_F(UmockdevCamera, TavelolistPrintsTheCamerasProperties) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -41,6 +42,7 @@ struct UmockdevWebcam::IoctlServer {
     std::vector<std::shared_ptr<FakeCamera>> cameras;
     std::vector<std::map<std::uint32_t, FakeControl>> factory; // per camera
     std::map<std::string, std::unique_ptr<FakeV4l2Device>> devices;
+    std::map<std::string, std::shared_ptr<FakeCamera>> cameraOf; // by devnode
     Traffic traffic;
     std::mutex mutex;
 
@@ -100,14 +102,37 @@ struct UmockdevWebcam::IoctlServer {
                     break;
                 resolved.push_back(outer);
                 auto* controls = reinterpret_cast<v4l2_ext_controls*>(outer->data);
-                auto* items = static_cast<v4l2_ext_control*>(
-                    resolve(outer, offsetof(v4l2_ext_controls, controls), controls->count * sizeof(v4l2_ext_control)));
+                UMockdevIoctlData* itemData = umockdev_ioctl_data_resolve(
+                    outer, offsetof(v4l2_ext_controls, controls), controls->count * sizeof(v4l2_ext_control), nullptr);
+                if (!itemData)
+                    break;
+                resolved.push_back(itemData);
+                auto* items = reinterpret_cast<v4l2_ext_control*>(itemData->data);
+                const FakeCamera& camera = *cameraOf.at(devnode);
                 result = 0;
-                for (std::uint32_t i = 0; items && i < controls->count && result == 0; ++i) {
-                    std::int64_t value = items[i].value;
-                    result = request == VIDIOC_G_EXT_CTRLS ? device.getControl(items[i].id, value, false)
-                                                           : device.setControl(items[i].id, value, false);
-                    items[i].value = static_cast<std::int32_t>(value);
+                for (std::uint32_t i = 0; i < controls->count && result == 0; ++i) {
+                    const auto control = camera.controls.find(items[i].id);
+                    const std::uint32_t type = control == camera.controls.end() ? 0 : control->second.type;
+                    if (type == V4L2_CTRL_TYPE_STRING && request == VIDIOC_G_EXT_CTRLS) {
+                        // The text goes into the caller's buffer of items[i].size bytes.
+                        auto* buffer = static_cast<char*>(
+                            resolve(itemData, i * sizeof(v4l2_ext_control) + offsetof(v4l2_ext_control, string),
+                                    items[i].size));
+                        std::string text;
+                        result = buffer ? device.getText(items[i].id, items[i].size, text) : -EFAULT;
+                        if (result == 0)
+                            std::memcpy(buffer, text.c_str(), text.size() + 1);
+                    } else if (type == V4L2_CTRL_TYPE_INTEGER64) {
+                        std::int64_t value = items[i].value64;
+                        result = request == VIDIOC_G_EXT_CTRLS ? device.getControl(items[i].id, value, true)
+                                                               : device.setControl(items[i].id, value, true);
+                        items[i].value64 = value;
+                    } else {
+                        std::int64_t value = items[i].value;
+                        result = request == VIDIOC_G_EXT_CTRLS ? device.getControl(items[i].id, value, false)
+                                                               : device.setControl(items[i].id, value, false);
+                        items[i].value = static_cast<std::int32_t>(value);
+                    }
                     if (result != 0)
                         controls->error_idx = i;
                 }
@@ -240,6 +265,14 @@ void UmockdevWebcam::failReads(std::uint32_t id, int error) {
     }
 }
 
+void UmockdevWebcam::addControl(FakeControl control) {
+    std::lock_guard lock(m_server->mutex);
+    if (!m_server->webcam)
+        return;
+    m_server->factory.front()[control.id] = control;
+    m_server->webcam->add(std::move(control));
+}
+
 std::int64_t UmockdevWebcam::value(std::uint32_t id) {
     std::lock_guard lock(m_server->mutex);
     if (!m_server->webcam)
@@ -298,8 +331,11 @@ bool UmockdevWebcam::build() {
             auto webcam = uvcWebcam(2 * camera, "", kCard);
             m_server->cameras.push_back(webcam);
             m_server->factory.push_back(webcam->controls);
+            auto twin = uvcMetadataTwin(*webcam, 2 * camera + 1);
             m_server->devices[capture] = std::make_unique<FakeV4l2Device>(webcam);
-            m_server->devices[metadata] = std::make_unique<FakeV4l2Device>(uvcMetadataTwin(*webcam, 2 * camera + 1));
+            m_server->devices[metadata] = std::make_unique<FakeV4l2Device>(twin);
+            m_server->cameraOf[capture] = webcam;
+            m_server->cameraOf[metadata] = twin;
             nodes.push_back(capture);
             nodes.push_back(metadata);
         }

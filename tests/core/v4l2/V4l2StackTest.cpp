@@ -388,5 +388,187 @@ TEST(V4l2Stack, FullControlListForTheSettingsDialog) {
     EXPECT_NE(filter->setControl(0x0a046dff, 1), hr::Ok) << "unknown control";
 }
 
+enum class Driver { Walks, OldQueryOnly, CannotWalk };
+
+// The webcam with a vendor menu, an integer menu and a button beside its
+// fourteen controls.
+std::shared_ptr<FakeCamera> webcamWithExtras() {
+    auto camera = uvcWebcam(0, kPortA);
+    FakeControl& led = camera->add(fakeControl(0x0a046d05, "LED1 Mode", V4L2_CTRL_TYPE_MENU, 0, 3, 1, 3));
+    led.texts = {{0, "Off"}, {1, "On"}, {2, "Blink"}, {3, "Auto"}};
+    camera->add(fakeControl(0x0a046d06, "Link Frequency", V4L2_CTRL_TYPE_INTEGER_MENU, 0, 1, 1, 1));
+    camera->add(fakeControl(V4L2_CID_PAN_RESET, "Pan, Reset", V4L2_CTRL_TYPE_BUTTON, 0, 0, 0, 0)).flags =
+        V4L2_CTRL_FLAG_WRITE_ONLY;
+    return camera;
+}
+
+// Everything the dialog is told about one control, for comparing lists.
+std::string described(const DeviceControl& c) {
+    std::string text = std::to_string(c.id) + " " + c.name + " type " + std::to_string(static_cast<int>(c.type)) + " " +
+                       std::to_string(c.min) + ".." + std::to_string(c.max) + "/" + std::to_string(c.step) +
+                       " default " + std::to_string(c.defaultValue) + " value " + std::to_string(c.value) + " '" +
+                       c.text + "'" + (c.readOnly ? " ro" : "") + (c.writeOnly ? " wo" : "") +
+                       (c.inactive ? " inactive" : "") + (c.grabbed ? " grabbed" : "");
+    for (const auto& [index, item] : c.menu)
+        text += " [" + std::to_string(index) + " " + item + "]";
+    return text;
+}
+
+std::vector<std::string> described(const std::vector<DeviceControl>& controls) {
+    std::vector<std::string> out;
+    for (const auto& c : controls)
+        out.push_back(described(c));
+    return out;
+}
+
+// The window reads its rows (support, ranges, values), then the settings
+// dialog lists every control: the session's one walk answers both, so
+// opening the dialog asks for no description again. A write from the dialog
+// makes the next listing walk once more, as other controls may have changed
+// with it. A driver with only the old query lists the same; one that cannot
+// walk lists nothing, as before, while its rows still work.
+TEST(V4l2Stack, OneWalkServesTheRowsAndTheSettingsDialog) {
+    std::vector<std::string> walkedList;
+    for (Driver driver : {Driver::Walks, Driver::OldQueryOnly, Driver::CannotWalk}) {
+        SCOPED_TRACE(static_cast<int>(driver));
+        V4l2Rig rig;
+        auto camera = rig.add(webcamWithExtras());
+        camera->noExtQuery = driver == Driver::OldQueryOnly;
+        camera->noWalk = driver == Driver::CannotWalk;
+        ASSERT_EQ(rig.init(), 1);
+        const long beforeRows = camera->queries;
+        std::vector<PropNo> supported;
+        for (const auto& entry : catalogue())
+            if (rig.facade.isPropertySupported(0, entry.number))
+                supported.push_back(entry.number);
+        for (const PropNo no : supported)
+            if (isOrdinaryProperty(no))
+                rig.facade.propertyRange(0, no);
+        rig.facade.readProperties(0, supported);
+        EXPECT_FALSE(supported.empty());
+        if (driver != Driver::CannotWalk) {
+            EXPECT_EQ(camera->queries - beforeRows, 17 + 3 + 1)
+                << "one walk: the 17 controls, 3 class entries and the answer that ends it";
+        }
+
+        auto filter = rig.facade.boundDevice(0);
+        const long queries = camera->queries;
+        const long calls = camera->calls;
+        std::vector<DeviceControl> controls;
+        ASSERT_EQ(filter->listControls(controls), hr::Ok);
+        EXPECT_EQ(camera->queries, queries) << "the dialog asks for no description again";
+        if (driver == Driver::CannotWalk) {
+            EXPECT_TRUE(controls.empty());
+            continue;
+        }
+        EXPECT_EQ(controls.size(), camera->controls.size());
+        EXPECT_EQ(camera->calls - calls, 4 + 2 + 3 + 3)
+            << "the menus the rows did not need (LED, link frequency, power line) and one value read per control "
+               "class";
+        if (driver == Driver::Walks)
+            walkedList = described(controls);
+        else
+            EXPECT_EQ(described(controls), walkedList);
+
+        const long beforeReopen = camera->calls;
+        ASSERT_EQ(filter->listControls(controls), hr::Ok);
+        EXPECT_EQ(camera->calls - beforeReopen, 3) << "listed again: only the values are read";
+
+        ASSERT_EQ(filter->setControl(V4L2_CID_AUTO_WHITE_BALANCE, 0), hr::Ok);
+        const long afterWrite = camera->queries;
+        ASSERT_EQ(filter->listControls(controls), hr::Ok);
+        EXPECT_EQ(camera->queries - afterWrite, 17 + 3 + 1) << "walked once more after the write";
+        const auto temperature = std::find_if(controls.begin(), controls.end(), [](const DeviceControl& c) {
+            return c.id == V4L2_CID_WHITE_BALANCE_TEMPERATURE;
+        });
+        ASSERT_NE(temperature, controls.end());
+        EXPECT_FALSE(temperature->inactive) << "the flags the write changed are fresh";
+        const long afterListing = camera->queries;
+        EXPECT_TRUE(rig.facade.isPropertySupported(0, prop::Brightness));
+        rig.facade.propertyRange(0, prop::WhiteBalance);
+        EXPECT_EQ(camera->queries, afterListing) << "the rows use the dialog's walk";
+    }
+}
+
+// 64-bit integer, bitmask and string controls are listed as such, with
+// their ranges; the 64-bit value is read whole, the bitmask's as an unsigned
+// 32-bit number and the string through a buffer of its maximum length + 1.
+// The old query has no room for a 64-bit range (the kernel answers zeros) but
+// the values are read all the same.
+TEST(V4l2Stack, WideBitmaskAndStringControlsAreListedAsSuch) {
+    for (Driver driver : {Driver::Walks, Driver::OldQueryOnly}) {
+        SCOPED_TRACE(static_cast<int>(driver));
+        V4l2Rig rig;
+        auto camera = rig.add(uvcWebcam(0, kPortA));
+        camera->noExtQuery = driver == Driver::OldQueryOnly;
+        // 10000000007: its low 32 bits alone would read 1410065415
+        FakeControl& wide = camera->add(fakeControl(V4L2_CID_PIXEL_RATE, "Pixel Rate", V4L2_CTRL_TYPE_INTEGER64,
+                                                    -(std::int64_t{1} << 40), std::int64_t{1} << 40, 1, 10000000007));
+        wide.defaultValue = 0x100000000;
+        const FakeControl& mask =
+            camera->add(fakeControl(0x0a046d10, "Sensor Flags", V4L2_CTRL_TYPE_BITMASK, 0, 0xffffffff, 0, 0x80000005));
+        FakeControl& label = camera->add(fakeControl(0x0a046d11, "Station Name", V4L2_CTRL_TYPE_STRING, 0, 32, 1, 0));
+        label.text = "Front desk, left";
+        label.flags = V4L2_CTRL_FLAG_READ_ONLY;
+        ASSERT_EQ(rig.init(), 1);
+        auto filter = rig.facade.boundDevice(0);
+        std::vector<DeviceControl> controls;
+        ASSERT_EQ(filter->listControls(controls), hr::Ok);
+        EXPECT_EQ(controls.size(), camera->controls.size());
+        auto find = [&](std::uint32_t id) -> const DeviceControl& {
+            for (const auto& c : controls)
+                if (c.id == id)
+                    return c;
+            throw std::runtime_error("control missing");
+        };
+
+        const DeviceControl& w = find(wide.id);
+        EXPECT_EQ(w.type, DeviceControl::Type::Integer64);
+        EXPECT_EQ(w.value, 10000000007);
+        if (driver == Driver::Walks) {
+            EXPECT_EQ(w.min, wide.min);
+            EXPECT_EQ(w.max, wide.max);
+            EXPECT_EQ(w.defaultValue, wide.defaultValue);
+        } else {
+            EXPECT_EQ(w.min, 0);
+            EXPECT_EQ(w.max, 0);
+        }
+
+        const DeviceControl& m = find(mask.id);
+        EXPECT_EQ(m.type, DeviceControl::Type::Bitmask);
+        EXPECT_EQ(m.min, 0);
+        EXPECT_EQ(m.max, 0xffffffff);
+        EXPECT_EQ(m.step, 1) << "a step of 0 counts as 1";
+        EXPECT_EQ(m.value, 0x80000005) << "unsigned";
+
+        const DeviceControl& s = find(label.id);
+        EXPECT_EQ(s.type, DeviceControl::Type::String);
+        EXPECT_EQ(s.min, 0);
+        EXPECT_EQ(s.max, 32);
+        EXPECT_EQ(s.text, "Front desk, left");
+        EXPECT_TRUE(s.readOnly);
+
+        // The dialog's write of a 64-bit number goes through value64.
+        if (driver == Driver::Walks) {
+            ASSERT_EQ(filter->setControl(wide.id, 12345678901), hr::Ok);
+            EXPECT_EQ(camera->controls[wide.id].value, 12345678901);
+        }
+    }
+}
+
+// A camera unplugged after the walk: listing its controls finds out while
+// reading the menus and values, and answers an empty list and "gone".
+TEST(V4l2Stack, CameraGoneAfterTheWalkListsNothing) {
+    V4l2Rig rig;
+    auto camera = rig.add(webcamWithExtras());
+    rig.init();
+    ASSERT_TRUE(rig.facade.isPropertySupported(0, prop::Brightness));
+    auto filter = rig.facade.boundDevice(0);
+    camera->unplug();
+    std::vector<DeviceControl> controls{DeviceControl{}};
+    EXPECT_EQ(filter->listControls(controls), hr::DeviceNotConnected);
+    EXPECT_TRUE(controls.empty());
+}
+
 } // namespace
 } // namespace tavelo::test
