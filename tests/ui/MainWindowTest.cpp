@@ -10,6 +10,7 @@
 #include "ui/LogPanel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -374,6 +375,33 @@ private slots:
         QVERIFY(w.form->ui.noCamerasLabel->isVisible());
         QVERIFY(!w.form->ui.mainPanel->isVisible());
         QVERIFY(w.form->state().startupRunning);
+    }
+
+    // The power line box is chosen from as a person does: its list opens with
+    // a click, a key moves to the other frequency, Return takes it and the
+    // camera has it. For a camera without the setting the row is off and a
+    // click opens nothing.
+    void powerLineIsChosenByClickAndKeysAndIsOffForACameraWithoutIt() {
+        WindowFixture w([](SimFile& sim) { sim.camera(Webcam)["properties"].erase("Frequency"); });
+        w.selectCamera(PtzCamera);
+        auto* row = w.form->findChild<QWidget*>(QStringLiteral("powerLineRow"));
+        auto* combo = w.form->findChild<QComboBox*>(QStringLiteral("powerLineCombo"));
+        QVERIFY(row && combo);
+        QVERIFY(row->isEnabled());
+        const int before = combo->currentIndex();
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), before == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QCOMPARE(combo->currentIndex(), 1 - before);
+        QCOMPARE(w.cameraValue(PtzCamera, "Frequency"), before == 0 ? 2L : 1L);
+
+        w.selectCamera(Webcam);
+        QVERIFY(!row->isEnabled());
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(!combo->view()->isVisible());
     }
 
     void choosing60HzSetsTheCamera() {
