@@ -404,6 +404,20 @@ private slots:
         QVERIFY(!combo->view()->isVisible());
     }
 
+    // "Show log after Autoload" has no control a person sees: the window
+    // keeps what the settings file says and writes it back unchanged.
+    void theStoredShowLogAfterAutoloadSurvivesTheWindow() {
+        WindowFixture w;
+        QVERIFY(w.form->close());
+        GeneralSettings stored = loadGeneralSettings();
+        QVERIFY(stored.showLogAfterAutoload); // the default
+        stored.showLogAfterAutoload = false;
+        QVERIFY(saveGeneralSettings(stored));
+        w.start();
+        QVERIFY(w.form->close());
+        QVERIFY(!loadGeneralSettings().showLogAfterAutoload);
+    }
+
     void choosing60HzSetsTheCamera() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
