@@ -1,12 +1,12 @@
 // Profile files: what a save writes, in which order, and how readers read.
 
 #include "profiles/ProfileFile.h"
+#include "OrdinaryUser.h"
 #include "ProfilesTestEnv.h"
 #include "SimFile.h"
 #include "camera/CameraControl.h"
 #include "camera/CameraErrors.h"
 #include "profiles/DataFolder.h"
-#include "OrdinaryUser.h"
 
 #include <sys/stat.h>
 
