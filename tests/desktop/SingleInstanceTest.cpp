@@ -1,5 +1,6 @@
 // One running Tavelo: a second start finds the first and asks it forward.
 
+#include "QtTestMain.h"
 #include "TempDir.h"
 
 #include "system/SingleInstance.h"
@@ -221,5 +222,5 @@ private slots:
 
 } // namespace tavelo::test
 
-QTEST_GUILESS_MAIN(tavelo::test::SingleInstanceTest)
+TAVELO_QTEST_GUILESS_MAIN(tavelo::test::SingleInstanceTest)
 #include "SingleInstanceTest.moc"

@@ -2,6 +2,7 @@
 // file and the real udev monitor (which has no events to deliver here).
 
 #include "FakeDeviceEventSource.h"
+#include "QtTestMain.h"
 #include "SimFile.h"
 
 #include "system/DeviceEventSource.h"
@@ -206,5 +207,5 @@ private slots:
 
 } // namespace tavelo::test
 
-QTEST_MAIN(tavelo::test::UsbWatcherTest)
+TAVELO_QTEST_MAIN(tavelo::test::UsbWatcherTest)
 #include "UsbWatcherTest.moc"

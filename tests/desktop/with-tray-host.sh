@@ -2,12 +2,15 @@
 # Runs a program on a private X server with a window manager (openbox, when
 # installed) and a tray host (trayer), as on a desktop with tray icons:
 #   with-tray-host.sh <program> [args...]
-# Without xvfb-run or trayer the program runs as it is and skips what needs a tray.
+# Without xvfb-run or trayer nothing runs and the exit code is 77, which ctest
+# reports as a skip (SKIP_RETURN_CODE).
 set -uo pipefail
-if ! command -v xvfb-run >/dev/null || ! command -v trayer >/dev/null; then
-    echo "xvfb-run or trayer missing (tools/deps.sh test installs them): running without a tray host" >&2
-    exec "$@"
-fi
+for tool in xvfb-run trayer; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is missing (tools/deps.sh test installs it): no tray host to run $1 with" >&2
+        exit 77
+    fi
+done
 export QT_QPA_PLATFORM=xcb
 exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     manager=

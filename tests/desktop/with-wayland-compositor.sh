@@ -3,11 +3,12 @@
 # no panel that lists windows and no tray), WAYLAND_DISPLAY naming its socket:
 #   with-wayland-compositor.sh <program> [args...]
 # The compositor lets its clients take screenshots (weston-screenshooter).
-# Without weston the program runs as it is and skips what needs a compositor.
+# Without weston nothing runs and the exit code is 77, which ctest reports as
+# a skip (SKIP_RETURN_CODE).
 set -uo pipefail
 if ! command -v weston >/dev/null; then
-    echo "weston missing (tools/deps.sh test installs it): running without a Wayland compositor" >&2
-    exec "$@"
+    echo "SKIP: weston is missing (tools/deps.sh test installs it): no compositor to run $1 with" >&2
+    exit 77
 fi
 runtime="$(mktemp -d /tmp/tavelo-wayland.XXXXXX)"
 chmod 700 "$runtime"

@@ -7,9 +7,9 @@
 // probe says when start-up is over, and it can end the program. The program
 // can also be ended by a signal, as a desktop or a service manager would.
 
+#include "PrivateHome.h"
 #include "Process.h"
 #include "SimFile.h"
-#include "TempDir.h"
 #include "remote/KeypadExchange.h"
 
 #include <gtest/gtest.h>
@@ -72,9 +72,7 @@ public:
     // onDisplay: on the display of the test (DISPLAY, the xcb platform);
     // otherwise offscreen without any display.
     explicit RunningTavelo(bool onDisplay = false) : m_onDisplay(onDisplay) {
-        for (const char* sub : {"config", "data", "cache", "state", "runtime", "probe"})
-            std::filesystem::create_directories(m_home / sub);
-        ::chmod((m_home / "runtime").c_str(), 0700);
+        std::filesystem::create_directories(m_home / "probe");
         std::filesystem::create_directories(dataFolder());
     }
     ~RunningTavelo() {
@@ -82,10 +80,10 @@ public:
             stop();
     }
 
-    std::filesystem::path dataFolder() const { return m_home.path() / "Documents" / "Tavelo6"; }
+    std::filesystem::path dataFolder() const { return m_home.documents() / "Tavelo6"; }
     std::filesystem::path settingsFile() const { return dataFolder() / "Tavelo.ini"; }
     SimFile& sim() { return m_sim; }
-    const TempDir& home() const { return m_home; }
+    const PrivateHome& home() const { return m_home; }
 
     // The program's cameras come from the platform's own stack (for a test
     // that emulates the devices), not from the simulated ones.
@@ -95,12 +93,7 @@ public:
 
     ProcessOptions options() const {
         ProcessOptions o;
-        o.env["HOME"] = m_home.path().string();
-        o.env["XDG_CONFIG_HOME"] = (m_home / "config").string();
-        o.env["XDG_DATA_HOME"] = (m_home / "data").string();
-        o.env["XDG_CACHE_HOME"] = (m_home / "cache").string();
-        o.env["XDG_STATE_HOME"] = (m_home / "state").string();
-        o.env["XDG_RUNTIME_DIR"] = (m_home / "runtime").string();
+        m_home.addTo(o);
         if (m_simulated)
             o.env["TAVELO_SIM_CAMERAS"] = m_sim.path().string();
         else
@@ -116,7 +109,7 @@ public:
         // Leaks inside the desktop's system libraries are not the program's.
         o.env["LSAN_OPTIONS"] = std::string("suppressions=") + TAVELO_SOURCE_DIR +
                                 "/tests/desktop/lsan-system-libraries.supp:print_suppressions=0";
-        o.unsetEnv.insert(o.unsetEnv.end(), {"WAYLAND_DISPLAY", "XDG_DOCUMENTS_DIR"});
+        o.unsetEnv.push_back("WAYLAND_DISPLAY");
         if (!m_onDisplay)
             o.unsetEnv.push_back("DISPLAY");
         for (const auto& [name, value] : m_env)
@@ -197,7 +190,7 @@ private:
     bool m_onDisplay = false;
     bool m_simulated = true;
     std::map<std::string, std::string> m_env;
-    TempDir m_home;
+    PrivateHome m_home;
     SimFile m_sim;
     BackgroundProcess m_process;
 };

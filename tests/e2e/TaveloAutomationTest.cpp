@@ -1,6 +1,7 @@
 // The program run by a script: "tavelo -silent -file:<profile>" against the
 // simulated cameras, checking the exit code and what reached the cameras.
 
+#include "PrivateHome.h"
 #include "Process.h"
 #include "SimFile.h"
 
@@ -27,35 +28,24 @@ const std::string kPtz = "Tavelo Demo PTZ Pro";
 
 // A private home for one run, so settings, profiles and runtime files of the
 // program stay inside the test.
-class PrivateHome {
+class ScriptHome {
 public:
-    PrivateHome() {
-        for (const char* sub : {"config", "data", "cache", "state", "runtime"})
-            std::filesystem::create_directories(m_dir / sub);
-        ::chmod((m_dir / "runtime").c_str(), 0700);
-    }
-
     ProcessOptions options(const SimFile& sim) const {
         ProcessOptions o;
-        o.env["HOME"] = m_dir.path().string();
-        o.env["XDG_CONFIG_HOME"] = (m_dir / "config").string();
-        o.env["XDG_DATA_HOME"] = (m_dir / "data").string();
-        o.env["XDG_CACHE_HOME"] = (m_dir / "cache").string();
-        o.env["XDG_STATE_HOME"] = (m_dir / "state").string();
-        o.env["XDG_RUNTIME_DIR"] = (m_dir / "runtime").string();
+        m_home.addTo(o);
         o.env["TAVELO_SIM_CAMERAS"] = sim.path().string();
         o.env["TAVELO_SIM_STATS"] = sim.statsPath().string();
         // As from ssh or cron: no display at all, so silent mode has to get by without one.
-        o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DOCUMENTS_DIR"};
+        o.unsetEnv.insert(o.unsetEnv.end(), {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
         o.timeout = std::chrono::seconds(60);
         return o;
     }
 
     // The program's data folder (under Documents).
-    std::filesystem::path dataFolder() const { return m_dir / "Documents/Tavelo6"; }
+    std::filesystem::path dataFolder() const { return m_home.documents() / "Tavelo6"; }
 
 private:
-    TempDir m_dir;
+    PrivateHome m_home;
 };
 
 ordered_json& cameraAt(SimFile& sim, std::size_t index) {
@@ -239,7 +229,7 @@ protected:
     }
 
     SimFile m_sim;
-    PrivateHome m_home;
+    ScriptHome m_home;
     TempDir m_files;
     ordered_json m_before;
 };

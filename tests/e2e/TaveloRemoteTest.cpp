@@ -2,8 +2,8 @@
 // the keypad file exchange as the program does.
 
 #include "KeypadResponder.h"
+#include "PrivateHome.h"
 #include "Process.h"
-#include "TempDir.h"
 #include "remote/KeypadExchange.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +22,15 @@ class TaveloRemote : public testing::Test {
 protected:
     ProcessResult remote(std::vector<std::string> args) {
         ProcessOptions options;
-        options.env["HOME"] = home.path().string();
-        options.unsetEnv = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"};
+        home.addTo(options);
         options.timeout = 30s;
         return runProcess(kProgram, args, options);
     }
-    std::filesystem::path documentsFolder() const { return home.path() / "Documents" / "Tavelo6"; }
-    std::filesystem::path appDataFolder() const { return home.path() / ".local" / "share" / "Tavelo6"; }
+    std::filesystem::path documentsFolder() const { return home.documents() / "Tavelo6"; }
+    std::filesystem::path appDataFolder() const { return home.dataHome() / "Tavelo6"; }
 
-    TempDir home;
+    // The program finds its folders from HOME.
+    PrivateHome home{PrivateHome::Xdg::FromHome};
 };
 
 using Responder = KeypadResponder;

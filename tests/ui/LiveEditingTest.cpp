@@ -153,6 +153,32 @@ private slots:
         QVERIFY(exposureAuto->isVisible());
     }
 
+    // A click on a row's lock shows the closed padlock on screen and
+    // disables the row; a second click shows the open padlock again.
+    void aClickOnTheLockShowsTheClosedPadlockAndASecondTheOpenOne() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        auto* lock = w.form->findChild<ClickableLabel*>("BrightnessLock");
+        const QImage closed = w.form->findChild<QLabel*>("lockedImage")->pixmap().toImage();
+        const QImage open = w.form->findChild<QLabel*>("unlockedImage")->pixmap().toImage();
+        QVERIFY(!closed.isNull() && !open.isNull() && closed != open);
+        QCOMPARE(lock->pixmap().toImage(), open);
+        QTRY_VERIFY(screenShowsCurrent(lock));
+        const QImage before = onScreen(lock);
+
+        QTest::mouseClick(lock, Qt::LeftButton);
+        QCOMPARE(lock->pixmap().toImage(), closed);
+        QVERIFY(!w.slider("Brightness")->isEnabled());
+        QTRY_VERIFY(screenShowsCurrent(lock));
+        QVERIFY2(onScreen(lock) != before, "the screen still shows the open padlock");
+
+        QTest::mouseClick(lock, Qt::LeftButton);
+        QCOMPARE(lock->pixmap().toImage(), open);
+        QVERIFY(w.slider("Brightness")->isEnabled());
+        QTRY_VERIFY(screenShowsCurrent(lock));
+        QCOMPARE(onScreen(lock), before);
+    }
+
     void lockDisablesTheRowAndIsKeptPerCamera() {
         WindowFixture w;
         w.selectCamera(PtzCamera);

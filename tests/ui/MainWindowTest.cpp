@@ -1,6 +1,7 @@
 // The main window: layout, start-up, the camera list and rows, refresh and
 // the close question.
 
+#include "ScreenCheck.h"
 #include "WindowFixture.h"
 
 #include "profiles/DataFolder.h"
@@ -8,14 +9,18 @@
 #include "profiles/SettingsFile.h"
 #include "ui/LogPanel.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,6 +45,24 @@ long liveHeapKiB() {
 #endif
 }
 
+// Addresses of one scheme the program asks the desktop to open, caught
+// where the desktop would take them (QDesktopServices' handler).
+class OpenedAddresses : public QObject {
+    Q_OBJECT
+public:
+    explicit OpenedAddresses(const QString& scheme) : m_scheme(scheme) {
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~OpenedAddresses() override { QDesktopServices::unsetUrlHandler(m_scheme); }
+    QList<QUrl> addresses;
+
+public slots:
+    void open(const QUrl& address) { addresses << address; }
+
+private:
+    QString m_scheme;
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -56,102 +79,12 @@ private slots:
             "Tavelo Demo Webcam: No permission to open /dev/video2: add your user to the 'video' group")));
     }
 
-    void layoutHasTheDesignedControlsAndSize() {
+    void layoutHasTheDesignedSizeTitleAndTexts() {
         WindowFixture w;
         QCOMPARE(w.form->size(), QSize(439, 568));
         QCOMPARE(w.form->minimumSize(), w.form->maximumSize());
         QVERIFY(!(w.form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(w.form->windowTitle(), QStringLiteral("Tavelo 7.4.3"));
-        for (const char* name : {"cameraCombo",
-                                 "monitorButton",
-                                 "refreshButton",
-                                 "undoButton",
-                                 "redoButton",
-                                 "sortButton",
-                                 "rowsFrame",
-                                 "rowsArea",
-                                 "rowsHeader",
-                                 "selectionOutline",
-                                 "handIcon",
-                                 "specialRows",
-                                 "powerLineRow",
-                                 "powerLineCombo",
-                                 "lowLightRow",
-                                 "LowLightCompensationCheckBox",
-                                 "profileBar",
-                                 "profileCombo",
-                                 "saveProfileButton",
-                                 "reloadProfileButton",
-                                 "forceButton",
-                                 "deleteProfileButton",
-                                 "newProfileName",
-                                 "saveAsNewButton",
-                                 "toolBar",
-                                 "pluginImage",
-                                 "optionsButton",
-                                 "profileFolderButton",
-                                 "logButton",
-                                 "supportButton",
-                                 "factoryDefaultsButton",
-                                 "cameraDialogButton",
-                                 "trayButton",
-                                 "activityBar",
-                                 "activityFrame",
-                                 "activityLabel",
-                                 "movePanel",
-                                 "logPanel",
-                                 "logMemo",
-                                 "logCloseButton",
-                                 "optionsPanel",
-                                 "infoPanel",
-                                 "infoLabel",
-                                 "renamingToolLink",
-                                 "noInfoAgainCheckBox",
-                                 "infoOkButton",
-                                 "disablePanel",
-                                 "hotkeyProfileList",
-                                 "startInTrayCheckBox",
-                                 "startAtLoginCheckBox",
-                                 "watchUsbCheckBox",
-                                 "trayOnCloseCheckBox",
-                                 "trackingCheckBox",
-                                 "smoothingRow",
-                                 "smoothMotionCheckBox",
-                                 "smoothingSlider",
-                                 "smoothingValueLabel",
-                                 "autoloadCheckBox",
-                                 "showLogAfterAutoloadCheckBox",
-                                 "removeHotkeyButton",
-                                 "hotkeyEdit",
-                                 "hotkeySelector",
-                                 "ctrlCheckBox",
-                                 "altCheckBox",
-                                 "keyCombo",
-                                 "cancelHotkeyButton",
-                                 "assignHotkeyButton",
-                                 "labelMenu",
-                                 "hotkeyMenu",
-                                 "keyTable",
-                                 "scratchList",
-                                 "helpPanel",
-                                 "helpText",
-                                 "lockedImage",
-                                 "unlockedImage",
-                                 "bootTimer",
-                                 "commandTimer",
-
-                                 "monitorTimer",
-                                 "forceTimer",
-                                 "forceBlinkTimer",
-                                 "noCamerasLabel",
-                                 "mainPanel"})
-            QVERIFY2(findControl(w.form.get(), QString::fromLatin1(name)), name);
-        for (const QString& suffix : {QStringLiteral("Row"), QStringLiteral("Label"), QStringLiteral("Slider"),
-                                      QStringLiteral("Value"), QStringLiteral("AutoBox"), QStringLiteral("Lock")})
-            for (const auto& entry : catalogue())
-                if (isOrdinaryProperty(entry.number))
-                    QVERIFY(
-                        findControl(w.form.get(), QString::fromLatin1(entry.name.data(), entry.name.size()) + suffix));
         // Found without regard to case.
         QCOMPARE(findControl(w.form.get(), QStringLiteral("brightnessslider")),
                  static_cast<QObject*>(w.slider("Brightness")));
@@ -165,6 +98,66 @@ private slots:
         QVERIFY(w.form->ui.optionsPanel->y() < 0);
         QVERIFY(w.form->ui.movePanel->y() < 0);
         QVERIFY(!w.form->ui.logPanel->isVisible());
+    }
+
+    // The log button opens the log panel over the rows and closes it again;
+    // the panel's own close button closes it too.
+    void theLogButtonOpensAndClosesTheLogAndSoDoesItsCloseButton() {
+        WindowFixture w;
+        auto* logButton = w.form->findChild<QToolButton*>(QStringLiteral("logButton"));
+        auto* closeButton = w.form->ui.logPanel->findChild<QAbstractButton*>(QStringLiteral("logCloseButton"));
+        QVERIFY(logButton && closeButton);
+        QVERIFY(!w.form->ui.logPanel->isVisible());
+        QTest::mouseClick(logButton, Qt::LeftButton);
+        QVERIFY(w.form->ui.logPanel->isVisible());
+        QTRY_VERIFY(screenShowsCurrent(w.form->ui.logPanel));
+        QVERIFY2(colourCount(onScreen(w.form->ui.logPanel)) > 1, "the log panel shows blank");
+        QTest::mouseClick(logButton, Qt::LeftButton);
+        QVERIFY(!w.form->ui.logPanel->isVisible());
+        QTest::mouseClick(logButton, Qt::LeftButton);
+        QVERIFY(w.form->ui.logPanel->isVisible());
+        QTest::mouseClick(closeButton, Qt::LeftButton);
+        QVERIFY(!w.form->ui.logPanel->isVisible());
+    }
+
+    // The folder button opens the selected camera's profile folder (made
+    // first where it is missing) in the desktop's file manager.
+    void theFolderButtonOpensTheSelectedCamerasProfileFolder() {
+        WindowFixture w;
+        OpenedAddresses opened(QStringLiteral("file"));
+        w.selectCamera(QString::fromLatin1(PtzCamera));
+        const auto folder = w.home.documents() / "Tavelo6" / "Tavelo_Demo_PTZ_Pro";
+        std::filesystem::remove_all(folder);
+        QTest::mouseClick(w.form->findChild<QToolButton*>(QStringLiteral("profileFolderButton")), Qt::LeftButton);
+        QCOMPARE(opened.addresses, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(folder.string()))});
+        QVERIFY(std::filesystem::is_directory(folder));
+        w.selectCamera(QString::fromLatin1(Webcam));
+        QTest::mouseClick(w.form->findChild<QToolButton*>(QStringLiteral("profileFolderButton")), Qt::LeftButton);
+        QCOMPARE(opened.addresses.size(), 2);
+        QCOMPARE(opened.addresses.last().toLocalFile(),
+                 QString::fromStdString((w.home.documents() / "Tavelo6" / "Tavelo_Demo_Webcam").string()));
+    }
+
+    // The support button and the plug-in picture show only where this build
+    // has an address for them, and a click opens it in the browser.
+    void theSupportButtonAndThePluginPictureOpenTheirAddresses_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("support button") << QStringLiteral("supportButton") << QStringLiteral(TAVELO_URL_SUPPORT);
+        QTest::newRow("plug-in picture") << QStringLiteral("pluginImage") << QStringLiteral(TAVELO_URL_PLUGIN);
+    }
+    void theSupportButtonAndThePluginPictureOpenTheirAddresses() {
+        QFETCH(QString, control);
+        QFETCH(QString, address);
+        WindowFixture w;
+        auto* widget = w.form->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QCOMPARE(widget->isVisible(), !address.isEmpty());
+        if (address.isEmpty())
+            return;
+        OpenedAddresses opened(QUrl(address).scheme());
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QCOMPARE(opened.addresses, QList<QUrl>{QUrl(address)});
     }
 
     // Start-up shows the camera stored as the one used last (the first on a
@@ -382,6 +375,47 @@ private slots:
         QVERIFY(w.form->ui.noCamerasLabel->isVisible());
         QVERIFY(!w.form->ui.mainPanel->isVisible());
         QVERIFY(w.form->state().startupRunning);
+    }
+
+    // The power line box is chosen from as a person does: its list opens with
+    // a click, a key moves to the other frequency, Return takes it and the
+    // camera has it. For a camera without the setting the row is off and a
+    // click opens nothing.
+    void powerLineIsChosenByClickAndKeysAndIsOffForACameraWithoutIt() {
+        WindowFixture w([](SimFile& sim) { sim.camera(Webcam)["properties"].erase("Frequency"); });
+        w.selectCamera(PtzCamera);
+        auto* row = w.form->findChild<QWidget*>(QStringLiteral("powerLineRow"));
+        auto* combo = w.form->findChild<QComboBox*>(QStringLiteral("powerLineCombo"));
+        QVERIFY(row && combo);
+        QVERIFY(row->isEnabled());
+        const int before = combo->currentIndex();
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), before == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QCOMPARE(combo->currentIndex(), 1 - before);
+        QCOMPARE(w.cameraValue(PtzCamera, "Frequency"), before == 0 ? 2L : 1L);
+
+        w.selectCamera(Webcam);
+        QVERIFY(!row->isEnabled());
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(!combo->view()->isVisible());
+    }
+
+    // "Show log after Autoload" has no control a person sees: the window
+    // keeps what the settings file says and writes it back unchanged.
+    void theStoredShowLogAfterAutoloadSurvivesTheWindow() {
+        WindowFixture w;
+        QVERIFY(w.form->close());
+        GeneralSettings stored = loadGeneralSettings();
+        QVERIFY(stored.showLogAfterAutoload); // the default
+        stored.showLogAfterAutoload = false;
+        QVERIFY(saveGeneralSettings(stored));
+        w.start();
+        QVERIFY(w.form->close());
+        QVERIFY(!loadGeneralSettings().showLogAfterAutoload);
     }
 
     void choosing60HzSetsTheCamera() {

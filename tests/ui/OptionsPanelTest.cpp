@@ -193,13 +193,33 @@ private slots:
         w.open();
         w.choose(entry(PtzCamera, "Desk"), "assignHotkeyAction");
         QVERIFY(w.form->ui.hotkeySelector->isVisible());
-        QCOMPARE(w.form->findChild<QLabel*>(QStringLiteral("hotkeySelectorHeader"))->text(),
-                 entry(PtzCamera, "Desk"));
+        QCOMPARE(w.form->findChild<QLabel*>(QStringLiteral("hotkeySelectorHeader"))->text(), entry(PtzCamera, "Desk"));
         press(Qt::Key_Escape);
         QVERIFY(!w.form->ui.hotkeySelector->isVisible());
         QCOMPARE(w.form->ui.optionsPanel->y(), 2);
         press(Qt::Key_Escape);
         QTRY_COMPARE(w.form->ui.optionsPanel->y(), -650);
+    }
+
+    // "Start at login" ticked with a click writes this program's autostart
+    // entry into the desktop's autostart folder; ticked off, the entry goes.
+    void startAtLoginWritesAndRemovesTheAutostartEntry() {
+        PanelWindow w;
+        const auto entry = w.home.configHome() / "autostart" / (TAVELO_DESKTOP_ID ".desktop");
+        QVERIFY(!std::filesystem::exists(entry));
+        w.open();
+        QCheckBox* box = w.form->ui.startAtLoginCheckBox;
+        QVERIFY(box->isVisible());
+        QVERIFY(!box->isChecked());
+        click(box);
+        QVERIFY(box->isChecked());
+        QVERIFY2(std::filesystem::exists(entry), entry.c_str());
+        const QString text = QString::fromStdString(readFile(entry));
+        QVERIFY2(text.contains(QStringLiteral("[Desktop Entry]")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Exec=")), qPrintable(text));
+        click(box);
+        QVERIFY(!box->isChecked());
+        QVERIFY(!std::filesystem::exists(entry));
     }
 
     // While the panel is open the keys stay in it: Down does not switch the
@@ -538,7 +558,8 @@ private slots:
         QVERIFY(w.form->ui.activityLabel->text().isEmpty());
 
         QVERIFY(w.hotkeys()->pressHotkey(QStringLiteral("F9")));
-        QTRY_VERIFY(w.form->ui.activityLabel->text().contains(QStringLiteral("Hotkey (F9) activated Profile \"Desk\"")));
+        QTRY_VERIFY(
+            w.form->ui.activityLabel->text().contains(QStringLiteral("Hotkey (F9) activated Profile \"Desk\"")));
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
         QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("Desk"));
     }

@@ -1,6 +1,7 @@
 // Row order and labels: sort mode, moving rows, the stored order per camera,
 // relabelling.
 
+#include "ScreenCheck.h"
 #include "WindowFixture.h"
 #include "ui/Widgets.h"
 
@@ -122,6 +123,24 @@ private slots:
         QVERIFY(ui.profileBar->isEnabled());
         QVERIFY(ui.specialRows->isEnabled());
         QVERIFY(w.slider("Brightness")->isEnabled());
+    }
+
+    // The column heads above the rows ("Setting", "Value", "Auto", "Lock")
+    // give way to the sort bar while sorting and are back, on screen, after
+    // "End sorting" (both buttons clicked).
+    void theColumnHeadsGiveWayToTheSortBarAndComeBack() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        auto& ui = w.form->ui;
+        QVERIFY(ui.rowsHeader->isVisible());
+        QTest::mouseClick(ui.sortButton, Qt::LeftButton);
+        QTRY_COMPARE(ui.movePanel->y(), 2);
+        QVERIFY(!ui.rowsHeader->isVisible());
+        QTest::mouseClick(ui.endSortingButton, Qt::LeftButton);
+        QTRY_COMPARE(ui.movePanel->y(), -ui.movePanel->height());
+        QVERIFY(ui.rowsHeader->isVisible());
+        QTRY_VERIFY(screenShowsCurrent(ui.rowsHeader));
+        QVERIFY2(colourCount(onScreen(ui.rowsHeader)) > 1, "the column heads show blank");
     }
 
     void aMoveWritesAllSeventeenNumbersAndSurvivesARestart() {

@@ -10,16 +10,8 @@
 
 namespace tavelo::test {
 
-void useFreshHome(const TempDir& dir) {
-    const QByteArray home = QByteArray::fromStdString(dir.path().string());
-    qputenv("HOME", home);
-    qputenv("XDG_DOCUMENTS_DIR", home + "/Documents");
-    qputenv("XDG_DATA_HOME", home + "/.local/share");
-    qputenv("XDG_CONFIG_HOME", home + "/.config");
-}
-
 WindowFixture::WindowFixture(const std::function<void(SimFile&)>& edit) {
-    useFreshHome(home);
+    home.setIn(homeEnv);
     if (edit) {
         edit(sim);
         sim.save();

@@ -3,8 +3,9 @@
 // A main window on a private copy of the simulated cameras, with its
 // message boxes answered by the test.
 
+#include "PrivateHome.h"
+#include "ScopedEnv.h"
 #include "SimFile.h"
-#include "TempDir.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 
@@ -19,16 +20,14 @@
 
 namespace tavelo::test {
 
-// Points HOME and the XDG folders at a fresh folder, so the settings file is private.
-void useFreshHome(const TempDir& dir);
-
 class WindowFixture {
 public:
     // edit changes the demo cameras before the window starts.
     explicit WindowFixture(const std::function<void(SimFile&)>& edit = {});
     ~WindowFixture();
 
-    TempDir home; // HOME and the XDG folders of this window: its own settings file
+    PrivateHome home;  // HOME and the XDG folders of this window: its own settings file
+    ScopedEnv homeEnv; // the variables pointing into home, until the fixture goes
     SimFile sim;
     QStringList messages; // every message and question shown
     bool answer = true;   // the answer to questions

@@ -10,7 +10,7 @@ namespace {
 
 using test::readFile;
 
-class AutoLoad : public test::PrivateHome {};
+class AutoLoad : public test::InPrivateHome {};
 
 TEST_F(AutoLoad, NoneUntilChosen) {
     EXPECT_EQ(readAutoloadEntry("Logi C920 (Pro)", "desk"), "");

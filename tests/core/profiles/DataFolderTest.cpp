@@ -15,11 +15,11 @@
 namespace tavelo {
 namespace {
 
-using test::PrivateHome;
+using test::InPrivateHome;
 using test::writeFile;
 using testing::UnorderedElementsAre;
 
-class DataRoot : public PrivateHome {};
+class DataRoot : public InPrivateHome {};
 
 TEST_F(DataRoot, DocumentsFolderByDefault) {
     EXPECT_EQ(dataRoot(), home() / "Documents");
@@ -60,7 +60,7 @@ void PrintTo(const ArgsCase& c, std::ostream* os) {
         *os << "'" << a << "' ";
 }
 
-class DataRootSwitch : public PrivateHome, public testing::WithParamInterface<ArgsCase> {};
+class DataRootSwitch : public InPrivateHome, public testing::WithParamInterface<ArgsCase> {};
 
 TEST_P(DataRootSwitch, AppDataOnlyForTheSwitchInTheFirstTwoArguments) {
     env.set("XDG_DATA_HOME", (home() / "data").string());
@@ -169,7 +169,7 @@ TEST(ProfileNames, SortWithoutRegardToCaseAndNumbersByValue) {
                                         "Evening", "Late_Night", "workhome", "Zoom", "Ωμέγα", "Вечер", "вечер2"}));
 }
 
-class ProfileStore : public PrivateHome {};
+class ProfileStore : public InPrivateHome {};
 
 TEST_F(ProfileStore, ListsProfilesSortedByName) {
     const auto folder = profileFolderFor("Logi C920");

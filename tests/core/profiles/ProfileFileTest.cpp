@@ -1,12 +1,12 @@
 // Profile files: what a save writes, in which order, and how readers read.
 
 #include "profiles/ProfileFile.h"
+#include "OrdinaryUser.h"
 #include "ProfilesTestEnv.h"
 #include "SimFile.h"
 #include "camera/CameraControl.h"
 #include "camera/CameraErrors.h"
 #include "profiles/DataFolder.h"
-#include "OrdinaryUser.h"
 
 #include <sys/stat.h>
 
@@ -37,7 +37,7 @@ ordered_json oneCamera(const std::string& name, ordered_json properties) {
 }
 
 // The global facade on a simulated file of its own, in a private home.
-class ProfileWriter : public test::PrivateHome {
+class ProfileWriter : public test::InPrivateHome {
 protected:
     void useCameras(ordered_json doc) {
         simEnv.unset("TAVELO_SIM_CAMERAS");
@@ -143,9 +143,9 @@ TEST_F(ProfileWriter, ACameraErrorPartWayWritesNothingAndNamesCameraAndSetting) 
 }
 
 TEST_F(ProfileWriter, AFileThatCannotBeReadIsNoProfileOfDefaults) {
-    const auto file = dir / "locked.ccs";
+    const auto file = home() / "locked.ccs";
     writeFile(file, "[Camera Settings]\r\nBrightness=7\r\n");
-    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(home().c_str(), 0755);
     ::chmod(file.c_str(), 0200);
     const auto answer = test::asOrdinaryUser([&] {
         const ProfileReader reader(file);

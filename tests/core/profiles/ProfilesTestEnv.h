@@ -1,65 +1,32 @@
 #pragma once
 
-// A private home for one test: HOME and the XDG variables point into a fresh
-// temporary folder, the program arguments are empty, and everything is put
-// back afterwards.
+// A test in a private home (tests/support/PrivateHome.h): HOME points into a
+// fresh temporary folder and the program finds its XDG folders from it, the
+// program arguments are empty, and everything is put back afterwards.
 
-#include "TempDir.h"
+#include "PrivateHome.h"
+#include "ScopedEnv.h"
 #include "system/ProgramArgs.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace tavelo::test {
 
-class ScopedEnv {
-public:
-    ~ScopedEnv() {
-        for (const auto& [name, old] : m_saved) {
-            if (old)
-                ::setenv(name.c_str(), old->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-    }
-    void set(const std::string& name, const std::string& value) {
-        remember(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    void unset(const std::string& name) {
-        remember(name);
-        ::unsetenv(name.c_str());
-    }
-
-private:
-    void remember(const std::string& name) {
-        if (m_saved.count(name))
-            return;
-        const char* v = std::getenv(name.c_str());
-        m_saved[name] = v ? std::optional<std::string>(v) : std::nullopt;
-    }
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
-
-class PrivateHome : public testing::Test {
+class InPrivateHome : public testing::Test {
 protected:
-    PrivateHome() {
-        env.set("HOME", home().string());
-        env.unset("XDG_CONFIG_HOME");
-        env.unset("XDG_DATA_HOME");
-        env.unset("XDG_DOCUMENTS_DIR");
+    InPrivateHome() {
+        m_home.setIn(env);
         setProgramArgs(std::vector<std::string>{});
     }
-    ~PrivateHome() override { setProgramArgs(std::vector<std::string>{}); }
+    ~InPrivateHome() override { setProgramArgs(std::vector<std::string>{}); }
 
-    std::filesystem::path home() const { return dir.path(); }
-    std::filesystem::path documents() const { return dir.path() / "Documents"; }
+    std::filesystem::path home() const { return m_home.path(); }
+    std::filesystem::path documents() const { return m_home.documents(); }
 
-    TempDir dir;
+    PrivateHome m_home{PrivateHome::Xdg::FromHome};
     ScopedEnv env;
 };
 

@@ -17,7 +17,7 @@ namespace {
 using test::readFile;
 using test::writeFile;
 
-class Settings : public test::PrivateHome {};
+class Settings : public test::InPrivateHome {};
 
 TEST_F(Settings, FirstStartGivesTheDefaultsAndCreatesTheDataFolderOnly) {
     const auto s = loadGeneralSettings();
@@ -96,7 +96,7 @@ void PrintTo(const LastCamCase& c, std::ostream* os) {
     *os << c.stored;
 }
 
-class LastCamUsed : public test::PrivateHome, public testing::WithParamInterface<LastCamCase> {};
+class LastCamUsed : public test::InPrivateHome, public testing::WithParamInterface<LastCamCase> {};
 
 TEST_P(LastCamUsed, NegativeReadsAsMinusOne) {
     std::filesystem::create_directories(dataFolder());

@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "PrivateHome.h"
 
 #include "system/DesktopEntry.h"
 #include "system/xdg/XdgAutostartEntry.h"
@@ -101,30 +101,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 class AutostartFile : public testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            m_oldConfig = old;
-        ::setenv("XDG_CONFIG_HOME", (m_dir.path() / "config").c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_oldConfig)
-            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
-    fs::path entryFile() const { return m_dir.path() / "config" / "autostart" / kEntryName; }
+    void SetUp() override { m_home.setIn(m_env); }
+    fs::path entryFile() const { return m_home.configHome() / "autostart" / kEntryName; }
     // The name earlier versions gave the entry.
-    fs::path earlierEntryFile() const { return m_dir.path() / "config" / "autostart" / "tavelo.desktop"; }
+    fs::path earlierEntryFile() const { return m_home.configHome() / "autostart" / "tavelo.desktop"; }
 
     static constexpr const char* kEntryName = TAVELO_DESKTOP_ID ".desktop";
 
-    TempDir m_dir;
-    std::optional<std::string> m_oldConfig;
+    PrivateHome m_home;
+    ScopedEnv m_env;
 };
 
 TEST_F(AutostartFile, LivesInTheAutostartFolderOfTheConfigHome) {
     EXPECT_EQ(XdgAutostartEntry::defaultLocation(), entryFile());
-    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    m_env.set("XDG_CONFIG_HOME", "relative/config");
     const char* home = std::getenv("HOME");
     ASSERT_TRUE(home);
     EXPECT_EQ(XdgAutostartEntry::defaultLocation(), fs::path(home) / ".config" / "autostart" / kEntryName)
@@ -163,7 +153,7 @@ TEST_F(AutostartFile, TheEntryOfAnEarlierVersionCountsAndGoesWhenTheOptionChange
     };
     for (const Case& c : {Case{"turned on again", true}, Case{"turned off", false}}) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(m_dir.path() / "config");
+        fs::remove_all(m_home.configHome());
         fs::create_directories(earlierEntryFile().parent_path());
         writeFile(earlierEntryFile(), "[Desktop Entry]\nType=Application\nExec=/old/tavelo\n");
         const auto entry = createAutostartEntry();
@@ -205,8 +195,8 @@ TEST_F(AutostartFile, TurningOnClearsTheMarkADesktopSetToDisableIt) {
 }
 
 TEST_F(AutostartFile, AFolderThatCannotBeMadeIsReported) {
-    fs::create_directories(m_dir.path() / "config");
-    writeFile(m_dir.path() / "config" / "autostart", "a file where the folder should be");
+    fs::create_directories(m_home.configHome());
+    writeFile(m_home.configHome() / "autostart", "a file where the folder should be");
     XdgAutostartEntry entry(entryFile());
     const WriteResult result = entry.enable("/usr/bin/tavelo");
     EXPECT_FALSE(result.ok());
