@@ -6,7 +6,7 @@
 // start (after a warm-up), every few minutes and at the end; it should stay
 // flat (within 2 MB) however long the run.
 //
-//   bench_soak <demo-cameras.json> [seconds, default 3600]
+//   bench_soak <demo-cameras.json> [seconds, default 3600] [seconds between plug-in flips, default 10]
 
 #include "profiles/FileLock.h"
 #include "ui/LogPanel.h"
@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,7 @@ const char* const kShown = "Tavelo Demo PTZ Pro";
 const char* const kFlipped = "Tavelo Demo Webcam";
 constexpr int kWarmUpSeconds = 30;
 constexpr int kPhaseSeconds = 60;   // monitoring, then force mode, in turns
-constexpr int kFlipSeconds = 10;    // the second camera unplugged or plugged in
+constexpr int kFlipSeconds = 10;    // the second camera unplugged or plugged in (each flip logs 3 lines)
 constexpr int kReportSeconds = 300; // a memory line
 
 // Another program's edit of the cameras' file, under the lock the
@@ -70,6 +71,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 3600;
+    const int flipSeconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : kFlipSeconds;
     const auto ws = bench::prepareWorkspace("soak", bench::readJson(argv[1]), false);
     // Refresh on plug-in.
     fs::create_directories(ws.folder / "home" / "Documents" / "Tavelo6");
@@ -142,7 +144,7 @@ int main(int argc, char* argv[]) {
         editCameras(ws.cameras, [&](ordered_json& doc) {
             if (auto* camera = cameraIn(doc, kShown))
                 (*camera)["properties"]["Brightness"]["value"] = (now % 2) ? 10 : 20;
-            if (now % kFlipSeconds == 0)
+            if (now % flipSeconds == 0)
                 if (auto* camera = cameraIn(doc, kFlipped)) {
                     (*camera)["present"] = !camera->value("present", true);
                     ++flips;
