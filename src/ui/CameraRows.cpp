@@ -2,14 +2,14 @@
 // from the camera.
 
 #include "camera/CameraControl.h"
-#include "camera/CameraNames.h"
 #include "camera/CameraErrors.h"
+#include "camera/CameraNames.h"
 #include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
-#include "ui/WindowApplyHost.h"
 #include "ui/Widgets.h"
+#include "ui/WindowApplyHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,11 +99,7 @@ std::int32_t MainWindow::fillCameraList(const QString& caller) {
         data.name = name.toStdString();
         if (i == m_state.activeCamera)
             toSelect = i;
-        try {
-            resetUndo();
-        } catch (...) {
-            // The history starts anew with the next reset.
-        }
+        resetUndo();
     }
 
     traceLog(QString());

@@ -101,15 +101,11 @@ bool MainWindow::onSliderWheel(QSlider* slider, QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0)
         return false;
-    try {
-        int step = slider->singleStep();
-        if (event->modifiers() & Qt::ControlModifier)
-            step *= 50;
-        // Towards the user (negative delta) adds a step.
-        slider->setValue(delta < 0 ? slider->value() + step : slider->value() - step);
-    } catch (...) {
-        // Ignored.
-    }
+    int step = slider->singleStep();
+    if (event->modifiers() & Qt::ControlModifier)
+        step *= 50;
+    // Towards the user (negative delta) adds a step.
+    slider->setValue(delta < 0 ? slider->value() + step : slider->value() - step);
     // The slider's own wheel handling would add a further step.
     return true;
 }
