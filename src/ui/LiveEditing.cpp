@@ -86,7 +86,7 @@ void MainWindow::onSliderChanged(QSlider* slider) {
     row->value->setText(QString::number(propertyValue(m_state.activeCamera, p)));
     if (p == prop::Exposure)
         row->value->setText(exposureText(n));
-    recordUndoStep(QStringLiteral("BacklightCompensationTrackBar_ClassicChange"));
+    recordUndoStep();
     updateUndoColours();
 }
 
@@ -129,7 +129,7 @@ void MainWindow::onAutoBoxChanged(QCheckBox* box) {
     } catch (const std::exception&) {
         // A driver that claims AUTO and then refuses it.
     }
-    recordUndoStep(QStringLiteral("Brightness_Auto_classicChange"));
+    recordUndoStep();
     updateUndoColours();
     rebuildRows(QStringLiteral("Brightness_Auto_classicChange"));
 }

@@ -96,7 +96,7 @@ public:
     static QString closeQuestion(const std::vector<QString>& unsavedCameras);
 
     // Camera list and rows.
-    std::int32_t fillCameraList(const QString& caller);
+    std::int32_t fillCameraList();
     void showSelectedCamera();
     void rebuildRows(const QString& caller);
     // One pass of rebuildRows; false when it was left for a new one.
@@ -145,7 +145,7 @@ public:
 
     // Entry points of the parts built elsewhere (undo, profiles, command
     // line, hotkeys, monitoring, force mode, row order, tray).
-    void recordUndoStep(const QString& sender);
+    void recordUndoStep();
     void resetUndo();
     void updateUndoColours();
     void undo();

@@ -128,7 +128,7 @@ void MainWindow::runStartup(QObject* sender) {
     // The camera combo filled.
     m_state.startupRunning = true;
     ui.noCamerasLabel->hide();
-    if (fillCameraList(QStringLiteral("FormCreate")) == 0) {
+    if (fillCameraList() == 0) {
         // No camera.
         ui.rowsArea->show();
         ui.cameraCombo->setEnabled(true);
