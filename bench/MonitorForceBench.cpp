@@ -84,9 +84,9 @@ void plainRebuild(CameraControl& f, CamIndex cam, const CameraRecord& data) {
         tryIt([&] {
             f.propertyValue(cam, no); // value
             f.propertyValue(cam, no); // value label
-            f.propertyMax(cam, no);
-            f.propertyMin(cam, no);
-            f.propertyStep(cam, no);
+            f.propertyRange(cam, no); // maximum
+            f.propertyRange(cam, no); // minimum
+            f.propertyRange(cam, no); // step
             f.propertyValue(cam, no); // trace of the value before
             if (data.autoCapable(no))
                 f.propertyAuto(cam, no);
@@ -107,9 +107,9 @@ void plainListen(CameraControl& f, CamIndex cam, const CameraRecord& data) {
             continue;
         f.propertyValue(cam, no);
         f.propertyValue(cam, no);
-        f.propertyMax(cam, no);
-        f.propertyMin(cam, no);
-        f.propertyStep(cam, no);
+        f.propertyRange(cam, no); // maximum
+        f.propertyRange(cam, no); // minimum
+        f.propertyRange(cam, no); // step
         if (data.autoCapable(no))
             f.propertyAuto(cam, no);
     }

@@ -19,10 +19,6 @@ CameraControl::CameraControl(StackFactory factory)
 
 CameraControl::~CameraControl() = default;
 
-void CameraControl::trace(const std::string&) const {
-    // The facade's trace hook discards its lines.
-}
-
 void CameraControl::initCameraList() {
     m_camera.reset();
     m_camera = std::make_unique<DeviceLayer>(m_factory());
@@ -53,31 +49,19 @@ std::int32_t CameraControl::cameraCount() const {
 }
 
 std::string CameraControl::cameraIdentity(CamIndex cam, std::int32_t kind) const {
-    trace("-->    Entered GetCameraIdentity");
-    trace("-->    CamIndex=" + std::to_string(cam));
-    std::string result;
-    if (cam < 0 || cam >= cameraCount()) {
-        trace("-->    Encountered Exception");
-        result = "NIL - Driver error";
-    } else {
-        const auto& entry = m_list[static_cast<std::size_t>(cam)];
-        switch (kind) {
-        case 1:
-            result = entry.name;
-            break;
-        case 2:
-            result = entry.path;
-            break;
-        case 3:
-            result = entry.description;
-            break;
-        default:
-            break;
-        }
-        trace("-->    CASE done");
+    if (cam < 0 || cam >= cameraCount())
+        return "NIL - Driver error";
+    const auto& entry = m_list[static_cast<std::size_t>(cam)];
+    switch (kind) {
+    case 1:
+        return entry.name;
+    case 2:
+        return entry.path;
+    case 3:
+        return entry.description;
+    default:
+        return {};
     }
-    trace("-->    GetCameraIdentity done");
-    return result;
 }
 
 bool CameraControl::select(CamIndex cam) {
@@ -91,22 +75,15 @@ bool CameraControl::select(CamIndex cam) {
     return true;
 }
 
-bool CameraControl::isCameraConfigurable(CamIndex cam, const std::string& caller, bool traceIt) {
-    if (traceIt)
-        trace("-->   IsCameraConfigurable called by : " + caller);
+bool CameraControl::isCameraConfigurable(CamIndex cam) {
     bool result = false;
     try {
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
             if (isPropertySupported(cam, no))
                 result = true;
     } catch (const std::exception&) {
-        trace("-->    IsCameraConfigurable caught an exception - returned FALSE by force " + std::to_string(cam + 1));
         return false;
     }
-    if (traceIt)
-        trace(std::string(result ? "-->    IsCameraConfigurable result is TRUE for camera "
-                                 : "-->    IsCameraConfigurable result is FALSE for camera ") +
-              std::to_string(cam + 1));
     return result;
 }
 
@@ -208,21 +185,6 @@ bool CameraControl::cameraEventsArePriority(CamIndex cam) {
     }
 }
 
-std::int32_t CameraControl::propertyMin(CamIndex cam, PropNo no) {
-    auto range = propertyRange(cam, no);
-    return range ? range->min : kNotAvailable;
-}
-
-std::int32_t CameraControl::propertyMax(CamIndex cam, PropNo no) {
-    auto range = propertyRange(cam, no);
-    return range ? range->max : kNotAvailable;
-}
-
-std::int32_t CameraControl::propertyStep(CamIndex cam, PropNo no) {
-    auto range = propertyRange(cam, no);
-    return range ? range->step : kNotAvailable;
-}
-
 std::optional<PropertyReading> CameraControl::readProperty(CamIndex cam, PropNo no) {
     if (!isOrdinaryProperty(no) || !select(cam))
         return std::nullopt;
@@ -242,10 +204,8 @@ bool CameraControl::isPropertyAutoCapable(CamIndex cam, PropNo no) {
 void CameraControl::setPropertyAuto(CamIndex cam, PropNo no, bool autoOn) {
     if (isOrdinaryProperty(no) && select(cam))
         m_camera->setAutoMode(entryOf(no), autoOn);
-    if (autoOn) {
-        trace("Sleep 50 " + std::to_string(no));
+    if (autoOn)
         m_sleep(std::chrono::milliseconds(50));
-    }
     if (m_processMessages)
         m_processMessages();
 }
@@ -313,9 +273,6 @@ std::int32_t cameraCount() {
 std::string cameraIdentity(CamIndex cam, std::int32_t kind) {
     return cameraControl().cameraIdentity(cam, kind);
 }
-bool isCameraConfigurable(CamIndex cam, const std::string& caller, bool trace) {
-    return cameraControl().isCameraConfigurable(cam, caller, trace);
-}
 bool isPropertySupported(CamIndex cam, PropNo no) {
     return cameraControl().isPropertySupported(cam, no);
 }
@@ -324,15 +281,6 @@ std::int32_t propertyValue(CamIndex cam, PropNo no) {
 }
 bool setPropertyValue(CamIndex cam, PropNo no, std::int32_t value) {
     return cameraControl().setPropertyValue(cam, no, value);
-}
-std::int32_t propertyMin(CamIndex cam, PropNo no) {
-    return cameraControl().propertyMin(cam, no);
-}
-std::int32_t propertyMax(CamIndex cam, PropNo no) {
-    return cameraControl().propertyMax(cam, no);
-}
-std::int32_t propertyStep(CamIndex cam, PropNo no) {
-    return cameraControl().propertyStep(cam, no);
 }
 bool propertyAuto(CamIndex cam, PropNo no) {
     return cameraControl().propertyAuto(cam, no);

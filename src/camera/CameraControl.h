@@ -52,7 +52,7 @@ public:
     // for an index outside the list.
     std::string cameraIdentity(CamIndex cam, std::int32_t kind) const;
 
-    bool isCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
+    bool isCameraConfigurable(CamIndex cam);
     // Low light always answers true here (the window always shows it);
     // hasLowLightCompensation says whether the camera really has it.
     bool isPropertySupported(CamIndex cam, PropNo no);
@@ -63,9 +63,6 @@ public:
     // Low light on a camera that does not have it is no failure.
     bool setPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure = nullptr,
                           bool* cameraGone = nullptr);
-    std::int32_t propertyMin(CamIndex cam, PropNo no);
-    std::int32_t propertyMax(CamIndex cam, PropNo no);
-    std::int32_t propertyStep(CamIndex cam, PropNo no);
     bool propertyAuto(CamIndex cam, PropNo no);
     // From the range the camera's binding knows.
     bool isPropertyAutoCapable(CamIndex cam, PropNo no);
@@ -119,7 +116,6 @@ private:
     // Selects the camera of an entry; false when the entry has no name (or
     // the index is outside the list, or there is no component).
     bool select(CamIndex cam);
-    void trace(const std::string& line) const;
 
     StackFactory m_factory;
     std::unique_ptr<DeviceLayer> m_camera;
@@ -137,13 +133,9 @@ void initCameraList();
 void freeDeviceLayer();
 std::int32_t cameraCount();
 std::string cameraIdentity(CamIndex cam, std::int32_t kind);
-bool isCameraConfigurable(CamIndex cam, const std::string& caller, bool trace);
 bool isPropertySupported(CamIndex cam, PropNo no);
 std::int32_t propertyValue(CamIndex cam, PropNo no);
 bool setPropertyValue(CamIndex cam, PropNo no, std::int32_t value);
-std::int32_t propertyMin(CamIndex cam, PropNo no);
-std::int32_t propertyMax(CamIndex cam, PropNo no);
-std::int32_t propertyStep(CamIndex cam, PropNo no);
 bool propertyAuto(CamIndex cam, PropNo no);
 bool isPropertyAutoCapable(CamIndex cam, PropNo no);
 void setPropertyAuto(CamIndex cam, PropNo no, bool autoOn);

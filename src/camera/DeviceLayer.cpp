@@ -216,14 +216,6 @@ std::shared_ptr<PropertySet> DeviceLayer::propertyInterface(PropertyInterface wh
     return cache;
 }
 
-std::shared_ptr<PropertySet> DeviceLayer::videoProcAmpInterface() {
-    return propertyInterface(PropertyInterface::VideoProcAmp);
-}
-
-std::shared_ptr<PropertySet> DeviceLayer::cameraControlInterface() {
-    return propertyInterface(PropertyInterface::CameraControl);
-}
-
 void DeviceLayer::deviceCheck() {
     if (m_deviceName.empty())
         throw DeviceLayerError("Camera device not selected");
@@ -343,8 +335,7 @@ bool DeviceLayer::supported(const CatalogueEntry& property) {
         return false;
     // A reading pass keeps the reading for the reads that follow.
     PropertyReading reading;
-    const HResult result =
-        m_readingPass ? getOnce(property, *set, reading) : set->availability(property.propertyId);
+    const HResult result = m_readingPass ? getOnce(property, *set, reading) : set->availability(property.propertyId);
     // A device that went away answers nothing about its properties.
     if (result == hr::DeviceNotConnected)
         checkResult(result);
@@ -390,10 +381,6 @@ void DeviceLayer::setPowerLineFrequency(PowerLineFrequency frequency) {
         break;
     }
     setValue(*catalogueEntry(prop::Frequency), raw);
-}
-
-bool DeviceLayer::powerLineFrequencySupported() {
-    return supported(*catalogueEntry(prop::Frequency));
 }
 
 std::int32_t DeviceLayer::lowLightCompensation() {

@@ -62,7 +62,6 @@ public:
     // kept for bindDevice; the bindings of the listing before are dropped.
     CaptureDeviceList devices();
 
-    const std::string& deviceName() const { return m_deviceName; }
     // Selects a device by friendly name or device path. A device bound since
     // the last listing keeps its binding (interfaces and known ranges) when
     // it is selected again; changes it reported meanwhile are taken then (a
@@ -75,12 +74,10 @@ public:
     // null when none matches or binding fails.
     std::shared_ptr<CaptureFilter> bindDevice(const std::string& name);
 
-    // Cached binding of deviceName, bound on first use and again after the
+    // Cached binding of the selected device, bound on first use and again after the
     // device answered that it is gone (the old binding stays while binding
     // fails).
     std::shared_ptr<CaptureFilter> captureFilter();
-    std::shared_ptr<PropertySet> videoProcAmpInterface();
-    std::shared_ptr<PropertySet> cameraControlInterface();
 
     // The property operations, for any catalogue entry (ordinary or special).
     PropertyReading read(const CatalogueEntry& property);
@@ -117,7 +114,6 @@ public:
 
     PowerLineFrequency powerLineFrequency();
     void setPowerLineFrequency(PowerLineFrequency frequency);
-    bool powerLineFrequencySupported();
 
     std::int32_t lowLightCompensation();
     void setLowLightCompensation(std::int32_t value);
@@ -173,6 +169,5 @@ private:
     std::map<std::string, Binding> m_bindings; // by device name, since the last listing
     bool m_readingPass = false;
 };
-
 
 } // namespace tavelo

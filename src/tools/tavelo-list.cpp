@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 using namespace tavelo;
 using nlohmann::ordered_json;
@@ -44,8 +44,8 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
     }
     try {
         if (isOrdinaryProperty(entry.number)) {
-            const auto reading =
-                readOk ? std::optional<PropertyReading>({read.value, read.flags}) : facade.readProperty(cam, entry.number);
+            const auto reading = readOk ? std::optional<PropertyReading>({read.value, read.flags})
+                                        : facade.readProperty(cam, entry.number);
             p["value"] = reading->value;
             const auto range = facade.propertyRange(cam, entry.number);
             p["min"] = range->min;
@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
             if (cam < static_cast<CamIndex>(facade.cameraList().size()) &&
                 !facade.cameraList()[static_cast<std::size_t>(cam)].problem.empty())
                 c["problem"] = facade.cameraList()[static_cast<std::size_t>(cam)].problem;
-            c["configurable"] = facade.isCameraConfigurable(cam, "tavelo-list", false);
+            c["configurable"] = facade.isCameraConfigurable(cam);
             // One batched read of every property's value and mode.
             std::vector<PropNo> numbers;
             for (const auto& entry : catalogue())

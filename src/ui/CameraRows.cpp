@@ -2,14 +2,14 @@
 // from the camera.
 
 #include "camera/CameraControl.h"
-#include "camera/CameraNames.h"
 #include "camera/CameraErrors.h"
+#include "camera/CameraNames.h"
 #include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
-#include "ui/WindowApplyHost.h"
 #include "ui/Widgets.h"
+#include "ui/WindowApplyHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,9 +75,8 @@ QString MainWindow::exposureText(std::int32_t value) const {
     return QString::number(value) + QLatin1Char(' ') + extra;
 }
 
-std::int32_t MainWindow::fillCameraList(const QString& caller) {
+std::int32_t MainWindow::fillCameraList() {
     traceLog(QStringLiteral("-->   Entered FillCamList"));
-    (void)caller;
     m_state.rebuildingCameraList = true;
     m_state.cameraCount = std::min(cameraCount(), static_cast<std::int32_t>(MaxCameras));
     traceLog(QStringLiteral("-->   NumCams : ") + QString::number(m_state.cameraCount));
@@ -99,11 +98,7 @@ std::int32_t MainWindow::fillCameraList(const QString& caller) {
         data.name = name.toStdString();
         if (i == m_state.activeCamera)
             toSelect = i;
-        try {
-            resetUndo();
-        } catch (...) {
-            // The history starts anew with the next reset.
-        }
+        resetUndo();
     }
 
     traceLog(QString());
@@ -396,7 +391,7 @@ void MainWindow::onPowerLineComboChanged() {
     if (m_state.settingPowerLineCombo)
         return;
     setCameraFrequency(m_state.activeCamera, ui.powerLineCombo->currentIndex() != 0 ? 60 : 50);
-    recordUndoStep(QStringLiteral("ComboBox3Change"));
+    recordUndoStep();
     updateUndoColours();
     rebuildRows(QStringLiteral("ComboBox3Change"));
 }
@@ -404,7 +399,7 @@ void MainWindow::onPowerLineComboChanged() {
 void MainWindow::onLowLightCheckBoxClicked() {
     // The box has already toggled: its new state is what the user asked for.
     setPropertyValue(m_state.activeCamera, LowLightProperty, ui.lowLightCheckBox->isChecked() ? 1 : 0);
-    recordUndoStep(QStringLiteral("LowLightCompensation_ClassicClick"));
+    recordUndoStep();
     updateUndoColours();
 }
 

@@ -5,11 +5,11 @@
 #include "camera/CameraControl.h"
 #include "profiles/CommandLine.h"
 #include "profiles/ProfileEngine.h"
+#include "profiles/StartupSteps.h"
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
-#include "profiles/StartupSteps.h"
 #include "ui/WindowApplyHost.h"
 
 #include <QCoreApplication>
@@ -83,7 +83,7 @@ void MainWindow::applyCommandLineFile(const QString& fileName) {
         exitFromEventLoop(appliedExitCode(result));
     // The autoload step of this pass leaves this camera as the file set it.
     m_commandLineCamera = result.camera;
-    fillCameraList(QStringLiteral("LoadParamFile"));
+    fillCameraList();
     rebuildRows(QStringLiteral("LoadParamFile"));
 }
 

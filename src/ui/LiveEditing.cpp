@@ -86,7 +86,7 @@ void MainWindow::onSliderChanged(QSlider* slider) {
     row->value->setText(QString::number(propertyValue(m_state.activeCamera, p)));
     if (p == prop::Exposure)
         row->value->setText(exposureText(n));
-    recordUndoStep(QStringLiteral("BacklightCompensationTrackBar_ClassicChange"));
+    recordUndoStep();
     updateUndoColours();
 }
 
@@ -101,15 +101,11 @@ bool MainWindow::onSliderWheel(QSlider* slider, QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0)
         return false;
-    try {
-        int step = slider->singleStep();
-        if (event->modifiers() & Qt::ControlModifier)
-            step *= 50;
-        // Towards the user (negative delta) adds a step.
-        slider->setValue(delta < 0 ? slider->value() + step : slider->value() - step);
-    } catch (...) {
-        // Ignored.
-    }
+    int step = slider->singleStep();
+    if (event->modifiers() & Qt::ControlModifier)
+        step *= 50;
+    // Towards the user (negative delta) adds a step.
+    slider->setValue(delta < 0 ? slider->value() + step : slider->value() - step);
     // The slider's own wheel handling would add a further step.
     return true;
 }
@@ -133,7 +129,7 @@ void MainWindow::onAutoBoxChanged(QCheckBox* box) {
     } catch (const std::exception&) {
         // A driver that claims AUTO and then refuses it.
     }
-    recordUndoStep(QStringLiteral("Brightness_Auto_classicChange"));
+    recordUndoStep();
     updateUndoColours();
     rebuildRows(QStringLiteral("Brightness_Auto_classicChange"));
 }

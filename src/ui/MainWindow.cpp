@@ -88,15 +88,11 @@ void MainWindow::toggleLogPanel() {
 }
 
 void MainWindow::showHelpText() {
-    try {
-        ui.logPanel->show();
-        ui.logPanel->raise();
-        const QStringList lines = ui.helpText->toPlainText().split(QLatin1Char('\n'));
-        for (const QString& line : lines)
-            ui.logPanel->appendPlain(line);
-    } catch (...) {
-        // Nothing to show then.
-    }
+    ui.logPanel->show();
+    ui.logPanel->raise();
+    const QStringList lines = ui.helpText->toPlainText().split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        ui.logPanel->appendPlain(line);
 }
 
 void MainWindow::connectHandlers() {

@@ -2,22 +2,8 @@
 
 // The main window. It owns the program's state (the property table, the
 // per-camera records, the active camera and profile) and the auxiliary
-// objects; the behaviour of each part of the window lives in its own source
-// file:
-//   StartupSequence.cpp  start-up pass, refresh, caption, link buttons
-//   CloseQuery.cpp       close question and shut-down
-//   CameraRows.cpp       camera list, camera change, filling the rows
-//   LiveEditing.cpp      sliders, wheel, keys, AUTO, slowdown, factory defaults, camera dialog
-//   Locks.cpp            row locks
-//   WindowSettings.cpp   options, window position, labels and row order in the settings file
-//   Monitoring.cpp       monitoring mode and the camera's change events
-//   ForceMode.cpp        force mode
-//   RowOrder.cpp         sort mode, moving rows, relabelling
-//   Autoload.cpp         the autoload step of the start-up pass
-//   DesktopIntegration.cpp tray, cameras plugged in or out, start at login, ending on request
-//   OptionsPanel.cpp     the options panel: opening, closing, the key selector, its menu
-//   HotkeyList.cpp       the hotkeys list, hotkeys and autoload profiles, applying a profile remotely
-//   KeypadCommands.cpp   the keypad file exchange
+// objects; the behaviour of each part of the window lives in a source file
+// of its own, named after that part.
 
 #include "camera/Catalogue.h"
 #include "profiles/ProfileEngine.h"
@@ -110,7 +96,7 @@ public:
     static QString closeQuestion(const std::vector<QString>& unsavedCameras);
 
     // Camera list and rows.
-    std::int32_t fillCameraList(const QString& caller);
+    std::int32_t fillCameraList();
     void showSelectedCamera();
     void rebuildRows(const QString& caller);
     // One pass of rebuildRows; false when it was left for a new one.
@@ -159,7 +145,7 @@ public:
 
     // Entry points of the parts built elsewhere (undo, profiles, command
     // line, hotkeys, monitoring, force mode, row order, tray).
-    void recordUndoStep(const QString& sender);
+    void recordUndoStep();
     void resetUndo();
     void updateUndoColours();
     void undo();
@@ -189,7 +175,6 @@ public:
     // Command line (CommandLineAutomation.cpp).
     void runCommandLine();
     void applyCommandLineFile(const QString& fileName);
-    QString autoloadProfileOf(const QString& cameraName);
     void refreshHotkeyList();
     void toggleMonitoring();
     void onMonitorTimeout();

@@ -3,7 +3,6 @@
 // timer.
 
 #include "camera/CameraControl.h"
-#include "profiles/AutoLoad.h"
 #include "profiles/CommandLine.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
@@ -67,7 +66,7 @@ void MainWindow::runStartup(QObject* sender) {
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;
     const CameraControl::ReadingPass readingPass(cameraControl());
-    // 1-3: hidden until ready. A tip still open stays open after the pass.
+    // The window hidden until ready. A tip still open stays open after the pass.
     const bool tipOpen = !ui.infoPanel->isHidden();
     ui.mainPanel->hide();
     ui.hotkeySelector->hide();
@@ -82,25 +81,25 @@ void MainWindow::runStartup(QObject* sender) {
     ui.pluginImage->setVisible(*TAVELO_URL_PLUGIN != 0);
     ui.renamingToolLink->setVisible(platformtext::offersRenamingTool() && *TAVELO_URL_NAMESHIFT != 0);
 
-    // 5-7: the options panel out of sight; the key choice list from the key table.
+    // The options panel out of sight; the hotkey service and the key choice list.
     ui.optionsPanel->move(ui.optionsPanel->x(), -650);
     m_remote.panelOpen = false;
     ui.keyTable->hide();
     createHotkeyService();
     fillKeySelector();
 
-    // 8-9: activity line, tray icon.
+    // The activity line and the tray icon.
     ui.activityLabel->clear();
     showTrayAvailability();
 
-    // 10: trace switch.
+    // The trace switch.
     m_state.traceOn = false;
     if (firstTwoArgsEqual("-trace")) {
         addLogLine(QStringLiteral("Trace parameter detected"));
         m_state.traceOn = true;
     }
 
-    // 11-14
+    // The rows frame and the caption; no log panel, camera dialog or sort mode.
     ui.rowsFrame->show();
     setWindowTitle(programTitle());
     ui.logPanel->hide();
@@ -110,7 +109,8 @@ void MainWindow::runStartup(QObject* sender) {
     ui.selectionOutline->hide();
     m_state.relabelCandidate.clear();
 
-    // 15-17
+    // The rows tagged with their property numbers, the move panel out of
+    // sight, nothing to save yet, the first camera active.
     setStartupTags();
     ui.movePanel->move(ui.movePanel->x(), -ui.movePanel->height());
     ui.saveProfileButton->setEnabled(false);
@@ -118,18 +118,18 @@ void MainWindow::runStartup(QObject* sender) {
     m_state.activeCamera = 0;
     m_state.cameraCount = 0;
 
-    // 18-20
+    // The property table, the camera list, the settings file.
     addLogLine(programTitle() + QStringLiteral(" started"));
     m_state.properties = buildPropertyTable();
     initCameraList();
     ui.cameraDialogButton->setToolTip(QStringLiteral("Start standard camera system dialog (%1)").arg(stackName()));
     readSettings();
 
-    // 21-22
+    // The camera combo filled.
     m_state.startupRunning = true;
     ui.noCamerasLabel->hide();
-    if (fillCameraList(QStringLiteral("FormCreate")) == 0) {
-        // 32: no camera.
+    if (fillCameraList() == 0) {
+        // No camera.
         ui.rowsArea->show();
         ui.cameraCombo->setEnabled(true);
         rebuildRows(QStringLiteral("null cams"));
@@ -142,16 +142,16 @@ void MainWindow::runStartup(QObject* sender) {
         return;
     }
 
-    // 23
+    // The camera used last (the first when it is gone).
     if (m_state.lastCameraUsed < 0 || m_state.lastCameraUsed > ui.cameraCombo->count() - 1)
         m_state.lastCameraUsed = 0;
     ui.cameraCombo->setCurrentIndex(m_state.lastCameraUsed);
     m_state.startupRunning = false;
 
-    // 24
+    // The profile file given on the command line.
     runCommandLine();
 
-    // 25-27
+    // The rows, the camera combo and the profile bar take input.
     ui.rowsArea->show();
     ui.cameraCombo->setEnabled(true);
     updateCaption();
@@ -161,7 +161,7 @@ void MainWindow::runStartup(QObject* sender) {
     ui.specialRows->setEnabled(true);
     ui.profileBar->setEnabled(true);
 
-    // 28
+    // The rows filled, the undo history started, no profile shown.
     traceLog(QStringLiteral("-->  Calling CreateUI"));
     rebuildRows(QStringLiteral("FormCreate"));
     traceLog(QStringLiteral("-->  Returned from CreateUI"));
@@ -172,7 +172,7 @@ void MainWindow::runStartup(QObject* sender) {
     showNoProfile();
     traceLog(QStringLiteral("-->  ShowNoProfile done"));
 
-    // 29-30
+    // The keypad exchange, going to the tray, the hotkeys list.
     startKeypadExchange();
     // Going to the tray after start happens once per run, not after a refresh.
     if (programStart && ui.startInTrayCheckBox->isChecked())
@@ -180,7 +180,7 @@ void MainWindow::runStartup(QObject* sender) {
     refreshHotkeyList();
     traceLog(QStringLiteral("-->  RefreshHotKeyList done"));
 
-    // 31: autoload, camera by camera; the camera selected before stays shown.
+    // Autoload, camera by camera; the camera selected before stays shown.
     autoloadProfiles();
     // The tip comes once per run: a refresh (the button, a plugged camera)
     // does not bring it back once closed.
@@ -260,10 +260,6 @@ void MainWindow::openPluginPage() {
 
 void MainWindow::openRenamingToolPage() {
     openAddress(TAVELO_URL_NAMESHIFT);
-}
-
-QString MainWindow::autoloadProfileOf(const QString& cameraName) {
-    return QString::fromStdString(tavelo::readAutoloadEntry(cameraName.toStdString(), {}));
 }
 
 } // namespace tavelo

@@ -54,8 +54,7 @@ void MainWindow::setLabelColour(PropNo no, const QColor& colour) {
     label->setPalette(palette);
 }
 
-void MainWindow::recordUndoStep(const QString& sender) {
-    (void)sender;
+void MainWindow::recordUndoStep() {
     if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
         return;
     CameraRecord& data = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
@@ -67,7 +66,7 @@ void MainWindow::resetUndo() {
         return;
     try {
         m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].history.clear();
-        recordUndoStep(QStringLiteral("ResetUndo"));
+        recordUndoStep();
     } catch (const std::exception&) {
         // The history starts with what could be read.
     }

@@ -48,8 +48,8 @@ TEST_F(Facade, ListsTheDemoCamerasWithoutTheVirtualOne) {
     EXPECT_EQ(facade.cameraIdentity(0, 4), "");
     EXPECT_EQ(facade.cameraIdentity(3, 1), "NIL - Driver error");
     EXPECT_EQ(facade.cameraIdentity(-1, 1), "NIL - Driver error");
-    EXPECT_TRUE(facade.isCameraConfigurable(0, "test", true));
-    EXPECT_FALSE(facade.isCameraConfigurable(2, "test", false)) << "Frequency alone does not count";
+    EXPECT_TRUE(facade.isCameraConfigurable(0));
+    EXPECT_FALSE(facade.isCameraConfigurable(2)) << "Frequency alone does not count";
 }
 
 TEST_F(Facade, NotAvailableResultsForNumbersOutsideTheirRange) {
@@ -59,9 +59,7 @@ TEST_F(Facade, NotAvailableResultsForNumbersOutsideTheirRange) {
         EXPECT_TRUE(facade.setPropertyValue(0, no, 5)) << no;
     }
     for (PropNo no : {0, 18, 19, 20}) {
-        EXPECT_EQ(facade.propertyMin(0, no), -1) << no;
-        EXPECT_EQ(facade.propertyMax(0, no), -1) << no;
-        EXPECT_EQ(facade.propertyStep(0, no), -1) << no;
+        EXPECT_EQ(facade.propertyRange(0, no), std::nullopt) << no;
         EXPECT_FALSE(facade.propertyAuto(0, no)) << no;
         EXPECT_FALSE(facade.isPropertyAutoCapable(0, no)) << no;
     }
@@ -69,7 +67,7 @@ TEST_F(Facade, NotAvailableResultsForNumbersOutsideTheirRange) {
     for (CamIndex cam : {-1, 3, 1000}) {
         EXPECT_EQ(facade.propertyValue(cam, 2), -1);
         EXPECT_FALSE(facade.setPropertyValue(cam, 2, 5));
-        EXPECT_FALSE(facade.isCameraConfigurable(cam, "test", false));
+        EXPECT_FALSE(facade.isCameraConfigurable(cam));
         EXPECT_EQ(facade.cameraFrequency(cam), -1);
         EXPECT_NO_THROW(facade.resetCameraToDefaults(cam));
         EXPECT_NO_THROW(facade.setCameraFrequency(cam, 50));
@@ -153,7 +151,7 @@ TEST_F(Facade, UnpluggedCameraStaysListedAndAnswersWithErrors) {
     file.save();
     EXPECT_THROW(facade.propertyValue(0, prop::Brightness), DriverCallError);
     EXPECT_FALSE(facade.setPropertyValue(0, prop::Brightness, 3));
-    EXPECT_FALSE(facade.isCameraConfigurable(0, "test", false));
+    EXPECT_FALSE(facade.isCameraConfigurable(0));
     EXPECT_EQ(facade.cameraIdentity(0, 1), "Tavelo Demo PTZ Pro");
 
     facade.initCameraList(); // a refresh: the camera is gone from the list
@@ -196,7 +194,7 @@ TEST_F(FacadeTwins, ACameraWithoutANameGoesByItsDescription) {
     EXPECT_EQ(facade.cameraIdentity(2, 1), "test camera");
     EXPECT_EQ(facade.cameraIdentity(2, 2), R"(\\?\usb#vid_2&pid_2#c)");
     EXPECT_EQ(facade.propertyValue(2, prop::Brightness), 30);
-    EXPECT_TRUE(facade.isCameraConfigurable(2, "test", false));
+    EXPECT_TRUE(facade.isCameraConfigurable(2));
     EXPECT_TRUE(facade.setPropertyValue(2, prop::Brightness, 31));
     file.load();
     EXPECT_EQ(file.doc()["cameras"][2]["properties"]["Brightness"]["value"], 31);

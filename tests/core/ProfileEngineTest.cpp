@@ -176,12 +176,13 @@ TEST_F(Engine, SlowMoveIsClampedToTheRangeAndWalksByTheCameraStep) {
     file.save();
     facade.initCameraList();
     sets->clear();
-    const auto result =
-        applyProfile(facade, 0, support, ProfileReader(profile("Pan=2147483647\r\nTilt=-2147483648\r\n")),
-                     {true, 0}, host);
+    const auto result = applyProfile(facade, 0, support,
+                                     ProfileReader(profile("Pan=2147483647\r\nTilt=-2147483648\r\n")), {true, 0}, host);
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(valuesSetFor("Pan"), (std::vector<std::int32_t>{0, 60, 120, 180}));
-    EXPECT_EQ(valuesSetFor("Tilt").back(), facade.propertyMin(0, prop::Tilt));
+    const auto tiltRange = facade.propertyRange(0, prop::Tilt);
+    ASSERT_TRUE(tiltRange);
+    EXPECT_EQ(valuesSetFor("Tilt").back(), tiltRange->min);
     EXPECT_LE(valuesSetFor("Tilt").size(), 400u);
 }
 
@@ -213,8 +214,7 @@ TEST_F(Engine, ParamFileReportsARefusedLowLightWrite) {
     host.lines.clear();
     const auto shown = applyProfileFile(facade, path.string(), false, host);
     EXPECT_TRUE(shown.hadErrors);
-    EXPECT_THAT(host.lines,
-                testing::Contains(refusedSettingLine(kPtz, "LowLightCompensation", "Unspecified error")));
+    EXPECT_THAT(host.lines, testing::Contains(refusedSettingLine(kPtz, "LowLightCompensation", "Unspecified error")));
 }
 
 TEST(CameraLowLight, ACameraWithoutLowLightTakesTheWriteAsNothingToDo) {

@@ -60,7 +60,9 @@ TEST_F(UmockdevCamera, ReadsAndWritesThroughIoctl) {
     ASSERT_EQ(facade.cameraCount(), 1);
     EXPECT_TRUE(facade.isPropertySupported(0, prop::Brightness));
     EXPECT_FALSE(facade.isPropertySupported(0, prop::Roll));
-    EXPECT_EQ(facade.propertyMax(0, prop::Brightness), 64);
+    const auto brightness = facade.propertyRange(0, prop::Brightness);
+    ASSERT_TRUE(brightness);
+    EXPECT_EQ(brightness->max, 64);
     EXPECT_TRUE(facade.propertyAuto(0, prop::WhiteBalance));
 
     EXPECT_TRUE(facade.setPropertyValue(0, prop::Brightness, 12));

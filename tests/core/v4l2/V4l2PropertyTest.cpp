@@ -55,7 +55,7 @@ TEST(V4l2Properties, TypicalWebcamTable) {
         EXPECT_EQ(rig.facade.isPropertyAutoCapable(0, row.no), row.autoCapable);
         EXPECT_EQ(rig.facade.propertyAuto(0, row.no), row.inAuto);
     }
-    EXPECT_TRUE(rig.facade.isCameraConfigurable(0, "test", false));
+    EXPECT_TRUE(rig.facade.isCameraConfigurable(0));
 }
 
 TEST(V4l2Properties, RangesComeFromTheControls) {

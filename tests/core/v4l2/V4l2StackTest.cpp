@@ -213,7 +213,7 @@ TEST(V4l2Stack, UnpluggedCameraFailsEveryCallWithDeviceGone) {
     EXPECT_EQ(static_cast<std::uint32_t>(hr::DeviceNotConnected), 0x8007048Fu);
     const long callsAfterFirstFailure = camera->calls;
     EXPECT_EQ(codeOf([&] { rig.facade.propertyValue(0, prop::Contrast); }), hr::DeviceNotConnected);
-    EXPECT_EQ(codeOf([&] { rig.facade.propertyMin(0, prop::Gain); }), hr::DeviceNotConnected);
+    EXPECT_EQ(codeOf([&] { rig.facade.propertyRange(0, prop::Gain); }), hr::DeviceNotConnected);
     EXPECT_EQ(codeOf([&] { rig.facade.setPropertyAuto(0, prop::WhiteBalance, false); }), hr::DeviceNotConnected);
     EXPECT_FALSE(rig.facade.setPropertyValue(0, prop::Brightness, 3));
     std::vector<DeviceControl> controls;
@@ -254,7 +254,7 @@ TEST(V4l2Stack, NodeWithoutPermissionIsListedWithTheFix) {
     EXPECT_EQ(entry.path, kPortA);
     EXPECT_NE(entry.problem.find("'video' group"), std::string::npos) << entry.problem;
     EXPECT_NE(entry.problem.find("/dev/video0"), std::string::npos) << entry.problem;
-    EXPECT_FALSE(rig.facade.isCameraConfigurable(0, "test", false));
+    EXPECT_FALSE(rig.facade.isCameraConfigurable(0));
     EXPECT_THROW(rig.facade.propertyValue(0, prop::Brightness), DeviceLayerError);
 
     // With udev's capabilities the decision does not rest on the index.
