@@ -5,6 +5,7 @@
 #   -Wformat=2                      printf-style formats that are not literals or do not fit their arguments
 #   -Wimplicit-fallthrough          a switch case that runs into the next one without [[fallthrough]]
 #   -Wmissing-declarations          a function meant for this file only that is visible to every other file
+#   -Wsign-conversion               a negative number turned silently into a huge size or index
 #   -Wshadow=local (GCC)            a local or parameter that hides another in the same function
 #   -Wduplicated-cond, -Wduplicated-branches, -Wlogical-op (GCC)
 #                                   an if-chain that tests the same twice, or whose branches do the same
@@ -13,7 +14,7 @@ function(tavelo_apply_warnings target)
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wold-style-cast -Wcast-qual
                                                  -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
-                                                 -Wimplicit-fallthrough -Wmissing-declarations)
+                                                 -Wimplicit-fallthrough -Wmissing-declarations -Wsign-conversion)
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             target_compile_options(${target} PRIVATE -Wshadow=local -Wduplicated-cond -Wduplicated-branches
                                                      -Wlogical-op)
