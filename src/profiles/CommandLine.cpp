@@ -164,7 +164,6 @@ std::string wrapped(const std::string& text, std::size_t indent, std::size_t wid
     }
     return out + '\n';
 }
-} // namespace
 
 // One entry of a help list: the tag at two spaces, its text at column,
 // beside a tag that leaves room and under a longer one.
@@ -175,6 +174,7 @@ std::string helpEntry(const std::string& tag, const std::string& description, st
         return indentedTag + text.substr(indentedTag.size());
     return indentedTag + "\n" + text;
 }
+} // namespace
 
 std::string commandLineUsage() {
     const PlatformHelpTexts& platform = platformHelpTexts();

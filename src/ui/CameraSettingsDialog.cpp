@@ -204,10 +204,10 @@ void CameraSettingsDialog::addControlRow(int row, const DeviceControl& control) 
     }
     default: {
         // Strings, bitmasks and what else the dialog cannot change: shown only.
-        auto* label = new QLabel(shownValue(control), m_body);
-        label->setTextFormat(Qt::PlainText);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        editor = label;
+        auto* valueLabel = new QLabel(shownValue(control), m_body);
+        valueLabel->setTextFormat(Qt::PlainText);
+        valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        editor = valueLabel;
         break;
     }
     }

@@ -48,7 +48,8 @@ constexpr RowDesign kDesignRows[] = {
 };
 
 QString nameOf(PropNo no) {
-    return QString::fromLatin1(catalogueEntry(no)->name.data(), catalogueEntry(no)->name.size());
+    return QString::fromLatin1(catalogueEntry(no)->name.data(),
+                               static_cast<qsizetype>(catalogueEntry(no)->name.size()));
 }
 
 QToolButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon, const QString& hint, int x, int y) {

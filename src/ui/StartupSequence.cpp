@@ -196,7 +196,8 @@ void MainWindow::runStartup(QObject* sender) {
 
 void MainWindow::setStartupTags() {
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const QString name = QString::fromLatin1(catalogueEntry(no)->name.data(), catalogueEntry(no)->name.size());
+        const QString name = QString::fromLatin1(catalogueEntry(no)->name.data(),
+                                                 static_cast<qsizetype>(catalogueEntry(no)->name.size()));
         setTag(findControl(this, name + QStringLiteral("AutoBox")), no);
         setTag(findControl(this, name + QStringLiteral("Row")), no);
     }

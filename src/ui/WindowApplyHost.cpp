@@ -88,7 +88,8 @@ void WindowApplyHost::slowMoveProgress(PropNo no, std::int32_t value, std::int32
     bar->setValue(static_cast<int>((distance - left) / scale));
     bar->setVisible(left > 0);
     m_moving = left > 0;
-    const QString name = QString::fromLatin1(catalogueEntry(no)->name.data(), catalogueEntry(no)->name.size());
+    const QString name =
+        QString::fromLatin1(catalogueEntry(no)->name.data(), static_cast<qsizetype>(catalogueEntry(no)->name.size()));
     m_form.ui.activityLabel->setText(
         left > 0 ? QStringLiteral("Moving %1 to %2: %3 to go").arg(name).arg(target).arg(left) : QString());
 }

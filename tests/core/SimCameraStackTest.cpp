@@ -99,7 +99,7 @@ const MalformedCase kMalformed[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedSimFile, testing::ValuesIn(kMalformed),
-                         [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.what; });
+                         [](const testing::TestParamInfo<MalformedCase>& test) { return test.param.what; });
 
 // Nesting far beyond any stack: refused while reading, without a crash.
 TEST(SimCameraStack, AHugelyNestedFileIsMalformed) {

@@ -520,8 +520,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NotApplied{"other port", 4, kNoMatch}, NotApplied{"name in other case", 4, kNoMatch},
                       NotApplied{"no camera path", 8, kNoIdentity}, NotApplied{"no camera name", 8, kNoIdentity},
                       NotApplied{"missing file", 16, kNotFound}, NotApplied{"empty file name", 16, kNotFound}),
-    [](const auto& info) {
-        std::string name = info.param.what;
+    [](const auto& test) {
+        std::string name = test.param.what;
         for (auto& c : name)
             if (c == ' ')
                 c = '_';
@@ -566,7 +566,7 @@ TEST_P(DriverRefusal, EndsWithOneAfterApplyingTheRest) {
 INSTANTIATE_TEST_SUITE_P(Settings, DriverRefusal,
                          ::testing::Values(Refusal{"Gain", "set_error"}, Refusal{"WhiteBalance", "set_error"},
                                            Refusal{"Focus", "get_error"}),
-                         [](const auto& info) { return std::string(info.param.property) + "_" + info.param.fault; });
+                         [](const auto& test) { return std::string(test.param.property) + "_" + test.param.fault; });
 
 // "-Silent" is not "-silent": the window opens with the log of the file
 // application and the program waits for its user instead of ending.

@@ -142,13 +142,13 @@ private slots:
         w.selectCamera(Webcam); // the first of the twins
         QVERIFY(w.form->close());
         w.sim.load();
-        for (const int camera : {1, 2})
+        for (const unsigned camera : {1u, 2u})
             w.sim.doc()["cameras"][camera]["properties"]["Brightness"]["value"] = 3;
         w.sim.save();
 
         w.start();
         w.sim.load();
-        for (const int camera : {1, 2})
+        for (const unsigned camera : {1u, 2u})
             QCOMPARE(w.sim.doc()["cameras"][camera]["properties"]["Brightness"]["value"].get<long>(), 90L);
         QCOMPARE(w.log().count(QStringLiteral("P loaded")), 2);
         QCOMPARE(w.form->ui.cameraCombo->currentIndex(), 1);

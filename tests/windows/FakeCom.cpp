@@ -234,7 +234,8 @@ public:
         pages->pElems = nullptr;
         if (m_device->propertyPages <= 0)
             return S_OK;
-        pages->pElems = static_cast<GUID*>(::CoTaskMemAlloc(sizeof(GUID) * m_device->propertyPages));
+        pages->pElems =
+            static_cast<GUID*>(::CoTaskMemAlloc(sizeof(GUID) * static_cast<std::size_t>(m_device->propertyPages)));
         if (!pages->pElems)
             return E_OUTOFMEMORY;
         for (int i = 0; i < m_device->propertyPages; ++i) {

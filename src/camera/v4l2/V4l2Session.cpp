@@ -29,7 +29,7 @@ v4l2_query_ext_ctrl extendedQuery(const v4l2_queryctrl& old) {
     std::memcpy(query.name, old.name, sizeof old.name);
     query.minimum = old.minimum;
     query.maximum = old.maximum;
-    query.step = static_cast<std::uint64_t>(old.step);
+    query.step = static_cast<decltype(query.step)>(old.step);
     query.default_value = old.default_value;
     query.flags = old.flags;
     query.elem_size = 4;
@@ -48,7 +48,7 @@ int V4l2Session::ask(v4l2_query_ext_ctrl& query) {
     if (result == -ENOTTY) {
         m_noExtQuery = true;
         v4l2_queryctrl old{};
-        old.id = query.id & ~V4L2_CTRL_FLAG_NEXT_COMPOUND;
+        old.id = query.id & ~std::uint32_t{V4L2_CTRL_FLAG_NEXT_COMPOUND};
         result = track(m_device->queryCtrl(old));
         if (result == 0)
             query = extendedQuery(old);

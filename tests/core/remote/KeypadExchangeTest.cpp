@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"commandCaseDiffers", "[IPC]\ncommand=ipc_querycams\n", kIgnored},
         CommandCase{"otherSection", "[Other]\ncommand=IPC_querycams\n", kIgnored}, CommandCase{"empty", "", kIgnored},
         CommandCase{"binary", std::string("\0\xff\xfe[IPC", 7), kIgnored}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CommandFileText, WhatTheClientWritesReadsBack) {
     EXPECT_EQ(parseKeypadCommand(queryCommandText()), query());

@@ -153,7 +153,7 @@ int FakeV4l2Device::queryCtrl(v4l2_queryctrl& query) {
     if (m_camera->noControlIoctls || !m_camera->noExtQuery)
         return -ENOTTY;
     v4l2_query_ext_ctrl extended{};
-    if (const int result = describe(query.id & ~V4L2_CTRL_FLAG_NEXT_COMPOUND, extended); result != 0)
+    if (const int result = describe(query.id & ~std::uint32_t{V4L2_CTRL_FLAG_NEXT_COMPOUND}, extended); result != 0)
         return result;
     query = {};
     query.id = extended.id;
