@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything in Debug with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test under ctest; then builds the Debian package (Release)
-# and checks it (tools/package-check.sh); then the Windows cross build and its tests
-# under Wine (tools/windows-tests.sh; TAVELO_SKIP_WINDOWS=1 leaves them out).
+# Checks that every C++ file is formatted as .clang-format says
+# (tools/format-check.sh); builds everything in Debug with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test under ctest; then builds the
+# Debian package (Release) and checks it (tools/package-check.sh); then the
+# Windows cross build and its tests under Wine (tools/windows-tests.sh;
+# TAVELO_SKIP_WINDOWS=1 leaves them out).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh test
+tools/format-check.sh
 preset=debug-asan
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"

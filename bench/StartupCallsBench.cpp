@@ -130,9 +130,8 @@ int main(int argc, char* argv[]) {
 
     std::printf("window start-up, every driver call taking 1 ms; calls of the first start-up, time over %d passes\n",
                 passes);
-    std::printf("%7s | %6s %5s %5s %4s %5s | %5s %7s %7s | %9s %8s | %9s %9s %7s\n", "cameras", "calls", "get",
-                "range", "set", "binds", "enums", "minimum", "ratio", "+missing", "ratio", "time ms", "min x 1ms",
-                "ratio");
+    std::printf("%7s | %6s %5s %5s %4s %5s | %5s %7s %7s | %9s %8s | %9s %9s %7s\n", "cameras", "calls", "get", "range",
+                "set", "binds", "enums", "minimum", "ratio", "+missing", "ratio", "time ms", "min x 1ms", "ratio");
     for (const int count : {1, 4, 16}) {
         const ordered_json cameras = camerasOf(demo, count);
         const auto ws = bench::prepareWorkspace("startup-calls-" + std::to_string(count), cameras, true);

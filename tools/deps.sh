@@ -8,7 +8,7 @@
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config ccache qt6-base-dev libqt6svg6 nlohmann-json3-dev libudev-dev libxcb1-dev help2man)
-test_pkgs=(man-db libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox umockdev libumockdev-dev v4l-utils trayer dbus-daemon weston qt6-wayland)
+test_pkgs=(clang-format man-db libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick openbox umockdev libumockdev-dev v4l-utils trayer dbus-daemon weston qt6-wayland)
 # The Debian package and its checks (tools/package-check.sh): dpkg-shlibdeps
 # and file for the dependencies, lintian, the AppStream and desktop-entry
 # validators, man to render the manual pages.

@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
 
         // Another program changes the brightness: how soon does the row show it?
         QProcess other;
-        other.start(v4l2ctl, {QStringLiteral("-d"), QStringLiteral("/dev/video0"),
-                              QStringLiteral("--set-ctrl=brightness=12")});
+        other.start(v4l2ctl,
+                    {QStringLiteral("-d"), QStringLiteral("/dev/video0"), QStringLiteral("--set-ctrl=brightness=12")});
         if (!other.waitForStarted(5000)) {
             std::fprintf(stderr, "cannot start %s\n", qPrintable(v4l2ctl));
             result = 1;

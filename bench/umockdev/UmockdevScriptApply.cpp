@@ -63,7 +63,7 @@ struct Run {
     long ioctls = 0;
     long opens = 0;
     int exitCode = -1;
-    std::map<std::string, long> byRequest; // request name -> count
+    std::map<std::string, long> byRequest;       // request name -> count
     std::map<std::uint32_t, std::int64_t> state; // camera 0's controls afterwards
 };
 
@@ -178,8 +178,7 @@ Run sum(const std::vector<Run>& parts) {
     return total;
 }
 
-template <typename T, typename F>
-double median(const std::vector<T>& runs, F field) {
+template <typename T, typename F> double median(const std::vector<T>& runs, F field) {
     std::vector<double> values;
     for (const auto& run : runs)
         values.push_back(static_cast<double>(field(run)));
@@ -201,8 +200,8 @@ std::string exitCodes(const std::vector<Run>& runs) {
 
 void printTable(const std::string& title, const std::vector<std::pair<std::string, std::vector<Run>>>& rows,
                 bool detail) {
-    std::printf("%-34s %8s %8s %7s %6s %9s %5s\n", title.c_str(), "time s", "peak MB", "ioctls", "opens",
-                "x peer", "exit");
+    std::printf("%-34s %8s %8s %7s %6s %9s %5s\n", title.c_str(), "time s", "peak MB", "ioctls", "opens", "x peer",
+                "exit");
     const double peer = median(rows.back().second, [](const Run& r) { return r.ioctls; });
     for (const auto& [label, runs] : rows) {
         const double ioctls = median(runs, [](const Run& r) { return r.ioctls; });
@@ -222,11 +221,11 @@ void printTable(const std::string& title, const std::vector<std::pair<std::strin
 
 std::map<std::uint32_t, std::int64_t> cameraState(UmockdevWebcam& webcam) {
     std::map<std::uint32_t, std::int64_t> state;
-    for (std::uint32_t id : {V4L2_CID_BRIGHTNESS, V4L2_CID_CONTRAST, V4L2_CID_SATURATION, V4L2_CID_SHARPNESS,
-                             V4L2_CID_GAIN, V4L2_CID_AUTO_WHITE_BALANCE, V4L2_CID_WHITE_BALANCE_TEMPERATURE,
-                             V4L2_CID_BACKLIGHT_COMPENSATION, V4L2_CID_POWER_LINE_FREQUENCY, V4L2_CID_EXPOSURE_AUTO,
-                             V4L2_CID_EXPOSURE_ABSOLUTE, V4L2_CID_EXPOSURE_AUTO_PRIORITY, V4L2_CID_FOCUS_AUTO,
-                             V4L2_CID_FOCUS_ABSOLUTE})
+    for (std::uint32_t id :
+         {V4L2_CID_BRIGHTNESS, V4L2_CID_CONTRAST, V4L2_CID_SATURATION, V4L2_CID_SHARPNESS, V4L2_CID_GAIN,
+          V4L2_CID_AUTO_WHITE_BALANCE, V4L2_CID_WHITE_BALANCE_TEMPERATURE, V4L2_CID_BACKLIGHT_COMPENSATION,
+          V4L2_CID_POWER_LINE_FREQUENCY, V4L2_CID_EXPOSURE_AUTO, V4L2_CID_EXPOSURE_ABSOLUTE,
+          V4L2_CID_EXPOSURE_AUTO_PRIORITY, V4L2_CID_FOCUS_AUTO, V4L2_CID_FOCUS_ABSOLUTE})
         state[id] = webcam.value(id);
     return state;
 }
@@ -263,9 +262,10 @@ int main(int argc, char** argv) {
     restartUnderUmockdevPreload(argv, TAVELO_UMOCKDEV_PRELOAD);
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s --tavelo <tavelo> [--tavelo-list <tavelo-list>] [--compare-tavelo <tavelo>] "
-                             "[--compare-tavelo-list <tavelo-list>] [--runs 7] [--cameras 1|2] "
-                             "[--v4l2-ctl /usr/bin/v4l2-ctl] [--detail]\n",
+        std::fprintf(stderr,
+                     "usage: %s --tavelo <tavelo> [--tavelo-list <tavelo-list>] [--compare-tavelo <tavelo>] "
+                     "[--compare-tavelo-list <tavelo-list>] [--runs 7] [--cameras 1|2] "
+                     "[--v4l2-ctl /usr/bin/v4l2-ctl] [--detail]\n",
                      argv[0]);
         return 2;
     }
@@ -288,18 +288,17 @@ int main(int argc, char** argv) {
     std::string asan = "detect_leaks=0";
     if (const char* old = std::getenv("ASAN_OPTIONS"); old && *old)
         asan = std::string(old) + ":" + asan;
-    const std::vector<std::pair<std::string, std::string>> tenv{
-        {"HOME", home.string()},
-        {"XDG_CONFIG_HOME", (home / "config").string()},
-        {"XDG_DATA_HOME", (home / "data").string()},
-        {"XDG_CACHE_HOME", (home / "cache").string()},
-        {"XDG_STATE_HOME", (home / "state").string()},
-        {"XDG_RUNTIME_DIR", (home / "runtime").string()},
-        {"ASAN_OPTIONS", asan},
-        {"TAVELO_SIM_CAMERAS", ""},
-        {"DISPLAY", ""},
-        {"WAYLAND_DISPLAY", ""},
-        {"QT_QPA_PLATFORM", ""}};
+    const std::vector<std::pair<std::string, std::string>> tenv{{"HOME", home.string()},
+                                                                {"XDG_CONFIG_HOME", (home / "config").string()},
+                                                                {"XDG_DATA_HOME", (home / "data").string()},
+                                                                {"XDG_CACHE_HOME", (home / "cache").string()},
+                                                                {"XDG_STATE_HOME", (home / "state").string()},
+                                                                {"XDG_RUNTIME_DIR", (home / "runtime").string()},
+                                                                {"ASAN_OPTIONS", asan},
+                                                                {"TAVELO_SIM_CAMERAS", ""},
+                                                                {"DISPLAY", ""},
+                                                                {"WAYLAND_DISPLAY", ""},
+                                                                {"QT_QPA_PLATFORM", ""}};
 
     std::vector<Run> tavelo, otherTavelo, peer, lists, otherLists, peerLists;
     bool sameState = true;

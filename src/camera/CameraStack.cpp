@@ -17,9 +17,13 @@ PropertyPageHost& hostStorage() {
 }
 } // namespace
 
-void setPropertyPageHost(PropertyPageHost host) { hostStorage() = std::move(host); }
+void setPropertyPageHost(PropertyPageHost host) {
+    hostStorage() = std::move(host);
+}
 
-const PropertyPageHost& propertyPageHost() { return hostStorage(); }
+const PropertyPageHost& propertyPageHost() {
+    return hostStorage();
+}
 
 HResult CaptureFilter::showPropertyPages(const std::string& caption) {
     const auto& host = propertyPageHost();
@@ -31,13 +35,17 @@ HResult CaptureFilter::listControls(std::vector<DeviceControl>& controls) {
     return hr::NotImpl;
 }
 
-HResult CaptureFilter::setControl(std::uint32_t, std::int64_t) { return hr::NotImpl; }
+HResult CaptureFilter::setControl(std::uint32_t, std::int64_t) {
+    return hr::NotImpl;
+}
 
 bool CameraStack::acceptsDevicePath(std::string_view path) const {
     return path.find("usb") != std::string_view::npos || path.find("display#int") != std::string_view::npos;
 }
 
-std::optional<std::string> CameraStack::errorText(HResult) const { return std::nullopt; }
+std::optional<std::string> CameraStack::errorText(HResult) const {
+    return std::nullopt;
+}
 
 std::unique_ptr<CameraStack> createCameraStack() {
     if (const char* file = std::getenv("TAVELO_SIM_CAMERAS"); file && *file)

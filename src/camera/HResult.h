@@ -11,7 +11,9 @@ using HResult = std::int32_t;
 
 namespace hr {
 
-constexpr HResult fromUnsigned(std::uint32_t code) { return static_cast<HResult>(code); }
+constexpr HResult fromUnsigned(std::uint32_t code) {
+    return static_cast<HResult>(code);
+}
 
 inline constexpr HResult Ok = 0;
 inline constexpr HResult False = 1;
@@ -26,8 +28,12 @@ inline constexpr HResult DeviceNotConnected = fromUnsigned(0x8007048Fu); // devi
 inline constexpr HResult PropIdUnsupported = fromUnsigned(0x80070490u);
 inline constexpr HResult PropSetUnsupported = fromUnsigned(0x80070492u);
 
-constexpr bool failed(HResult code) { return code < 0; }
-constexpr bool succeeded(HResult code) { return code >= 0; }
+constexpr bool failed(HResult code) {
+    return code < 0;
+}
+constexpr bool succeeded(HResult code) {
+    return code >= 0;
+}
 
 } // namespace hr
 } // namespace tavelo

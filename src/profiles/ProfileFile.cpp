@@ -37,8 +37,8 @@ template <typename Step> void saveStep(CamIndex cam, std::string_view setting, S
     try {
         step();
     } catch (const std::exception& e) {
-        throw std::runtime_error("Camera \"" + cameraIdentity(cam, 1) + "\", setting " + std::string(setting) +
-                                 ": " + e.what());
+        throw std::runtime_error("Camera \"" + cameraIdentity(cam, 1) + "\", setting " + std::string(setting) + ": " +
+                                 e.what());
     }
 }
 

@@ -22,8 +22,7 @@ namespace {
 std::string stampedLine(const std::string& text) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     char stamp[16] = "";
     if (const std::tm* local = std::localtime(&seconds))
         std::strftime(stamp, sizeof stamp, "%H:%M:%S", local);

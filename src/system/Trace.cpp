@@ -3,7 +3,6 @@
 #include "system/ProgramArgs.h"
 #include "system/TraceOutput.h"
 
-
 namespace tavelo {
 
 namespace {
@@ -13,7 +12,9 @@ TraceSink& sink() {
 }
 } // namespace
 
-bool traceOn() { return firstTwoArgsEqual("-trace"); }
+bool traceOn() {
+    return firstTwoArgsEqual("-trace");
+}
 
 void traceLine(std::string_view line) {
     if (!traceOn())
@@ -25,6 +26,8 @@ void traceLine(std::string_view line) {
     writeTraceOutput(line);
 }
 
-void setTraceSink(TraceSink s) { sink() = std::move(s); }
+void setTraceSink(TraceSink s) {
+    sink() = std::move(s);
+}
 
 } // namespace tavelo

@@ -7,8 +7,8 @@
 // shown again.
 
 #include "profiles/AutoLoad.h"
-#include "ui/MainWindow.h"
 #include "profiles/StartupSteps.h"
+#include "ui/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -42,8 +42,7 @@ void Dialogs::showMessage(QWidget* parent, const QString& text) {
 bool Dialogs::confirm(QWidget* parent, const QString& text) {
     if (responder())
         return responder()(Kind::Confirmation, text);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Tavelo"), text, QMessageBox::Yes | QMessageBox::No,
-                    parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Tavelo"), text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -54,10 +53,16 @@ int Dialogs::runModal(QDialog& dialog) {
     return dialog.exec();
 }
 
-void Dialogs::setResponder(Responder r) { responder() = std::move(r); }
+void Dialogs::setResponder(Responder r) {
+    responder() = std::move(r);
+}
 
-void Dialogs::setModalRunner(ModalRunner r) { modalRunner() = std::move(r); }
+void Dialogs::setModalRunner(ModalRunner r) {
+    modalRunner() = std::move(r);
+}
 
-void Dialogs::setInputResponder(InputResponder r) { inputResponder() = std::move(r); }
+void Dialogs::setInputResponder(InputResponder r) {
+    inputResponder() = std::move(r);
+}
 
 } // namespace tavelo

@@ -13,8 +13,7 @@ constexpr int MarkWidth = 22;
 const QColor kNoteColour(0xB3, 0x5C, 0x00);
 } // namespace
 
-void HotkeyEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
+void HotkeyEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
     background.text.clear();
@@ -30,9 +29,9 @@ void HotkeyEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const bool selected = option.state & QStyle::State_Selected;
 
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(mainLine, Qt::AlignLeft | Qt::AlignVCenter,
-                      option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                    mainLine.width()));
+    painter->drawText(
+        mainLine, Qt::AlignLeft | Qt::AlignVCenter,
+        option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, mainLine.width()));
 
     QFont small = option.font;
     small.setPointSizeF(small.pointSizeF() > 0 ? small.pointSizeF() * 0.9 : 8.0);
@@ -50,14 +49,13 @@ void HotkeyEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         const int left = metrics.horizontalAdvance(hotkey) + 10;
         const QRect noteRect = detailLine.adjusted(left, 0, 0, 0);
         painter->setPen(selected ? selectedText : kNoteColour);
-        painter->drawText(noteRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          metrics.elidedText(QStringLiteral("(") + note + QStringLiteral(")"), Qt::ElideRight,
-                                             noteRect.width()));
+        painter->drawText(
+            noteRect, Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(QStringLiteral("(") + note + QStringLiteral(")"), Qt::ElideRight, noteRect.width()));
     }
 
     if (index.data(HotkeyAutoloadRole).toBool()) {
-        const QRect mark(option.rect.right() - Margin - MarkWidth, option.rect.top(), MarkWidth,
-                         option.rect.height());
+        const QRect mark(option.rect.right() - Margin - MarkWidth, option.rect.top(), MarkWidth, option.rect.height());
         QFont markFont = option.font;
         markFont.setBold(true);
         painter->setFont(markFont);

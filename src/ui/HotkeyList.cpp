@@ -125,9 +125,8 @@ void showState(MainWindow& form, const HotkeyCommand& command, const HotkeyState
     if (!item || item->text() != command.entryText)
         return;
     item->setData(HotkeyStatusRole, statusNote(state, command.hotkeyText));
-    const QString message = state.status == HotkeyStatus::Unsupported
-                                ? QString()
-                                : hotkeyStatusMessage(state, command.hotkeyText);
+    const QString message =
+        state.status == HotkeyStatus::Unsupported ? QString() : hotkeyStatusMessage(state, command.hotkeyText);
     item->setToolTip(message);
     RemoteControlState& remote = form.m_remote;
     if (message.isEmpty()) {
@@ -159,8 +158,9 @@ void MainWindow::createHotkeyService() {
     }
     // A press is handled from the event loop, never inside the backend's own
     // event handling (a refresh there would delete the backend under it).
-    connect(m_hotkeys.get(), &HotkeyService::activated, this,
-            [this](const QString& id) { guarded([this, id] { onHotkeyActivated(id); }); }, Qt::QueuedConnection);
+    connect(
+        m_hotkeys.get(), &HotkeyService::activated, this,
+        [this](const QString& id) { guarded([this, id] { onHotkeyActivated(id); }); }, Qt::QueuedConnection);
     connect(m_hotkeys.get(), &HotkeyService::statesChanged, this,
             [this](const QList<HotkeyState>& states) { guarded([this, states] { showHotkeyStates(states); }); });
 
@@ -278,8 +278,7 @@ void MainWindow::assignHotkey(bool ctrl, bool alt, int keyRow) {
         return;
     const ListPlace place(list);
     const auto fields = splitList(toStd(ui.keyTable->item(keyRow)->text()), ";");
-    const QString hotkey =
-        fromStd(std::string(hotkeyPrefix(ctrl, alt)) + (fields.empty() ? std::string() : fields[0]));
+    const QString hotkey = fromStd(std::string(hotkeyPrefix(ctrl, alt)) + (fields.empty() ? std::string() : fields[0]));
 
     int conflict = -1;
     for (int i = 0; i < list->count(); ++i)

@@ -4,7 +4,9 @@
 
 // The pictures are compiled into the window's static library, whose resources
 // must be registered by hand (outside any namespace).
-static void registerPictures() { Q_INIT_RESOURCE(tavelo); }
+static void registerPictures() {
+    Q_INIT_RESOURCE(tavelo);
+}
 
 namespace tavelo {
 
@@ -20,8 +22,12 @@ QIcon themedIcon(const char* themeName, const char* fallback) {
     return QIcon::fromTheme(QString::fromLatin1(themeName), ownIcon(fallback));
 }
 
-QPixmap ownPixmap(const char* name, int width, int height) { return ownIcon(name).pixmap(width, height); }
+QPixmap ownPixmap(const char* name, int width, int height) {
+    return ownIcon(name).pixmap(width, height);
+}
 
-QIcon applicationIcon() { return QIcon::fromTheme(QStringLiteral("tavelo"), ownIcon("tavelo.svg")); }
+QIcon applicationIcon() {
+    return QIcon::fromTheme(QStringLiteral("tavelo"), ownIcon("tavelo.svg"));
+}
 
 } // namespace tavelo

@@ -35,8 +35,7 @@ void MainWindow::startKeypadExchange() {
         m_keypadWatcher = std::make_unique<KeypadExchangeWatcher>(dataFolder());
         connect(m_keypadWatcher.get(), &KeypadExchangeWatcher::commandReceived, this,
                 [this](const KeypadCommand& command) { carryOutKeypadCommand(command); });
-        connect(m_keypadWatcher.get(), &KeypadExchangeWatcher::commandFailed, this,
-                &MainWindow::reportKeypadFailure);
+        connect(m_keypadWatcher.get(), &KeypadExchangeWatcher::commandFailed, this, &MainWindow::reportKeypadFailure);
         connect(m_keypadWatcher.get(), &KeypadExchangeWatcher::acknowledgementFailed, this,
                 &MainWindow::reportKeypadFailure);
     }

@@ -100,8 +100,8 @@ void MainWindow::connectOptionsPanel() {
     const auto on = [this](auto* sender, auto signal, auto method) {
         connect(sender, signal, this, [this, method] { guarded([this, method] { (this->*method)(); }); });
     };
-    static const char* const itemNames[] = {"assignHotkeyAction", "removeHotkeyAction", nullptr,
-                                            "makeAutoloadAction", "removeAutoloadAction"};
+    static const char* const itemNames[] = {"assignHotkeyAction", "removeHotkeyAction", nullptr, "makeAutoloadAction",
+                                            "removeAutoloadAction"};
     const auto actions = ui.hotkeyMenu->actions();
     for (qsizetype i = 0; i < actions.size() && i < 5; ++i)
         if (itemNames[i])

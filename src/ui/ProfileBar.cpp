@@ -4,9 +4,9 @@
 #include "camera/CameraControl.h"
 #include "profiles/DataFolder.h"
 #include "profiles/ProfileFile.h"
+#include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
-#include "profiles/StartupSteps.h"
 #include "ui/Widgets.h"
 #include "ui/WindowApplyHost.h"
 

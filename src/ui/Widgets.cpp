@@ -11,7 +11,9 @@
 
 namespace tavelo {
 
-int tagOf(const QObject* object) { return object ? object->property("tag").toInt() : 0; }
+int tagOf(const QObject* object) {
+    return object ? object->property("tag").toInt() : 0;
+}
 
 void setTag(QObject* object, int tag) {
     if (object)

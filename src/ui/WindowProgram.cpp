@@ -4,6 +4,7 @@
 #include "camera/CameraControl.h"
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
+#include "profiles/ScriptRun.h"
 #include "system/InstanceRole.h"
 #include "system/PlatformHelp.h"
 #include "system/ProgramArgs.h"
@@ -14,7 +15,6 @@
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
-#include "profiles/ScriptRun.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -32,12 +32,15 @@ TEST(HotkeyProgram, AHotkeyAppliesItsProfileToItsCameraWithTheWindowHidden) {
 
     ASSERT_EQ(xdotool("key ctrl+alt+e"), 0);
     EXPECT_TRUE(waitFor([&] { return tavelo.brightness(kWebcam) == 99; }));
-    EXPECT_TRUE(waitFor([&] {
-        const auto lines = tavelo.activity();
-        return !lines.empty() &&
-               endsWith(lines.back(), " Hotkey (Ctrl+Alt+E) activated Profile \"Evening\" for camera \"" + kWebcam +
-                                          "\" ");
-    }, 20s)) << (tavelo.activity().empty() ? std::string("no activity line") : tavelo.activity().back());
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto lines = tavelo.activity();
+            return !lines.empty() &&
+                   endsWith(lines.back(),
+                            " Hotkey (Ctrl+Alt+E) activated Profile \"Evening\" for camera \"" + kWebcam + "\" ");
+        },
+        20s))
+        << (tavelo.activity().empty() ? std::string("no activity line") : tavelo.activity().back());
     EXPECT_NE(tavelo.brightness(kPtz), -10);
 
     ASSERT_EQ(xdotool("key alt+F5"), 0);

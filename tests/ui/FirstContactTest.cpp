@@ -8,8 +8,8 @@
 #include "WindowFixture.h"
 
 #include "profiles/PlatformTexts.h"
-#include "system/PlatformHelp.h"
 #include "remote/HotkeySettings.h"
+#include "system/PlatformHelp.h"
 #include "ui/LogPanel.h"
 
 #include <QApplication>

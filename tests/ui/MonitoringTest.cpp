@@ -291,7 +291,7 @@ private slots:
         w.slider("Brightness")->setValue(20);
         saveNewProfile(w, QStringLiteral("Desk"));
         w.form->ui.forceButton->click();
-        w.form->ui.forceTimer->stop(); // the test runs the ticks
+        w.form->ui.forceTimer->stop();  // the test runs the ticks
         ::unsetenv("TAVELO_SIM_STATS"); // no call counts: an hour of ticks in a minute
         const int ticksPerHour = 3600 * 1000 / w.form->ui.forceTimer->interval();
         QCOMPARE(ticksPerHour, 9000);

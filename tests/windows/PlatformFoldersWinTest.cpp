@@ -96,7 +96,8 @@ TEST(AtomicFileOnWindows, AFailureBeforeTheReplaceKeepsTheOldFile) {
 
 TEST(ProfileFilesOnWindows, NonAsciiProfileNamesKeepTheirNameOnDisk) {
     TempDir dir;
-    const std::string name = "K\xc3\xbc" "che \xe6\x97\xa5"; // "Küche 日"
+    const std::string name = "K\xc3\xbc"
+                             "che \xe6\x97\xa5"; // "Küche 日"
     const auto file = profileFilePath(dir.path(), name);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->filename().wstring(), L"K\u00fcche \u65e5.ccs");

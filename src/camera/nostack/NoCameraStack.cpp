@@ -14,6 +14,8 @@ public:
 };
 } // namespace
 
-std::unique_ptr<CameraStack> createPlatformCameraStack() { return std::make_unique<NoCameraStack>(); }
+std::unique_ptr<CameraStack> createPlatformCameraStack() {
+    return std::make_unique<NoCameraStack>();
+}
 
 } // namespace tavelo

@@ -5,6 +5,8 @@ namespace tavelo {
 
 FileWatch::FileWatch(std::filesystem::path file) : m_file(std::move(file)) {}
 FileWatch::~FileWatch() = default;
-bool FileWatch::takeChange() { return false; }
+bool FileWatch::takeChange() {
+    return false;
+}
 
 } // namespace tavelo

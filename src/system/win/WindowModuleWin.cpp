@@ -35,8 +35,7 @@ int runWindowModule(int argc, char* argv[]) {
                      static_cast<unsigned long>(GetLastError()));
         return 1;
     }
-    auto entry = reinterpret_cast<WindowModuleMain>(
-        reinterpret_cast<void*>(GetProcAddress(module, WindowModuleEntry)));
+    auto entry = reinterpret_cast<WindowModuleMain>(reinterpret_cast<void*>(GetProcAddress(module, WindowModuleEntry)));
     if (!entry) {
         std::fprintf(stderr, "Tavelo: the window module %s has no entry point\n", file.string().c_str());
         return 1;
