@@ -18,18 +18,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string xdotool(const std::string& arguments) {
-    std::string out;
-    FILE* pipe = ::popen(("xdotool " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    ::pclose(pipe);
-    return out;
-}
-
 class DialogProgram : public ::testing::Test {
 public:
     DialogProgram() : m_tavelo(true) {
