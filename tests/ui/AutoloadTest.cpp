@@ -129,14 +129,7 @@ private slots:
 
     // Two cameras of one name share the autoload profile: each gets it once.
     void twinCamerasGetTheirSharedAutoloadProfileOnceEach() {
-        WindowFixture w([](SimFile& sim) {
-            nlohmann::ordered_json twin = sim.camera(Webcam);
-            std::string path = twin["path"];
-            path.replace(path.find("7&1a2b3c4d"), 10, "7&5a6b7c8d");
-            twin["path"] = path;
-            auto& cameras = sim.doc()["cameras"];
-            cameras.insert(cameras.begin() + 2, twin);
-        });
+        WindowFixture w(addTwinWebcam);
         saveProfile(w, Webcam, 90, QStringLiteral("P"));
         QVERIFY(writeAutoloadEntry(Webcam, "P"));
         w.selectCamera(Webcam); // the first of the twins

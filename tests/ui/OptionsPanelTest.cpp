@@ -458,15 +458,7 @@ private slots:
     // profile: the list has one entry per profile, so one hotkey is no
     // conflict, and a press applies it to the first of them.
     void twinCamerasListTheirProfilesOnceAndAHotkeyIsNoConflict() {
-        PanelWindow w([](SimFile& sim) {
-            // One more webcam of the same model, on another USB port.
-            nlohmann::ordered_json twin = sim.camera(Webcam);
-            std::string path = twin["path"];
-            path.replace(path.find("7&1a2b3c4d"), 10, "7&5a6b7c8d");
-            twin["path"] = path;
-            auto& cameras = sim.doc()["cameras"];
-            cameras.insert(cameras.begin() + 2, twin);
-        });
+        PanelWindow w(addTwinWebcam);
         QCOMPARE(w.form->ui.cameraCombo->findText(QString::fromLatin1(Webcam)), 1);
         QCOMPARE(w.form->ui.cameraCombo->count(), 4); // the virtual camera is not listed
         const QString evening = entry(Webcam, "Evening");

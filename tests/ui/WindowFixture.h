@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace tavelo::test {
 
@@ -53,5 +54,16 @@ public:
 inline constexpr const char* PtzCamera = "Tavelo Demo PTZ Pro";
 inline constexpr const char* Webcam = "Tavelo Demo Webcam";
 inline constexpr const char* CaptureStick = "Tavelo Demo Capture Stick";
+
+// One more demo webcam of the same model, on another USB port, listed right
+// after the first.
+inline void addTwinWebcam(SimFile& sim) {
+    nlohmann::ordered_json twin = sim.camera(Webcam);
+    std::string path = twin["path"];
+    path.replace(path.find("7&1a2b3c4d"), 10, "7&5a6b7c8d");
+    twin["path"] = path;
+    auto& cameras = sim.doc()["cameras"];
+    cameras.insert(cameras.begin() + 2, twin);
+}
 
 } // namespace tavelo::test
