@@ -154,15 +154,19 @@ protected:
     void closeWindow() { m_desktop.requestClose(static_cast<xcb_window_t>(std::stoul(mainWindow()))); }
     static std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-    // Right click on the icon; the entries of the menu that opens.
+    // Right click on the icon; the entries of the menu that opens. An icon
+    // that was just put into the tray again (a refresh makes a new one) may
+    // not take the first click yet: as a person would, click once more.
     std::vector<MenuEntry> openTrayMenu() {
         std::filesystem::remove(m_tavelo.home() / "probe" / "menu.txt");
-        const std::string icon = trayIcon();
-        if (icon.empty())
-            return {};
-        xdotool("mousemove --window " + icon + " 8 8 click 3");
+        for (int attempt = 0; attempt < 3 && m_tavelo.shownMenu().empty(); ++attempt) {
+            const std::string icon = trayIcon();
+            if (icon.empty())
+                return {};
+            xdotool("mousemove --window " + icon + " 8 8 click 3");
+            waitFor([&] { return !m_tavelo.shownMenu().empty(); }, 5s);
+        }
         std::vector<MenuEntry> entries;
-        waitFor([&] { return !m_tavelo.shownMenu().empty(); }, 10s);
         for (const std::string& line : m_tavelo.shownMenu()) {
             MenuEntry entry;
             const auto tab = line.find('\t');
