@@ -150,7 +150,7 @@ void MainWindow::showSelectedCamera() {
     m_state.activeProfile = QString::fromStdString(activeCameraRecord().activeProfile);
     resetUndo();
     updateUndoColours();
-    readSortOrder(m_state.activeCamera);
+    m_rowOrder->showStoredOrder(m_state.activeCamera);
     applyLocks(m_state.activeCamera);
     if (!m_state.startupRunning)
         rebuildRows(QStringLiteral("ComboBoxCamerasChange"));
@@ -346,7 +346,7 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
             ui.powerLineRow->setEnabled(false);
         }
         traceLog(QStringLiteral("-->   Done with setting trackbar values to current camera values"));
-        readSortOrder(m_state.activeCamera);
+        m_rowOrder->showStoredOrder(m_state.activeCamera);
         applyLocks(m_state.activeCamera);
         // The start-up pass goes on: the rows and the log say what failed.
         if (!failedReading.isEmpty() && !m_startupPassRunning) {

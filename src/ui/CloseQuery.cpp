@@ -1,16 +1,20 @@
-// Closing the window: the question about unsaved settings, and the
-// shut-down order.
+#include "ui/CloseQuery.h"
 
-#include "camera/CameraControl.h"
+#include "ui/DesktopIntegration.h"
 #include "ui/Dialogs.h"
-#include "ui/MainWindow.h"
+#include "ui/MainWindowUi.h"
+#include "ui/WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 
 namespace tavelo {
 
-QString MainWindow::closeQuestion(const std::vector<QString>& unsavedCameras) {
+CloseQuery::CloseQuery(QWidget& window, const MainWindowUi& ui, const WindowState& state, DesktopIntegration& desktop,
+                       QString stackName)
+    : m_window(window), ui(ui), m_state(state), m_desktop(desktop), m_stackName(std::move(stackName)) {}
+
+QString CloseQuery::question(const std::vector<QString>& unsavedCameras) {
     QString list;
     QString verb;
     QString noun;
@@ -33,16 +37,16 @@ QString MainWindow::closeQuestion(const std::vector<QString>& unsavedCameras) {
            QStringLiteral("unsaved settings.") + QStringLiteral("\r\n\r\n\r\n") + QStringLiteral("Exit anyway?");
 }
 
-bool MainWindow::confirmClose() {
+bool CloseQuery::allowsClose() const {
     // Without a tray, "Never exit" would leave no way to end the program:
     // closing the window then ends it as usual.
-    if (ui.trayOnCloseCheckBox->isChecked() && canLeaveToTray()) {
-        sendToTray();
+    if (ui.trayOnCloseCheckBox->isChecked() && m_desktop.canLeaveToTray()) {
+        m_desktop.sendToTray();
         return false;
     }
     if (m_state.cameraDialogOpen) {
-        Dialogs::showMessage(this,
-                             QStringLiteral("Please end the active %1 camera settings dialog first").arg(stackName()));
+        Dialogs::showMessage(&m_window,
+                             QStringLiteral("Please end the active %1 camera settings dialog first").arg(m_stackName));
         return false;
     }
     std::vector<QString> unsaved;
@@ -52,12 +56,7 @@ bool MainWindow::confirmClose() {
     }
     if (unsaved.empty())
         return true;
-    return Dialogs::confirm(this, closeQuestion(unsaved));
-}
-
-void MainWindow::shutDown() {
-    writeSettings();
-    freeDeviceLayer();
+    return Dialogs::confirm(&m_window, question(unsaved));
 }
 
 } // namespace tavelo

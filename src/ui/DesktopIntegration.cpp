@@ -1,10 +1,6 @@
-// The window and the desktop: the tray, cameras plugged in or out, starting
-// at login, ending on request. These objects live for the whole run: a
-// camera-list refresh keeps them, so a window in the tray keeps its icon and a
-// camera plugged in during a refresh is still noticed.
+#include "ui/DesktopIntegration.h"
 
-#include "ui/MainWindow.h"
-
+#include "profiles/AtomicFile.h"
 #include "profiles/PathText.h"
 #include "system/AutostartEntry.h"
 #include "system/SystemTrayAvailability.h"
@@ -13,8 +9,9 @@
 #include "system/WindowActivation.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
+#include "ui/MainWindowUi.h"
+#include "ui/WindowState.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -23,46 +20,54 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QWidget>
 #include <QWindow>
 
 #include <cstdio>
-#include <exception>
 
 namespace tavelo {
 
 namespace {
 
-MainWindow::TrayAvailabilityFactory& trayAvailabilityFactory() {
-    static MainWindow::TrayAvailabilityFactory factory = [] { return std::make_unique<SystemTrayAvailability>(); };
+DesktopIntegration::TrayAvailabilityFactory& trayAvailabilityFactory() {
+    static DesktopIntegration::TrayAvailabilityFactory factory = [] {
+        return std::make_unique<SystemTrayAvailability>();
+    };
     return factory;
 }
 
 } // namespace
 
-void MainWindow::setTrayAvailabilityFactory(TrayAvailabilityFactory factory) {
+void DesktopIntegration::setTrayAvailabilityFactory(TrayAvailabilityFactory factory) {
     trayAvailabilityFactory() = std::move(factory);
 }
 
-void MainWindow::setupDesktopIntegration() {
+DesktopIntegration::DesktopIntegration(QWidget& window, MainWindowUi& ui, const WindowState& state,
+                                       DesktopIntegrationHost& host)
+    : QObject(&window), m_window(window), ui(ui), m_state(state), m_host(host) {
     m_trayAvailability = trayAvailabilityFactory()();
     m_tray = std::make_unique<TrayController>(*m_trayAvailability, this);
     m_tray->setTooltip(TrayController::defaultTooltip());
-    connect(m_tray.get(), &TrayController::restoreRequested, this, [this] { guarded([this] { restoreFromTray(); }); });
-    connect(m_tray.get(), &TrayController::sendToTrayRequested, this, [this] { guarded([this] { sendToTray(); }); });
-    connect(m_tray.get(), &TrayController::exitRequested, this, [this] { guarded([this] { exitProgram(); }); });
+    connect(m_tray.get(), &TrayController::restoreRequested, this, &DesktopIntegration::restoreFromTray);
+    connect(m_tray.get(), &TrayController::sendToTrayRequested, this, &DesktopIntegration::sendToTray);
+    connect(m_tray.get(), &TrayController::exitRequested, this, &DesktopIntegration::exitProgram);
     ui.trayMenu = m_tray->menu();
+    connect(ui.trayButton, &QToolButton::clicked, this, &DesktopIntegration::sendToTray);
+    connect(ui.bootTimer, &QTimer::timeout, this, &DesktopIntegration::onBootTimeout);
     watchTrayAvailability();
 
     m_usbWatcher = new UsbWatcher(this);
     m_usbWatcher->setRefreshEnabled(false); // until the settings say otherwise
-    connect(m_usbWatcher, &UsbWatcher::refreshRequested, this, [this] { guarded([this] { onCamerasPlugged(); }); });
+    connect(m_usbWatcher, &UsbWatcher::refreshRequested, this, &DesktopIntegration::onCamerasPlugged);
     connect(ui.watchUsbCheckBox, &QCheckBox::toggled, this, [this](bool on) { m_usbWatcher->setRefreshEnabled(on); });
 
     m_autostart = createAutostartEntry();
-    connect(ui.startAtLoginCheckBox, &QCheckBox::toggled, this, [this](bool on) { onStartAtLoginToggled(on); });
+    connect(ui.startAtLoginCheckBox, &QCheckBox::toggled, this, &DesktopIntegration::onStartAtLoginToggled);
 }
 
-void MainWindow::showTrayAvailability() {
+DesktopIntegration::~DesktopIntegration() = default;
+
+void DesktopIntegration::showTrayAvailability() {
     const bool available = m_trayAvailability->isAvailable();
     ui.noTrayLabel->setVisible(!available);
     // Without a tray the button would only hide the window somewhere the
@@ -72,15 +77,15 @@ void MainWindow::showTrayAvailability() {
     ui.trayButton->setToolTip(available ? trayButtonTip() : noTrayButtonTip());
 }
 
-QString MainWindow::trayButtonTip() {
+QString DesktopIntegration::trayButtonTip() {
     return QStringLiteral("Send Tavelo to system tray");
 }
 
-QString MainWindow::noTrayButtonTip() {
+QString DesktopIntegration::noTrayButtonTip() {
     return QStringLiteral("This desktop shows no tray icons, so Tavelo cannot go to the system tray");
 }
 
-void MainWindow::watchTrayAvailability() {
+void DesktopIntegration::watchTrayAvailability() {
     // A tray host may come after the program (both started at login) or go:
     // the button and the options panel follow it.
     auto* timer = new QTimer(this);
@@ -92,32 +97,43 @@ void MainWindow::watchTrayAvailability() {
     timer->start(2000);
 }
 
-bool MainWindow::canLeaveToTray() const {
+bool DesktopIntegration::canLeaveToTray() const {
     return m_trayAvailability->isAvailable();
 }
 
-void MainWindow::sendToTray() {
+void DesktopIntegration::sendToTray() {
     if (!m_tray->showInTray()) {
         // No tray on this desktop: the window would be unreachable if hidden.
         minimiseOnceShown(40);
         return;
     }
-    hide();
+    m_window.hide();
 }
 
-void MainWindow::minimiseOnceShown(int triesLeft) {
+void DesktopIntegration::minimiseOnceShown(int triesLeft) {
     // A desktop ignores the request to minimise a window it has not put on
     // the screen yet (its window manager or compositor is still at it, as
     // at start-up): the request waits until the window is there.
-    const QWindow* window = windowHandle();
-    if (!isVisible() || (window && window->isExposed()) || triesLeft <= 0) {
-        showMinimized();
+    const QWindow* handle = m_window.windowHandle();
+    if (!m_window.isVisible() || (handle && handle->isExposed()) || triesLeft <= 0) {
+        m_window.showMinimized();
         return;
     }
     QTimer::singleShot(50, this, [this, triesLeft] { minimiseOnceShown(triesLeft - 1); });
 }
 
-void MainWindow::showAtStart() {
+void DesktopIntegration::hideInTrayAfterStart() {
+    if (ui.startInTrayCheckBox->isChecked())
+        setTimerInterval(ui.bootTimer, 200);
+}
+
+void DesktopIntegration::onBootTimeout() {
+    setTimerInterval(ui.bootTimer, 0);
+    ui.bootTimer->stop();
+    sendToTray();
+}
+
+void DesktopIntegration::showAtStart() {
     if (m_state.silent)
         return;
     // "Hide in tray after start": where the desktop shows a tray, the window
@@ -129,23 +145,23 @@ void MainWindow::showAtStart() {
     // minimised on every desktop).
     if (m_tray->isInTray() || (ui.bootTimer->isActive() && canLeaveToTray()))
         return;
-    if (!isVisible())
-        show();
+    if (!m_window.isVisible())
+        m_window.show();
 }
 
-void MainWindow::restoreFromTray() {
+void DesktopIntegration::restoreFromTray() {
     m_tray->leaveTray();
-    showNormal();
-    raise();
-    activateWindow();
+    m_window.showNormal();
+    m_window.raise();
+    m_window.activateWindow();
 }
 
-void MainWindow::bringToFront(const QString& activationToken) {
+void DesktopIntegration::bringToFront(const QString& activationToken) {
     m_tray->leaveTray();
-    bringWindowForward(*this, activationToken);
+    bringWindowForward(m_window, activationToken);
 }
 
-void MainWindow::exitProgram() {
+void DesktopIntegration::exitProgram() {
     if (m_exiting)
         return;
     m_exiting = true;
@@ -157,15 +173,9 @@ void MainWindow::exitProgram() {
     const bool dialogOpen = QThread::currentThread()->loopLevel() > 1;
     // Ending always ends: a settings file that cannot be written (a pipe, a
     // device, a folder, a full disk) is reported, not a reason to stay.
-    try {
-        if (dialogOpen)
-            writeSettings();
-        else
-            shutDown();
-    } catch (const std::exception& error) {
-        const QString message = QString::fromUtf8(error.what());
-        addLogLine(message);
-        std::fprintf(stderr, "Tavelo: %s\n", qPrintable(message));
+    if (const WriteResult written = m_host.endProgram(!dialogOpen); !written) {
+        ui.logPanel->addLogLine(QString::fromStdString(written.message()));
+        std::fprintf(stderr, "Tavelo: %s\n", written.message().c_str());
     }
     // exit() leaves every loop running, the dialogs' included, and makes any
     // dialog opened on the way out return at once.
@@ -175,12 +185,12 @@ void MainWindow::exitProgram() {
         QApplication::quit();
 }
 
-void MainWindow::onCamerasPlugged() {
-    refresh();
-    addLogLine(UsbWatcher::refreshLogLine());
+void DesktopIntegration::onCamerasPlugged() {
+    m_host.readCamerasAgain();
+    ui.logPanel->addLogLine(UsbWatcher::refreshLogLine());
 }
 
-void MainWindow::onStartAtLoginToggled(bool on) {
+void DesktopIntegration::onStartAtLoginToggled(bool on) {
     if (!m_autostart)
         return;
     // The path in the platform's form (backslashes on Windows), from UTF-8.
@@ -196,10 +206,10 @@ void MainWindow::onStartAtLoginToggled(bool on) {
     }
     const QString text = QString::fromStdString(result.message());
     std::fprintf(stderr, "Tavelo: %s\n", result.message().c_str());
-    addLogLine(text);
+    ui.logPanel->addLogLine(text);
     // The start-up pass (the option read from the settings) goes on; the log says it.
-    if (!m_startupPassRunning)
-        Dialogs::showMessage(this, text);
+    if (!m_host.startupPassRunning())
+        Dialogs::showMessage(&m_window, text);
 }
 
 } // namespace tavelo

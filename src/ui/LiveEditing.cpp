@@ -157,12 +157,12 @@ bool MainWindow::handleWindowKey(QKeyEvent* event) {
         return true;
     }
     if ((key == Qt::Key_Down || key == Qt::Key_Up) && ui.selectionOutline->isVisible()) {
-        key == Qt::Key_Down ? moveSelectedRowDown() : moveSelectedRowUp();
+        m_rowOrder->moveSelectedRow(key == Qt::Key_Down ? +1 : -1);
         return true;
     }
     if (key == Qt::Key_Escape) {
         if (ui.selectionOutline->isVisible())
-            endSorting();
+            m_rowOrder->endSorting();
         if (ui.hotkeySelector->isVisible())
             cancelHotkeySelector();
         else if (m_remote.panelOpen)
@@ -206,17 +206,6 @@ bool MainWindow::handleWindowKey(QKeyEvent* event) {
         return true;
     }
     return false;
-}
-
-bool MainWindow::handleWindowWheel(QWheelEvent* event) {
-    if (!ui.selectionOutline->isVisible())
-        return false;
-    const int delta = event->angleDelta().y();
-    if (delta < 0)
-        moveSelectedRowDown();
-    else if (delta > 0)
-        moveSelectedRowUp();
-    return true;
 }
 
 void MainWindow::resetToFactoryDefaults() {

@@ -1,16 +1,16 @@
 #include "ui/MainWindow.h"
 
+#include "camera/CameraControl.h"
 #include "remote/HotkeyService.h"
 #include "remote/KeypadExchangeWatcher.h"
-#include "system/AutostartEntry.h"
 #include "system/Trace.h"
-#include "system/TrayAvailability.h"
-#include "system/TrayController.h"
-#include "system/UsbWatcher.h"
 #include "ui/CameraSettingsDialog.h"
+#include "ui/CloseQuery.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
 #include "ui/LogPanel.h"
+#include "ui/StartupTip.h"
+#include "ui/WindowSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,7 +44,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     buildMainWindow(this, ui);
     buildPanels(this, ui);
     connectHandlers();
-    setupDesktopIntegration();
+    // Row order, desktop integration, window settings and the start-up tip.
+    m_rowOrder = std::make_unique<RowOrder>(*this, ui, m_state, cameraControl(), static_cast<RowOrderHost&>(*this));
+    m_desktop = std::make_unique<DesktopIntegration>(*this, ui, m_state, static_cast<DesktopIntegrationHost&>(*this));
+    m_windowSettings = std::make_unique<WindowSettings>(*this, ui, m_state);
+    m_startupTip = std::make_unique<StartupTip>(ui, this);
     connectOptionsPanel();
     installCameraSettingsDialog();
     qApp->installEventFilter(this);
@@ -115,7 +119,6 @@ void MainWindow::connectHandlers() {
             updateUndoColours();
         });
     });
-    on(ui.sortButton, &QToolButton::clicked, &MainWindow::toggleSortMode);
 
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const ControlRow& row = ui.row(no);
@@ -146,9 +149,7 @@ void MainWindow::connectHandlers() {
     on(ui.supportButton, &QToolButton::clicked, &MainWindow::openSupportPage);
     on(ui.factoryDefaultsButton, &QToolButton::clicked, &MainWindow::resetToFactoryDefaults);
     on(ui.cameraDialogButton, &QToolButton::clicked, &MainWindow::showCameraSettingsDialog);
-    on(ui.trayButton, &QToolButton::clicked, &MainWindow::sendToTray);
 
-    on(ui.infoOkButton, &QPushButton::clicked, &MainWindow::closeInfoPanel);
     on(ui.renamingToolLink, &ClickableLabel::clicked, &MainWindow::openRenamingToolPage);
     on(ui.closeOptionsButton, &QPushButton::clicked, &MainWindow::closeOptionsPanel);
     on(ui.cancelHotkeyButton, &QPushButton::clicked, &MainWindow::cancelHotkeySelector);
@@ -156,11 +157,34 @@ void MainWindow::connectHandlers() {
     on(ui.smoothMotionCheckBox, &QCheckBox::toggled, &MainWindow::onSmoothMotionCheckBoxChanged);
     on(ui.smoothingSlider, &QSlider::valueChanged, &MainWindow::onSmoothingSliderChanged);
 
-    on(ui.bootTimer, &QTimer::timeout, &MainWindow::onBootTimeout);
     on(ui.monitorTimer, &QTimer::timeout, &MainWindow::onMonitorTimeout);
     on(ui.forceTimer, &QTimer::timeout, &MainWindow::onForceTimeout);
     on(ui.forceBlinkTimer, &QTimer::timeout, &MainWindow::onForceBlinkTimeout);
-    connectRowOrder();
+}
+
+// Desktop integration's host.
+void MainWindow::readCamerasAgain() {
+    guarded([this] { refresh(); });
+}
+
+bool MainWindow::startupPassRunning() const {
+    return m_startupPassRunning;
+}
+
+WriteResult MainWindow::endProgram(bool letCamerasGo) {
+    WriteResult written = m_windowSettings->write();
+    if (letCamerasGo)
+        freeDeviceLayer();
+    return written;
+}
+
+// Row order's host.
+void MainWindow::sortingEnded() {
+    guarded([this] { rebuildRows(ui.sortButton->objectName()); });
+}
+
+const CameraRecord& MainWindow::shownCameraRecord() const {
+    return activeCameraRecord();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -187,25 +211,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this && ui.selectionOutline->isVisible()) {
-            bool handled = false;
-            guarded([&] { handled = handleWindowWheel(static_cast<QWheelEvent*>(event)); });
-            return handled;
-        }
+        if (widget && widget->window() == this)
+            return m_rowOrder->moveSelectedRowByWheel(*static_cast<QWheelEvent*>(event));
         break;
     }
     case QEvent::MouseButtonPress: {
         auto* slider = qobject_cast<QSlider*>(watched);
         if (slider && slider->window() == this)
             onSliderPressed(slider);
-        break;
-    }
-    case QEvent::Enter: {
-        // Label hover: the label the relabel menu acts on.
-        auto* label = qobject_cast<QLabel*>(watched);
-        if (label && label->window() == this &&
-            label->objectName().endsWith(QStringLiteral("Label"), Qt::CaseInsensitive))
-            m_state.relabelCandidate = label->objectName();
         break;
     }
     default:
@@ -219,17 +232,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // down already and the application closes its windows on the way out.
     // Nothing is asked and the window is not sent to the tray, or the end
     // would be refused.
-    if (m_exiting) {
+    if (m_desktop->exiting()) {
         event->accept();
         return;
     }
-    bool allow = false;
-    guarded([&] { allow = confirmClose(); });
-    if (!allow) {
+    if (!CloseQuery(*this, ui, m_state, *m_desktop, stackName()).allowsClose()) {
         event->ignore();
         return;
     }
-    guarded([this] { shutDown(); });
+    if (const WriteResult written = endProgram(true); !written)
+        Dialogs::showMessage(this, QString::fromStdString(written.message()));
     event->accept();
 }
 

@@ -8,8 +8,10 @@
 #include "camera/Catalogue.h"
 #include "profiles/ProfileEngine.h"
 #include "ui/CameraRecord.h"
+#include "ui/DesktopIntegration.h"
 #include "ui/MainWindowUi.h"
 #include "ui/RemoteControlState.h"
+#include "ui/RowOrder.h"
 #include "ui/WindowState.h"
 
 #include <QSet>
@@ -26,7 +28,6 @@
 class QCheckBox;
 class QColor;
 class QKeyEvent;
-class QMouseEvent;
 class QSocketNotifier;
 class QLabel;
 class QSlider;
@@ -34,17 +35,14 @@ class QWheelEvent;
 
 namespace tavelo {
 
-class AutostartEntry;
-struct GeneralSettings;
 class HotkeyService;
 class KeypadExchangeWatcher;
-class TrayAvailability;
-class TrayController;
 struct HotkeyState;
 struct KeypadCommand;
-class UsbWatcher;
+class StartupTip;
+class WindowSettings;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private DesktopIntegrationHost, private RowOrderHost {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up pass.
@@ -59,41 +57,10 @@ public:
     // Auxiliary objects, created by each start-up pass and freed by refresh.
     std::unique_ptr<HotkeyService> m_hotkeys;
 
-    // Desktop integration (DesktopIntegration.cpp): tray, cameras plugged in
-    // or out, start at login, ending on request.
-    // The window as the program's start leaves it: shown, or kept for the
-    // tray when "Hide in tray after start" is on, or hidden for "-silent".
-    void showAtStart();
-    // The tray button's tooltip where the desktop shows tray icons, and where it shows none.
-    static QString trayButtonTip();
-    static QString noTrayButtonTip();
-    void sendToTray();
-    void restoreFromTray();
-    // A second start of the program asked for this window.
-    // activationToken: the one the other start was launched with, if any.
-    void bringToFront(const QString& activationToken = {});
-    // "Exit Tavelo", and the end the desktop asks for (logout, kill): the
-    // settings are written, nothing is asked.
-    void exitProgram();
-    TrayController& trayController() { return *m_tray; }
-    UsbWatcher& usbWatcher() { return *m_usbWatcher; }
-    // Where windows learn whether the desktop shows tray icons; tests put a fake here.
-    using TrayAvailabilityFactory = std::function<std::unique_ptr<TrayAvailability>()>;
-    static void setTrayAvailabilityFactory(TrayAvailabilityFactory factory);
-
-    // Start-up and shut-down.
-    void runStartup(QObject* sender);
-    void refresh();
-    void updateCaption();
-    void onBootTimeout();
-    void closeInfoPanel();
-    void openSupportPage();
-    void openPluginPage();
-    void openRenamingToolPage();
-    bool confirmClose();
-    void shutDown();
-    // The close question for the cameras with unsaved settings, in list order.
-    static QString closeQuestion(const std::vector<QString>& unsavedCameras);
+    // Desktop integration (DesktopIntegration.cpp): the tray, cameras plugged
+    // in or out, start at login, ending on request; the program's start, a
+    // second start and the end of the session reach the window here.
+    DesktopIntegration& desktop() { return *m_desktop; }
 
     // Camera list and rows.
     std::int32_t fillCameraList();
@@ -121,7 +88,6 @@ public:
     void onSmoothMotionCheckBoxChanged();
     void onSmoothingSliderChanged();
     bool handleWindowKey(QKeyEvent* event);
-    bool handleWindowWheel(QWheelEvent* event);
     void resetToFactoryDefaults();
     void showCameraSettingsDialog();
     void applyLocks(std::int32_t cam);
@@ -135,13 +101,6 @@ public:
     void traceLog(const QString& text) const;
     void toggleLogPanel();
     void showHelpText();
-
-    // Settings file.
-    void readSettings();
-    void writeSettings();
-    void readSortOrder(std::int32_t cam);
-    void writeSortOrder(std::int32_t cam);
-    void applySortOrder();
 
     // Entry points of the parts built elsewhere (undo, profiles, command
     // line, hotkeys, monitoring, force mode, row order, tray).
@@ -181,24 +140,9 @@ public:
     void toggleForceMode();
     void onForceTimeout();
     void onForceBlinkTimeout();
-    void toggleSortMode();
-    void endSorting();
-    void moveSelectedRowUp();
-    void moveSelectedRowDown();
 
     // Monitoring (Monitoring.cpp).
     void followCamera(const QString& caller);
-    // Row order and labels (RowOrder.cpp).
-    void finishSorting();
-    void restoreCatalogueOrder();
-    void restoreStoredOrder();
-    void selectRow(QWidget* layout);
-    void onRowMousePressed(QWidget* layout, QMouseEvent* event);
-    void onRowMouseMoved(QWidget* layout, QMouseEvent* event);
-    void onRowMouseReleased(QWidget* layout, QMouseEvent* event);
-    void onRowMouseLeft(QWidget* layout);
-    void relabelRow();
-    void restoreOriginalLabel();
     // Autoload (Autoload.cpp): each camera's autoload profile, in list order.
     void autoloadProfiles();
     void toggleOptionsPanel();
@@ -258,15 +202,29 @@ private:
     void connectHandlers();
     void setStartupTags();
     void setSliderTags();
-    void placeWindow(int x, int y);
     QString stackName() const;
+
+    // Start-up pass and shut-down (StartupSequence.cpp): the pass calls on
+    // every part in turn, so it stays here as the window's wiring.
+    void runStartup(QObject* sender);
+    void refresh();
+    void updateCaption();
+    void openSupportPage();
+    void openPluginPage();
+    void openRenamingToolPage();
+    // Desktop integration's host.
+    void readCamerasAgain() override;
+    bool startupPassRunning() const override;
+    WriteResult endProgram(bool letCamerasGo) override;
+    // Row order's host.
+    void sortingEnded() override;
+    const CameraRecord& shownCameraRecord() const override;
 
     // Monitoring: the first read that failed (property name, the camera's problem).
     struct CameraReadFailure {
         QString property;
         QString problem;
     };
-    void connectRowOrder();
     void clearRowsForReading();
     std::optional<CameraReadFailure> readCameraIntoRows(const QString& caller);
     void cameraStoppedAnswering(const CameraReadFailure& failure, bool afterRowRebuild);
@@ -275,37 +233,19 @@ private:
     std::optional<QString> unreachableCamera();
     void stopWatchingCameraEvents();
     void cameraEventsArrived();
-    void enterSortMode();
-    void leaveSortMode(int panelStart);
-    void slideMovePanel(int from, int to);
-    void moveSelectedRow(int delta);
-    QWidget* selectedRowContainer() const;
-    // The label the relabel menu acts on and its stem ("WhiteBalance"); empty stem for others.
-    QLabel* renameCandidate(QString* stem) const;
-
-    void setupDesktopIntegration();
-    void showTrayAvailability();
-    void watchTrayAvailability();
-    void minimiseOnceShown(int triesLeft);
-    // Whether the window can go to the tray now ("Never exit" holds it there).
-    bool canLeaveToTray() const;
-    void onCamerasPlugged();
-    void onStartAtLoginToggled(bool on);
 
     WindowState m_state;
-    std::unique_ptr<TrayAvailability> m_trayAvailability;
-    std::unique_ptr<TrayController> m_tray;
-    UsbWatcher* m_usbWatcher = nullptr;
-    std::unique_ptr<AutostartEntry> m_autostart;
-    bool m_exiting = false;
+    // The parts of desktop integration, row order, window settings and the
+    // start-up tip, which live for the whole run.
+    std::unique_ptr<DesktopIntegration> m_desktop;
+    std::unique_ptr<RowOrder> m_rowOrder;
+    std::unique_ptr<WindowSettings> m_windowSettings;
+    std::unique_ptr<StartupTip> m_startupTip;
     // While the start-up pass (or a refresh) runs: failures are logged and
     // shown in the window, never in a box that would hold the pass up.
     bool m_startupPassRunning = false;
     // The failed reads the log has named during this start-up pass.
     QSet<QString> m_failedReadsLogged;
-    // The options as the window showed them after reading the settings file:
-    // writing back only what differs keeps what other instances changed.
-    std::shared_ptr<GeneralSettings> m_settingsAsRead;
     QSocketNotifier* m_cameraEvents = nullptr;
     int m_cameraEventHandle = -1;
     bool m_monitorTickRunning = false;
@@ -322,13 +262,7 @@ private:
     // it (the camera got it earlier in the same start-up pass).
     bool m_profilesListedOnly = false;
     bool m_forceSecondPicture = false;
-    bool m_dragging = false;
-    double m_dragPressY = 0.0;
 
-    // The start-up tip was shown in this run.
-    bool m_infoTipShown = false;
-
-    QString m_applicationTitle;
     QString m_commandLineFile;
     // The camera the command-line file was applied to in this start-up pass (-1: none).
     std::int32_t m_commandLineCamera = -1;

@@ -211,7 +211,7 @@ std::optional<MainWindow::CameraReadFailure> MainWindow::readCameraIntoRows(cons
         traceLog(QStringLiteral("-->    Done with special treatment of Power line Frequency"));
     }
     traceLog(QStringLiteral("-->   Done with setting trackbar values to current camera values"));
-    readSortOrder(m_state.activeCamera);
+    m_rowOrder->showStoredOrder(m_state.activeCamera);
     applyLocks(m_state.activeCamera);
     traceLog(QStringLiteral("-->   ListenToOthers exited"));
     return std::nullopt;

@@ -1,20 +1,22 @@
-// The user's own order of the rows, per camera, and the user's own row
-// labels. The order is changed in sort mode: a click selects a row (the
-// orange outline lies over it), the buttons, the arrow keys, the mouse wheel
-// or a drag move it, and every move is written to the camera's section of
-// the settings file at once. Labels are written with the general options.
+#include "ui/RowOrder.h"
 
 #include "camera/CameraControl.h"
+#include "profiles/SettingsFile.h"
+#include "ui/CameraRecord.h"
 #include "ui/Dialogs.h"
-#include "ui/MainWindow.h"
+#include "ui/MainWindowUi.h"
+#include "ui/WindowState.h"
 
 #include <QAction>
-#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QSlider>
 #include <QToolButton>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace tavelo {
 
@@ -27,63 +29,23 @@ constexpr int SlideMilliseconds = 200;
 constexpr double UnsupportedRowOpacityInSortMode = 0.45;
 const QString kLabelSuffix = QStringLiteral("Label");
 
-// Hands the mouse events of a row container to the window's row handlers.
-class RowMouseFilter : public QObject {
-public:
-    explicit RowMouseFilter(MainWindow* form) : QObject(form), m_form(form) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* layout = qobject_cast<QWidget*>(watched);
-        if (!layout)
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton)
-                return false;
-            m_form->guarded([&] { m_form->onRowMousePressed(layout, mouse); });
-            return true; // the row takes the mouse until the button is released
-        }
-        case QEvent::MouseMove:
-            m_form->guarded([&] { m_form->onRowMouseMoved(layout, static_cast<QMouseEvent*>(event)); });
-            return true;
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton)
-                return false;
-            m_form->guarded([&] { m_form->onRowMouseReleased(layout, mouse); });
-            if (layout->rect().contains(mouse->position().toPoint()))
-                m_form->guarded([&] { m_form->selectRow(layout); });
-            return true;
-        }
-        case QEvent::Leave:
-            m_form->onRowMouseLeft(layout);
-            return false;
-        default:
-            return false;
-        }
-    }
-
-private:
-    MainWindow* m_form;
-};
-
 } // namespace
 
-void MainWindow::connectRowOrder() {
-    auto* filter = new RowMouseFilter(this);
+RowOrder::RowOrder(QWidget& window, MainWindowUi& ui, const WindowState& state, CameraControl& camera,
+                   RowOrderHost& host)
+    : QObject(&window), m_window(window), ui(ui), m_state(state), m_camera(camera), m_host(host) {
+    connectControls();
+}
+
+void RowOrder::connectControls() {
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        ui.row(no).container->installEventFilter(filter);
-    const auto on = [this](QToolButton* button, void (MainWindow::*method)()) {
-        connect(button, &QToolButton::clicked, this,
-                [this, method] { guarded([this, method] { (this->*method)(); }); });
-    };
-    on(ui.moveUpButton, &MainWindow::moveSelectedRowUp);
-    on(ui.moveDownButton, &MainWindow::moveSelectedRowDown);
-    on(ui.storedOrderButton, &MainWindow::restoreStoredOrder);
-    on(ui.catalogueOrderButton, &MainWindow::restoreCatalogueOrder);
-    on(ui.endSortingButton, &MainWindow::finishSorting);
+        ui.row(no).container->installEventFilter(this);
+    connect(ui.sortButton, &QToolButton::clicked, this, &RowOrder::toggleSortMode);
+    connect(ui.moveUpButton, &QToolButton::clicked, this, [this] { moveSelectedRow(-1); });
+    connect(ui.moveDownButton, &QToolButton::clicked, this, [this] { moveSelectedRow(+1); });
+    connect(ui.storedOrderButton, &QToolButton::clicked, this, [this] { showStoredOrder(m_state.activeCamera); });
+    connect(ui.catalogueOrderButton, &QToolButton::clicked, this, &RowOrder::restoreCatalogueOrder);
+    connect(ui.endSortingButton, &QToolButton::clicked, this, &RowOrder::endSorting);
 
     // The labels' context menu: "Relabel" and "Original".
     std::vector<QLabel*> labels{ui.powerLineLabel, ui.lowLightLabel};
@@ -92,19 +54,68 @@ void MainWindow::connectRowOrder() {
     for (QLabel* label : labels) {
         label->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(label, &QLabel::customContextMenuRequested, this, [this, label](const QPoint& at) {
-            m_state.relabelCandidate = label->objectName();
+            m_chosenLabel = label;
             ui.labelMenu->popup(label->mapToGlobal(at));
         });
     }
     for (QAction* action : ui.labelMenu->actions()) {
         if (action->objectName() == QStringLiteral("Relabel"))
-            connect(action, &QAction::triggered, this, [this] { guarded([this] { relabelRow(); }); });
+            connect(action, &QAction::triggered, this, &RowOrder::relabelRow);
         else if (action->objectName() == QStringLiteral("originalLabelAction"))
-            connect(action, &QAction::triggered, this, [this] { guarded([this] { restoreOriginalLabel(); }); });
+            connect(action, &QAction::triggered, this, &RowOrder::restoreOriginalLabel);
     }
 }
 
-QWidget* MainWindow::selectedRowContainer() const {
+void RowOrder::reset() {
+    ui.selectionOutline->hide();
+    ui.movePanel->move(ui.movePanel->x(), -ui.movePanel->height());
+    m_chosenLabel = nullptr;
+    m_dragging = false;
+}
+
+bool RowOrder::eventFilter(QObject* watched, QEvent* event) {
+    // The mouse on a row container: a click selects the row, a drag in sort
+    // mode moves the row it starts on.
+    auto* container = qobject_cast<QWidget*>(watched);
+    if (!container)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (!ui.selectionOutline->isHidden()) {
+            selectRow(container);
+            m_dragPressY = mouse->position().y();
+            m_dragging = true;
+        }
+        return true; // the row takes the mouse until the button is released
+    }
+    case QEvent::MouseMove: {
+        if (m_dragging) {
+            const double places = (static_cast<QMouseEvent*>(event)->position().y() - m_dragPressY) / DragUnitsPerPlace;
+            if (places > 1)
+                moveSelectedRow(+1);
+            else if (places < -1)
+                moveSelectedRow(-1);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_dragging = false;
+        if (container->rect().contains(mouse->position().toPoint()))
+            selectRow(container);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QWidget* RowOrder::selectedRowContainer() const {
     QWidget* holder = ui.selectionOutline->parentWidget();
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         if (ui.row(no).container == holder)
@@ -112,33 +123,29 @@ QWidget* MainWindow::selectedRowContainer() const {
     return nullptr;
 }
 
-void MainWindow::selectRow(QWidget* layout) {
+void RowOrder::selectRow(QWidget* container) {
     // The outline goes into the clicked row, visible or not.
-    if (ui.selectionOutline->parentWidget() != layout) {
+    if (ui.selectionOutline->parentWidget() != container) {
         const bool shown = !ui.selectionOutline->isHidden();
-        ui.selectionOutline->setParent(layout);
+        ui.selectionOutline->setParent(container);
         ui.selectionOutline->setVisible(shown);
     }
-    ui.selectionOutline->setGeometry(layout->rect());
+    ui.selectionOutline->setGeometry(container->rect());
     ui.selectionOutline->raise();
 }
 
-void MainWindow::toggleSortMode() {
+void RowOrder::toggleSortMode() {
     if (ui.selectionOutline->isHidden())
         enterSortMode();
     else
         leaveSortMode(2);
 }
 
-void MainWindow::finishSorting() {
+void RowOrder::endSorting() {
     leaveSortMode(0);
 }
 
-void MainWindow::endSorting() {
-    finishSorting();
-}
-
-void MainWindow::enterSortMode() {
+void RowOrder::enterSortMode() {
     if (!selectedRowContainer())
         selectRow(ui.row(prop::Brightness).container); // where the outline lies
     ui.selectionOutline->show();
@@ -151,22 +158,24 @@ void MainWindow::enterSortMode() {
     ui.profileBar->setEnabled(false);
     ui.specialRows->setEnabled(false);
     // Every row can be moved; the ones the camera does not offer stay faded.
+    const CameraRecord& camera = m_host.shownCameraRecord();
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        setOpacity(ui.row(no).container, activeCameraRecord().supported(no) ? 1.0 : UnsupportedRowOpacityInSortMode);
+        setOpacity(ui.row(no).container, camera.supported(no) ? 1.0 : UnsupportedRowOpacityInSortMode);
         ui.row(no).slider->setEnabled(false);
     }
 }
 
-void MainWindow::leaveSortMode(int panelStart) {
+void RowOrder::leaveSortMode(int panelStart) {
+    m_dragging = false;
     ui.selectionOutline->hide();
     ui.rowsHeader->show();
     slideMovePanel(panelStart, -ui.movePanel->height());
     ui.profileBar->setEnabled(true);
     ui.specialRows->setEnabled(true);
-    rebuildRows(ui.sortButton->objectName());
+    m_host.sortingEnded();
 }
 
-void MainWindow::slideMovePanel(int from, int to) {
+void RowOrder::slideMovePanel(int from, int to) {
     QWidget* panel = ui.movePanel;
     const QString name = QStringLiteral("MovePanelSlide");
     if (auto* running = panel->findChild<QPropertyAnimation*>(name, Qt::FindDirectChildrenOnly)) {
@@ -182,15 +191,7 @@ void MainWindow::slideMovePanel(int from, int to) {
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void MainWindow::moveSelectedRowUp() {
-    moveSelectedRow(-1);
-}
-
-void MainWindow::moveSelectedRowDown() {
-    moveSelectedRow(+1);
-}
-
-void MainWindow::moveSelectedRow(int delta) {
+void RowOrder::moveSelectedRow(int delta) {
     QWidget* selected = selectedRowContainer();
     if (!selected)
         return;
@@ -200,7 +201,6 @@ void MainWindow::moveSelectedRow(int delta) {
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
             QWidget* other = ui.row(no).container;
             if (other != selected && tagOf(other) == target) {
-                setTag(other, 999);
                 setTag(other, n);
                 break;
             }
@@ -212,67 +212,80 @@ void MainWindow::moveSelectedRow(int delta) {
     writeSortOrder(m_state.activeCamera);
 }
 
-void MainWindow::onRowMousePressed(QWidget* layout, QMouseEvent* event) {
-    // Rows move in sort mode only, and a drag moves the row it starts on.
-    if (ui.selectionOutline->isHidden())
-        return;
-    selectRow(layout);
-    m_dragPressY = event->position().y();
-    m_dragging = true;
+bool RowOrder::moveSelectedRowByWheel(const QWheelEvent& event) {
+    if (!ui.selectionOutline->isVisible())
+        return false;
+    const int delta = event.angleDelta().y();
+    if (delta < 0)
+        moveSelectedRow(+1);
+    else if (delta > 0)
+        moveSelectedRow(-1);
+    return true;
 }
 
-void MainWindow::onRowMouseMoved(QWidget* layout, QMouseEvent* event) {
-    (void)layout;
-    if (!m_dragging)
-        return;
-    const double places = (event->position().y() - m_dragPressY) / DragUnitsPerPlace;
-    if (places > 1)
-        moveSelectedRowDown();
-    else if (places < -1)
-        moveSelectedRowUp();
-}
-
-void MainWindow::onRowMouseReleased(QWidget* layout, QMouseEvent* event) {
-    (void)layout;
-    (void)event;
-    m_dragging = false;
-}
-
-void MainWindow::onRowMouseLeft(QWidget* layout) {
-    (void)layout;
-}
-
-void MainWindow::restoreCatalogueOrder() {
+void RowOrder::restoreCatalogueOrder() {
     // Catalogue order; written only when a row is moved next.
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         setTag(ui.row(no).container, no);
     applySortOrder();
 }
 
-void MainWindow::restoreStoredOrder() {
-    readSortOrder(m_state.activeCamera);
+void RowOrder::showStoredOrder(CamIndex cam) {
+    // A camera without a complete stored order gets the default order, and
+    // so does one whose stored order does not place each row once (a
+    // hand-edited or foreign settings file).
+    SortOrder order = tavelo::loadSortOrder(m_camera.cameraIdentity(cam, 1));
+    std::array<bool, LastOrdinaryProperty> placed{};
+    for (const std::int32_t position : order) {
+        if (position < 1 || position > LastOrdinaryProperty || placed[static_cast<std::size_t>(position - 1)]) {
+            order = defaultSortOrder();
+            break;
+        }
+        placed[static_cast<std::size_t>(position - 1)] = true;
+    }
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
+        setTag(ui.row(no).container, order[static_cast<std::size_t>(no - 1)]);
+    applySortOrder();
 }
 
-QLabel* MainWindow::renameCandidate(QString* stem) const {
-    const int cut = m_state.relabelCandidate.indexOf(kLabelSuffix, 0, Qt::CaseInsensitive);
-    *stem = cut > 0 ? m_state.relabelCandidate.left(cut) : QString();
-    return m_state.relabelCandidate.isEmpty() ? nullptr : findControlAs<QLabel>(this, m_state.relabelCandidate);
+void RowOrder::writeSortOrder(CamIndex cam) {
+    SortOrder order{};
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
+        order[static_cast<std::size_t>(no - 1)] = tagOf(ui.row(no).container);
+    if (const WriteResult written = tavelo::saveSortOrder(m_camera.cameraIdentity(cam, 1), order); !written)
+        Dialogs::showMessage(&m_window, QString::fromStdString(written.message()));
 }
 
-void MainWindow::relabelRow() {
-    QString stem;
-    QLabel* label = renameCandidate(&stem);
+void RowOrder::applySortOrder() {
+    // Rows are placed by their numbers (position 1 at the top).
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        QWidget* container = ui.row(no).container;
+        // A number from the settings file can be anything: keep the row
+        // within the rows area (and the arithmetic within int).
+        const int position = std::clamp(tagOf(container), 1, static_cast<int>(LastOrdinaryProperty));
+        container->move(container->x(), RowsTop + (position - 1) * RowHeight);
+        container->setVisible(true);
+        container->setEnabled(true);
+    }
+}
+
+QString RowOrder::chosenLabelStem() const {
+    const QString name = m_chosenLabel ? m_chosenLabel->objectName() : QString();
+    const auto cut = name.indexOf(kLabelSuffix, 0, Qt::CaseInsensitive);
+    return cut > 0 ? name.left(cut) : QString();
+}
+
+void RowOrder::relabelRow() {
     const std::optional<QString> text =
-        Dialogs::inputBox(this, QStringLiteral("Change label for ") + stem, QStringLiteral("Please Enter your label"),
-                          label ? label->text() : QString());
-    if (text && label)
-        label->setText(*text);
+        Dialogs::inputBox(&m_window, QStringLiteral("Change label for ") + chosenLabelStem(),
+                          QStringLiteral("Please Enter your label"), m_chosenLabel ? m_chosenLabel->text() : QString());
+    if (text && m_chosenLabel)
+        m_chosenLabel->setText(*text);
 }
 
-void MainWindow::restoreOriginalLabel() {
-    QString stem;
-    if (QLabel* label = renameCandidate(&stem))
-        label->setText(stem);
+void RowOrder::restoreOriginalLabel() {
+    if (m_chosenLabel)
+        m_chosenLabel->setText(chosenLabelStem());
 }
 
 } // namespace tavelo

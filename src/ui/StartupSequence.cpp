@@ -1,6 +1,6 @@
 // The start-up pass of the main window, which a refresh runs again on the
-// same window; the caption, the info panel, the link buttons and the boot
-// timer.
+// same window; the caption and the link buttons. The pass calls on every part
+// of the window in turn, so it stays on the window as its wiring.
 
 #include "camera/CameraControl.h"
 #include "profiles/CommandLine.h"
@@ -9,9 +9,10 @@
 #include "remote/HotkeyService.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
-#include "system/UsbWatcher.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/StartupTip.h"
+#include "ui/WindowSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,13 +20,9 @@
 #include <QDesktopServices>
 #include <QListWidget>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QSlider>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
-
-#include <exception>
 
 #ifndef TAVELO_URL_SUPPORT
 #define TAVELO_URL_SUPPORT ""
@@ -66,15 +63,14 @@ void MainWindow::runStartup(QObject* sender) {
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;
     const CameraControl::ReadingPass readingPass(cameraControl());
-    // The window hidden until ready. A tip still open stays open after the pass.
-    const bool tipOpen = !ui.infoPanel->isHidden();
+    // The window hidden until ready.
     ui.mainPanel->hide();
     ui.hotkeySelector->hide();
     ui.smoothMotionCheckBox->setChecked(false);
     ui.smoothingLabel->setEnabled(false);
     ui.smoothingSlider->setEnabled(false);
     ui.smoothingValueLabel->setEnabled(false);
-    ui.infoPanel->hide();
+    m_startupTip->hideForPass();
     ui.disablePanel->hide();
     // A link without an address has no button.
     ui.supportButton->setVisible(*TAVELO_URL_SUPPORT != 0);
@@ -90,7 +86,7 @@ void MainWindow::runStartup(QObject* sender) {
 
     // The activity line and the tray icon.
     ui.activityLabel->clear();
-    showTrayAvailability();
+    m_desktop->showTrayAvailability();
 
     // The trace switch.
     m_state.traceOn = false;
@@ -106,13 +102,11 @@ void MainWindow::runStartup(QObject* sender) {
     m_state.cameraDialogOpen = false;
     m_state.rebuildingCameraList = false;
     // Hints (tool tips) are on for the whole program.
-    ui.selectionOutline->hide();
-    m_state.relabelCandidate.clear();
+    m_rowOrder->reset();
 
-    // The rows tagged with their property numbers, the move panel out of
-    // sight, nothing to save yet, the first camera active.
+    // The rows tagged with their property numbers, nothing to save yet, the
+    // first camera active.
     setStartupTags();
-    ui.movePanel->move(ui.movePanel->x(), -ui.movePanel->height());
     ui.saveProfileButton->setEnabled(false);
     m_state.settingAutoBox = false;
     m_state.activeCamera = 0;
@@ -123,7 +117,9 @@ void MainWindow::runStartup(QObject* sender) {
     m_state.properties = buildPropertyTable();
     initCameraList();
     ui.cameraDialogButton->setToolTip(QStringLiteral("Start standard camera system dialog (%1)").arg(stackName()));
-    readSettings();
+    m_windowSettings->read();
+    onSmoothMotionCheckBoxChanged();
+    onSmoothingSliderChanged();
 
     // The camera combo filled.
     m_state.startupRunning = true;
@@ -175,21 +171,14 @@ void MainWindow::runStartup(QObject* sender) {
     // The keypad exchange, going to the tray, the hotkeys list.
     startKeypadExchange();
     // Going to the tray after start happens once per run, not after a refresh.
-    if (programStart && ui.startInTrayCheckBox->isChecked())
-        setTimerInterval(ui.bootTimer, 200);
+    if (programStart)
+        m_desktop->hideInTrayAfterStart();
     refreshHotkeyList();
     traceLog(QStringLiteral("-->  RefreshHotKeyList done"));
 
     // Autoload, camera by camera; the camera selected before stays shown.
     autoloadProfiles();
-    // The tip comes once per run: a refresh (the button, a plugged camera)
-    // does not bring it back once closed.
-    ui.infoLabel->setText(QString::fromUtf8(platformtext::twinCamerasTip()));
-    if (!ui.noInfoAgainCheckBox->isChecked() && (!m_infoTipShown || tipOpen)) {
-        m_infoTipShown = true;
-        ui.infoPanel->show();
-        ui.infoPanel->raise();
-    }
+    m_startupTip->showAfterPass();
     traceLog(QStringLiteral("--> FormCreate exited"));
     ui.mainPanel->show();
 }
@@ -211,44 +200,20 @@ void MainWindow::setSliderTags() {
     }
 }
 
-void MainWindow::placeWindow(int x, int y) {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->virtualGeometry() : QRect(0, 0, 0, 0);
-    const QSize outer = frameGeometry().size();
-    const int left = (x >= desktop.left() && x <= desktop.width() - outer.width()) ? x : 0;
-    const int top = (y >= desktop.top() && y <= desktop.height() - outer.height()) ? y : 0;
-    move(left, top);
-}
-
 void MainWindow::refresh() {
     stopWatchingCameraEvents(); // the camera's handle closes with the component
     // A settings file that cannot be written does not keep the cameras from
     // being listed again (a camera plugged in gets its profile): the log says so.
-    try {
-        writeSettings();
-    } catch (const std::exception& error) {
-        addLogLine(QString::fromUtf8(error.what()));
-    }
+    if (const WriteResult written = m_windowSettings->write(); !written)
+        addLogLine(QString::fromStdString(written.message()));
     freeDeviceLayer();
     m_hotkeys.reset();
     runStartup(ui.refreshButton);
 }
 
 void MainWindow::updateCaption() {
-    m_applicationTitle = m_state.activeProfile.isEmpty()
-                             ? programTitle()
-                             : m_state.activeProfile + QStringLiteral(" - ") + programTitle();
-    setWindowTitle(m_applicationTitle);
-}
-
-void MainWindow::onBootTimeout() {
-    setTimerInterval(ui.bootTimer, 0);
-    ui.bootTimer->stop();
-    sendToTray();
-}
-
-void MainWindow::closeInfoPanel() {
-    ui.infoPanel->hide();
+    setWindowTitle(m_state.activeProfile.isEmpty() ? programTitle()
+                                                   : m_state.activeProfile + QStringLiteral(" - ") + programTitle());
 }
 
 void MainWindow::openSupportPage() {

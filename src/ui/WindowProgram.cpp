@@ -93,7 +93,7 @@ int tavelo_run_window(int argc, char* argv[]) {
     QObject::connect(&termination, &tavelo::TerminationSignals::terminationRequested, &termination,
                      [&window, &endRequested] {
                          if (window) {
-                             window->exitProgram();
+                             window->desktop().exitProgram();
                              return;
                          }
                          endRequested = true;
@@ -104,13 +104,13 @@ int tavelo_run_window(int argc, char* argv[]) {
     tavelo::MainWindow form;
     window = &form;
     if (endRequested) {
-        form.exitProgram();
+        form.desktop().exitProgram();
         return 0;
     }
     if (instance)
         QObject::connect(instance.get(), &tavelo::SingleInstance::activationRequested, &form,
-                         [&form](const QString& token) { form.bringToFront(token); });
-    form.showAtStart();
+                         [&form](const QString& token) { form.desktop().bringToFront(token); });
+    form.desktop().showAtStart();
     const int exitCode = QApplication::exec();
     // An end asked for while a dialog was open lets the camera go only now.
     tavelo::freeDeviceLayer();

@@ -1,22 +1,20 @@
-// The window's values in the settings file: the options of the options
-// panel, the window position, the row labels and the row order.
+#include "ui/WindowSettings.h"
 
-#include "camera/CameraControl.h"
-#include "profiles/SettingsFile.h"
 #include "system/ProgramArgs.h"
-#include "ui/MainWindow.h"
+#include "ui/LogPanel.h"
 #include "ui/MainWindowUi.h"
+#include "ui/WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSlider>
+#include <QWidget>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <stdexcept>
 
 namespace tavelo {
 
@@ -28,19 +26,22 @@ QString nameOf(PropNo no) {
 }
 
 // The label of catalogue entry 1..19 (the low-light label for 19); nullptr when the window lacks it.
-QLabel* rowLabel(const MainWindow& form, PropNo no) {
-    return findControlAs<QLabel>(&form, nameOf(no) + QStringLiteral("Label"));
+QLabel* rowLabel(const QWidget& window, PropNo no) {
+    return findControlAs<QLabel>(&window, nameOf(no) + QStringLiteral("Label"));
 }
 
-// The options as the window shows them.
-GeneralSettings shownSettings(const MainWindow& form) {
-    const MainWindowUi& ui = form.ui;
+} // namespace
+
+WindowSettings::WindowSettings(QWidget& window, MainWindowUi& ui, WindowState& state)
+    : m_window(window), ui(ui), m_state(state) {}
+
+GeneralSettings WindowSettings::shown() const {
     GeneralSettings options;
     options.startAtLogin = ui.startAtLoginCheckBox->isChecked();
     options.smoothMotion = ui.smoothMotionCheckBox->isChecked();
     options.smoothingPause = ui.smoothingSlider->value();
-    options.windowX = form.x();
-    options.windowY = form.y();
+    options.windowX = m_window.x();
+    options.windowY = m_window.y();
     options.startInTray = ui.startInTrayCheckBox->isChecked();
     options.trayOnClose = ui.trayOnCloseCheckBox->isChecked();
     options.showLogAfterAutoload = ui.showLogAfterAutoloadCheckBox->isChecked();
@@ -48,28 +49,23 @@ GeneralSettings shownSettings(const MainWindow& form) {
     options.watchUsb = ui.watchUsbCheckBox->isChecked();
     options.lastCameraUsed = ui.cameraCombo->currentIndex();
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
-        if (const QLabel* label = rowLabel(form, no))
+        if (const QLabel* label = rowLabel(m_window, no))
             options.labels[static_cast<std::size_t>(no - 1)] = label->text().toStdString();
     }
     options.programPath = QCoreApplication::applicationFilePath().toStdString();
     return options;
 }
-} // namespace
 
-void MainWindow::readSettings() {
-    // A settings file that cannot be read (a FIFO, a device, too large, no
-    // permission) leaves the defaults in place and is never written over.
+void WindowSettings::read() {
     if (const std::string report = unreadableSettingsReport(*readSettingsFile(settingsPath())); !report.empty()) {
-        addLogLine(QString::fromStdString(report));
+        ui.logPanel->addLogLine(QString::fromStdString(report));
         if (firstTwoArgsEqual("-silent")) // the window stays hidden
             std::fprintf(stderr, "Tavelo: %s\n", report.c_str());
     }
     const GeneralSettings options = tavelo::loadGeneralSettings();
     ui.startAtLoginCheckBox->setChecked(options.startAtLogin);
     ui.smoothMotionCheckBox->setChecked(options.smoothMotion);
-    onSmoothMotionCheckBoxChanged();
     ui.smoothingSlider->setValue(options.smoothingPause);
-    onSmoothingSliderChanged();
     placeWindow(options.windowX, options.windowY);
     ui.startInTrayCheckBox->setChecked(options.startInTray);
     ui.trayOnCloseCheckBox->setChecked(options.trayOnClose);
@@ -79,56 +75,27 @@ void MainWindow::readSettings() {
     m_state.lastCameraUsed = options.lastCameraUsed < 0 ? -1 : options.lastCameraUsed;
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         const auto& text = options.labels[static_cast<std::size_t>(no - 1)];
-        if (QLabel* label = rowLabel(*this, no); label && text && !text->empty())
+        if (QLabel* label = rowLabel(m_window, no); label && text && !text->empty())
             label->setText(QString::fromStdString(*text));
     }
-    m_settingsAsRead = std::make_shared<GeneralSettings>(shownSettings(*this));
+    m_asRead = shown();
 }
 
-void MainWindow::writeSettings() {
-    const GeneralSettings options = shownSettings(*this);
-    if (const WriteResult written = tavelo::saveGeneralSettings(options, m_settingsAsRead.get()); !written)
-        throw std::runtime_error(written.message());
-    m_settingsAsRead = std::make_shared<GeneralSettings>(options);
+WriteResult WindowSettings::write() {
+    const GeneralSettings options = shown();
+    WriteResult written = tavelo::saveGeneralSettings(options, m_asRead ? &*m_asRead : nullptr);
+    if (written)
+        m_asRead = options;
+    return written;
 }
 
-void MainWindow::readSortOrder(std::int32_t cam) {
-    // A camera without a complete stored order gets the default order, and
-    // so does one whose stored order does not place each row once (a
-    // hand-edited or foreign settings file).
-    SortOrder order = tavelo::loadSortOrder(cameraIdentity(cam, 1));
-    std::array<bool, LastOrdinaryProperty> placed{};
-    for (const std::int32_t position : order) {
-        if (position < 1 || position > LastOrdinaryProperty || placed[static_cast<std::size_t>(position - 1)]) {
-            order = defaultSortOrder();
-            break;
-        }
-        placed[static_cast<std::size_t>(position - 1)] = true;
-    }
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        setTag(ui.row(no).container, order[static_cast<std::size_t>(no - 1)]);
-    applySortOrder();
-}
-
-void MainWindow::writeSortOrder(std::int32_t cam) {
-    SortOrder order{};
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        order[static_cast<std::size_t>(no - 1)] = tagOf(ui.row(no).container);
-    if (const WriteResult written = tavelo::saveSortOrder(cameraIdentity(cam, 1), order); !written)
-        throw std::runtime_error(written.message());
-}
-
-void MainWindow::applySortOrder() {
-    // Rows are placed by their numbers (position 1 at the top).
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        QWidget* layout = ui.row(no).container;
-        // A number from the settings file can be anything: keep the row
-        // within the rows area (and the arithmetic within int).
-        const int position = std::clamp(tagOf(layout), 1, static_cast<int>(LastOrdinaryProperty));
-        layout->move(layout->x(), RowsTop + (position - 1) * RowHeight);
-        layout->setVisible(true);
-        layout->setEnabled(true);
-    }
+void WindowSettings::placeWindow(int x, int y) {
+    const QScreen* screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->virtualGeometry() : QRect(0, 0, 0, 0);
+    const QSize outer = m_window.frameGeometry().size();
+    const int left = (x >= desktop.left() && x <= desktop.width() - outer.width()) ? x : 0;
+    const int top = (y >= desktop.top() && y <= desktop.height() - outer.height()) ? y : 0;
+    m_window.move(left, top);
 }
 
 } // namespace tavelo

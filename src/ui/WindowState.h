@@ -37,7 +37,6 @@ struct WindowState {
     bool undoRunning = false;           // an undo step is being sent to the camera
     bool redoRunning = false;           // a redo step is being sent to the camera
     QString activeSlider;               // object name of the slider last pressed
-    QString relabelCandidate;           // object name of the label the relabel menu acts on
     QString captionBase;                // the caption without the force-mode blink
 };
 

@@ -7,6 +7,7 @@
 #include "profiles/DataFolder.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
+#include "ui/CloseQuery.h"
 #include "ui/LogPanel.h"
 
 #include <QAbstractButton>
@@ -468,7 +469,7 @@ private slots:
     void closeQuestionTexts() {
         QFETCH(QStringList, cameras);
         QFETCH(QString, question);
-        QCOMPARE(MainWindow::closeQuestion(std::vector<QString>(cameras.begin(), cameras.end())), question);
+        QCOMPARE(CloseQuery::question(std::vector<QString>(cameras.begin(), cameras.end())), question);
     }
 
     void closeAsksAboutUnsavedCamerasAndNoKeepsTheWindow() {

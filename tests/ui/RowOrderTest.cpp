@@ -1,5 +1,5 @@
-// Row order and labels: sort mode, moving rows, the stored order per camera,
-// relabelling.
+// Row order: sort mode, moving rows, the stored order per camera (the label
+// menu and drags through the window: RowOrderByHandTest).
 
 #include "ScreenCheck.h"
 #include "WindowFixture.h"
@@ -344,46 +344,6 @@ private slots:
         QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Pan", -1));
     }
 
-    void aRelabelledRowIsWrittenAtCloseAndShownAtTheNextStart() {
-        WindowFixture w;
-        auto& ui = w.form->ui;
-        QStringList asked;
-        w.input = [&](const QString& caption, const QString& prompt, const QString& value) -> std::optional<QString> {
-            asked << caption << prompt << value;
-            if (caption.endsWith(QStringLiteral("WhiteBalance")))
-                return QStringLiteral("WB");
-            if (caption.endsWith(QStringLiteral("Gain")))
-                return QString(); // the field emptied
-            return std::nullopt;  // Cancel
-        };
-        w.form->state().relabelCandidate = QStringLiteral("WhiteBalanceLabel");
-        w.form->relabelRow();
-        QCOMPARE(asked, (QStringList{"Change label for WhiteBalance", "Please Enter your label", "White Balance"}));
-        QCOMPARE(ui.row(prop::WhiteBalance).label->text(), QStringLiteral("WB"));
-        w.form->state().relabelCandidate = QStringLiteral("GainLabel");
-        w.form->relabelRow();
-        QCOMPARE(ui.row(prop::Gain).label->text(), QString());
-        w.form->state().relabelCandidate = QStringLiteral("ZoomLabel");
-        w.form->relabelRow(); // cancelled
-        QCOMPARE(ui.row(prop::Zoom).label->text(), QStringLiteral("Zoom"));
-        w.form->state().relabelCandidate = QStringLiteral("LowLightCompensationLabel");
-        w.form->restoreOriginalLabel(); // "Original": the name without spaces
-        QCOMPARE(ui.lowLightLabel->text(), QStringLiteral("LowLightCompensation"));
-
-        QVERIFY(w.form->close());
-        IniFile file(settingsPath());
-        QCOMPARE(file.readString("language", "WhiteBalance", "?"), std::string("WB"));
-        QCOMPARE(file.readString("language", "Gain", "?"), std::string());
-        // A label this window did not change is left as the file has it, so
-        // another instance's change survives.
-        QCOMPARE(file.readString("language", "Zoom", "?"), std::string("?"));
-
-        w.start();
-        QCOMPARE(w.form->ui.row(prop::WhiteBalance).label->text(), QStringLiteral("WB"));
-        QCOMPARE(w.form->ui.row(prop::Gain).label->text(), QStringLiteral("Gain")); // the designed caption
-        QCOMPARE(w.form->ui.lowLightLabel->text(), QStringLiteral("LowLightCompensation"));
-    }
-
     void aRowsLockAndAutoBoxStillTakeTheirOwnClicks() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
@@ -395,16 +355,6 @@ private slots:
         QVERIFY(exposureAuto->isChecked());
         QTest::mouseClick(exposureAuto, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(w.cameraValue(PtzCamera, "Exposure", "flags"), 2L);
-    }
-
-    void theLabelMenuActsOnTheLabelUnderTheMouse() {
-        WindowFixture w;
-        QLabel* backlight = w.form->ui.row(prop::BacklightCompensation).label;
-        QEvent enter(QEvent::Enter);
-        QCoreApplication::sendEvent(backlight, &enter);
-        QCOMPARE(w.form->state().relabelCandidate, QStringLiteral("BacklightCompensationLabel"));
-        w.form->restoreOriginalLabel();
-        QCOMPARE(backlight->text(), QStringLiteral("BacklightCompensation"));
     }
 };
 

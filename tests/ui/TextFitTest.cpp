@@ -238,11 +238,11 @@ void clickOnScreen(QWidget* widget, QPoint at, int button = 1) {
 // show their notices too.
 struct PlainDesktop {
     PlainDesktop() {
-        MainWindow::setTrayAvailabilityFactory([] { return std::make_unique<FakeTrayAvailability>(false); });
+        DesktopIntegration::setTrayAvailabilityFactory([] { return std::make_unique<FakeTrayAvailability>(false); });
         setHotkeyServiceMaker([](QObject* parent) { return std::make_unique<NullHotkeyService>(parent); });
     }
     ~PlainDesktop() {
-        MainWindow::setTrayAvailabilityFactory([] { return std::make_unique<SystemTrayAvailability>(); });
+        DesktopIntegration::setTrayAvailabilityFactory([] { return std::make_unique<SystemTrayAvailability>(); });
         setHotkeyServiceMaker({});
     }
 };

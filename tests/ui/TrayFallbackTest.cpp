@@ -31,11 +31,11 @@ enum class Trigger { TrayButton, TrayMenuHide, StartInTray, CloseWithNeverExit }
 // The desktop the windows made from now on find.
 struct Desktop {
     explicit Desktop(bool trayShown) {
-        MainWindow::setTrayAvailabilityFactory(
+        DesktopIntegration::setTrayAvailabilityFactory(
             [trayShown] { return std::make_unique<FakeTrayAvailability>(trayShown); });
     }
     ~Desktop() {
-        MainWindow::setTrayAvailabilityFactory([] { return std::make_unique<SystemTrayAvailability>(); });
+        DesktopIntegration::setTrayAvailabilityFactory([] { return std::make_unique<SystemTrayAvailability>(); });
     }
 };
 
@@ -44,13 +44,13 @@ struct DesktopWindow : Desktop, WindowFixture {
     explicit DesktopWindow(bool trayShown) : Desktop(trayShown) {}
 
     bool minimised() const { return form->isVisible() && form->isMinimized(); }
-    bool inTray() const { return !form->isVisible() && form->trayController().isInTray(); }
+    bool inTray() const { return !form->isVisible() && form->desktop().trayController().isInTray(); }
 };
 
 // Opens the tray menu as a right click on the icon does and chooses an
 // entry with the keyboard: Down to it, then Return.
 void chooseFromTrayMenu(MainWindow& form, const QString& text) {
-    QMenu* menu = form.trayController().menu();
+    QMenu* menu = form.desktop().trayController().menu();
     menu->popup(QPoint(600, 20));
     QTRY_VERIFY(menu->isVisible());
     const auto actions = menu->actions();
@@ -107,13 +107,13 @@ private slots:
         }
         QCoreApplication::processEvents();
         QVERIFY(w.inTray());
-        QVERIFY(w.form->trayController().restoreAction()->isEnabled());
-        QVERIFY(!w.form->trayController().hideAction()->isEnabled());
+        QVERIFY(w.form->desktop().trayController().restoreAction()->isEnabled());
+        QVERIFY(!w.form->desktop().trayController().hideAction()->isEnabled());
 
         chooseFromTrayMenu(*w.form, QStringLiteral("&Restore"));
         QTRY_VERIFY(w.form->isVisible());
         QVERIFY(!w.form->isMinimized());
-        QVERIFY(!w.form->trayController().isInTray());
+        QVERIFY(!w.form->desktop().trayController().isInTray());
     }
 
     // Without a tray nothing may leave the window where the user cannot find
@@ -131,7 +131,7 @@ private slots:
         DesktopWindow w(false);
         QToolButton* button = w.form->ui.trayButton;
         QVERIFY(!button->isEnabled());
-        QCOMPARE(button->toolTip(), MainWindow::noTrayButtonTip());
+        QCOMPARE(button->toolTip(), DesktopIntegration::noTrayButtonTip());
         switch (trigger) {
         case Trigger::TrayButton: {
             w.form->activateWindow();
@@ -143,7 +143,7 @@ private slots:
             // Resting the mouse on the button shows why.
             QTest::mouseMove(button, QPoint(5, 5));
             QTest::mouseMove(button, QPoint(8, 8));
-            QTRY_COMPARE(QToolTip::text(), MainWindow::noTrayButtonTip());
+            QTRY_COMPARE(QToolTip::text(), DesktopIntegration::noTrayButtonTip());
             break;
         }
         case Trigger::TrayMenuHide:
@@ -162,15 +162,15 @@ private slots:
             QVERIFY(!w.form->isVisible());
             break;
         }
-        QVERIFY(!w.form->trayController().isInTray());
-        QVERIFY(!w.form->trayController().icon()->isVisible());
+        QVERIFY(!w.form->desktop().trayController().isInTray());
+        QVERIFY(!w.form->desktop().trayController().icon()->isVisible());
     }
 
     // A tray host that comes after the program (both started at login): the
     // button follows it.
     void theTrayButtonFollowsATrayThatComesLater() {
         FakeTrayAvailability* desktop = nullptr;
-        MainWindow::setTrayAvailabilityFactory([&desktop] {
+        DesktopIntegration::setTrayAvailabilityFactory([&desktop] {
             auto fake = std::make_unique<FakeTrayAvailability>(false);
             desktop = fake.get();
             return fake;
@@ -179,8 +179,8 @@ private slots:
         QVERIFY(!w.form->ui.trayButton->isEnabled());
         desktop->available = true;
         QTRY_VERIFY_WITH_TIMEOUT(w.form->ui.trayButton->isEnabled(), 5000);
-        QCOMPARE(w.form->ui.trayButton->toolTip(), MainWindow::trayButtonTip());
-        MainWindow::setTrayAvailabilityFactory([] { return std::make_unique<SystemTrayAvailability>(); });
+        QCOMPARE(w.form->ui.trayButton->toolTip(), DesktopIntegration::trayButtonTip());
+        DesktopIntegration::setTrayAvailabilityFactory([] { return std::make_unique<SystemTrayAvailability>(); });
     }
 
     void theOptionsPanelSaysWhenTheDesktopShowsNoTrayIcons_data() {
@@ -214,12 +214,12 @@ private slots:
             w.form->state().cameras[0].hasUnsavedChanges = true;
             w.answer = false;
             QVERIFY(!w.form->close()); // a user's close is kept from ending it
-            w.form->bringToFront();
+            w.form->desktop().bringToFront();
             w.messages.clear();
-            w.form->exitProgram();
+            w.form->desktop().exitProgram();
             QVERIFY(w.form->close());
             QVERIFY(w.messages.isEmpty());
-            QVERIFY(!w.form->trayController().isInTray());
+            QVERIFY(!w.form->desktop().trayController().isInTray());
             QVERIFY(!w.form->isMinimized());
         }
     }

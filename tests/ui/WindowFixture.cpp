@@ -38,7 +38,7 @@ WindowFixture::~WindowFixture() {
 void WindowFixture::start() {
     form.reset();
     form = std::make_unique<MainWindow>();
-    form->showAtStart();
+    form->desktop().showAtStart();
     QCoreApplication::processEvents();
 }
 
