@@ -1,8 +1,8 @@
 #include "ui/MainWindow.h"
 
 #include "camera/CameraControl.h"
-#include "remote/HotkeyService.h"
-#include "remote/KeypadExchangeWatcher.h"
+#include "desktop/HotkeyService.h"
+#include "desktop/KeypadExchangeWatcher.h"
 #include "system/Trace.h"
 #include "ui/CameraSettingsDialog.h"
 #include "ui/CloseQuery.h"

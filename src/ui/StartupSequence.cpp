@@ -3,10 +3,11 @@
 // of the window in turn, so it stays on the window as its wiring.
 
 #include "camera/CameraControl.h"
+#include "desktop/HotkeyService.h"
+#include "desktop/UsbWatcher.h"
 #include "profiles/CommandLine.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
-#include "remote/HotkeyService.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
 #include "ui/LogPanel.h"
