@@ -26,6 +26,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <cstddef>
+#include <filesystem>
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
@@ -484,6 +485,19 @@ private slots:
                                                         "have unsaved settings.\r\n\r\n\r\nExit anyway?")});
         w.answer = true;
         QVERIFY(w.form->close());
+    }
+
+    // A settings file that cannot be written any more (a folder took its
+    // place): closing says so and the window still closes.
+    void closingSaysWhenTheSettingsCannotBeWrittenAndCloses() {
+        WindowFixture w;
+        std::filesystem::remove(settingsPath());
+        std::filesystem::create_directories(settingsPath());
+        w.messages.clear();
+        QVERIFY(w.form->close());
+        QVERIFY(!w.form->isVisible());
+        QCOMPARE(w.messages,
+                 QStringList{QStringLiteral("Unable to write to ") + QString::fromStdString(settingsPath().string())});
     }
 
     void logLineFormat() {

@@ -15,6 +15,8 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <filesystem>
+
 using namespace tavelo;
 using namespace tavelo::test;
 
@@ -342,6 +344,23 @@ private slots:
         w.form->ui.endSortingButton->click();
         w.form->ui.cameraCombo->setCurrentIndex(1);
         QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Pan", -1));
+    }
+
+    // The settings file cannot be written any more (a folder took its place):
+    // a move says so, the row moves all the same and sorting goes on.
+    void aMoveThatCannotBeWrittenIsShownAndTheRowStillMoves() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->ui.sortButton->click();
+        clickRow(w, "Zoom");
+        std::filesystem::remove(settingsPath());
+        std::filesystem::create_directories(settingsPath());
+        w.messages.clear();
+        QTest::mouseClick(w.form->ui.moveUpButton, Qt::LeftButton);
+        QCOMPARE(w.messages,
+                 QStringList{QStringLiteral("Unable to write to ") + QString::fromStdString(settingsPath().string())});
+        QCOMPARE(rowsTopDown(w), moved(kDefaultOrder, "Zoom", -1));
+        QVERIFY(w.form->ui.selectionOutline->isVisible());
     }
 
     void aRowsLockAndAutoBoxStillTakeTheirOwnClicks() {
