@@ -244,14 +244,14 @@ void RowOrder::showStoredOrder(CamIndex cam) {
         placed[static_cast<std::size_t>(position - 1)] = true;
     }
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        setTag(ui.row(no).container, order[static_cast<std::size_t>(no - 1)]);
+        setTag(ui.row(no).container, order[no]);
     applySortOrder();
 }
 
 void RowOrder::writeSortOrder(CamIndex cam) {
     SortOrder order{};
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        order[static_cast<std::size_t>(no - 1)] = tagOf(ui.row(no).container);
+        order[no] = tagOf(ui.row(no).container);
     if (const WriteResult written = tavelo::saveSortOrder(m_camera.cameraIdentity(cam, 1), order); !written)
         Dialogs::showMessage(&m_window, QString::fromStdString(written.message()));
 }

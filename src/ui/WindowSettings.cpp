@@ -50,7 +50,7 @@ GeneralSettings WindowSettings::shown() const {
     options.lastCameraUsed = ui.cameraCombo->currentIndex();
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         if (const QLabel* label = rowLabel(m_window, no))
-            options.labels[static_cast<std::size_t>(no - 1)] = label->text().toStdString();
+            options.labels[no] = label->text().toStdString();
     }
     options.programPath = QCoreApplication::applicationFilePath().toStdString();
     return options;
@@ -74,7 +74,7 @@ void WindowSettings::read() {
     ui.noInfoAgainCheckBox->setChecked(options.initialInfo);
     m_state.lastCameraUsed = options.lastCameraUsed < 0 ? -1 : options.lastCameraUsed;
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
-        const auto& text = options.labels[static_cast<std::size_t>(no - 1)];
+        const auto& text = options.labels[no];
         if (QLabel* label = rowLabel(m_window, no); label && text && !text->empty())
             label->setText(QString::fromStdString(*text));
     }
