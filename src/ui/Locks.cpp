@@ -79,7 +79,7 @@ void MainWindow::toggleLock(ClickableLabel* lock) {
 }
 
 void MainWindow::applyLocks(std::int32_t cam) {
-    const CameraLocks values = readLocks(cameraIdentity(cam, 1));
+    const CameraLocks values = readLocks(m_facade.cameraIdentity(cam, CameraIdentity::FriendlyName));
     const auto images = lockImages(ui);
     for (std::size_t i = 0; i < images.size(); ++i) {
         const bool locked = values[i] != 0;
@@ -95,7 +95,8 @@ void MainWindow::saveLocks(std::int32_t cam) {
     const auto images = lockImages(ui);
     for (std::size_t i = 0; i < images.size(); ++i)
         values[i] = tagOf(images[i]);
-    if (const WriteResult written = writeLocks(cameraIdentity(cam, 1), values); !written)
+    if (const WriteResult written = writeLocks(m_facade.cameraIdentity(cam, CameraIdentity::FriendlyName), values);
+        !written)
         throw std::runtime_error(written.message());
 }
 
