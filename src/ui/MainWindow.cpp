@@ -34,7 +34,7 @@ QString programTitle() {
     return QStringLiteral("Tavelo " TAVELO_VERSION);
 }
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent), m_facade(facade) {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(applicationIcon());
     // A single, not resizable border without a maximise button.
@@ -45,7 +45,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     buildPanels(this, ui);
     connectHandlers();
     // Row order, desktop integration, window settings and the start-up tip.
-    m_rowOrder = std::make_unique<RowOrder>(*this, ui, m_state, cameraControl(), static_cast<RowOrderHost&>(*this));
+    m_rowOrder = std::make_unique<RowOrder>(*this, ui, m_state, m_facade, static_cast<RowOrderHost&>(*this));
     m_desktop = std::make_unique<DesktopIntegration>(*this, ui, m_state, static_cast<DesktopIntegrationHost&>(*this));
     m_windowSettings = std::make_unique<WindowSettings>(*this, ui, m_state);
     m_startupTip = std::make_unique<StartupTip>(ui, this);
@@ -76,6 +76,18 @@ void MainWindow::guarded(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         Dialogs::showMessage(this, QString::fromStdString(e.what()));
     }
+}
+
+bool MainWindow::showCameraFailure(const CameraOutcome& outcome, CameraFailureView view) {
+    if (outcome.ok())
+        return false;
+    if (view == CameraFailureView::GonePanel) {
+        ui.disablePanel->show();
+        ui.disablePanel->raise();
+    } else {
+        Dialogs::showMessage(this, QString::fromStdString(outcome.message()));
+    }
+    return true;
 }
 
 void MainWindow::addLogLine(const QString& text) {
@@ -174,7 +186,7 @@ bool MainWindow::startupPassRunning() const {
 WriteResult MainWindow::endProgram(bool letCamerasGo) {
     WriteResult written = m_windowSettings->write();
     if (letCamerasGo)
-        freeDeviceLayer();
+        m_facade.freeDeviceLayer();
     return written;
 }
 

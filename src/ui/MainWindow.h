@@ -35,6 +35,7 @@ class QWheelEvent;
 
 namespace tavelo {
 
+class CameraControl;
 class HotkeyService;
 class KeypadExchangeWatcher;
 struct HotkeyState;
@@ -45,8 +46,9 @@ class WindowSettings;
 class MainWindow : public QWidget, private DesktopIntegrationHost, private RowOrderHost {
     Q_OBJECT
 public:
-    // Builds the window and runs the start-up pass.
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Builds the window and runs the start-up pass on the cameras of facade,
+    // which outlives the window.
+    explicit MainWindow(CameraControl& facade, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     MainWindowUi ui;
@@ -233,6 +235,15 @@ private:
     std::optional<QString> unreachableCamera();
     void stopWatchingCameraEvents();
     void cameraEventsArrived();
+
+    // The camera facade, given by the program; handed to whoever needs it.
+    CameraControl& m_facade;
+    // The one place a failed camera result reaches the user: the standard
+    // message with the driver's text, or the camera-gone panel where an edit
+    // found the camera unplugged. Answers whether outcome failed; an ok
+    // outcome shows nothing.
+    enum class CameraFailureView { Message, GonePanel };
+    bool showCameraFailure(const CameraOutcome& outcome, CameraFailureView view = CameraFailureView::Message);
 
     WindowState m_state;
     // The parts of desktop integration, row order, window settings and the

@@ -234,7 +234,7 @@ void RowOrder::showStoredOrder(CamIndex cam) {
     // A camera without a complete stored order gets the default order, and
     // so does one whose stored order does not place each row once (a
     // hand-edited or foreign settings file).
-    SortOrder order = tavelo::loadSortOrder(m_camera.cameraIdentity(cam, 1));
+    SortOrder order = tavelo::loadSortOrder(m_camera.cameraIdentity(cam, CameraIdentity::FriendlyName));
     std::array<bool, LastOrdinaryProperty> placed{};
     for (const std::int32_t position : order) {
         if (position < 1 || position > LastOrdinaryProperty || placed[static_cast<std::size_t>(position - 1)]) {
@@ -252,7 +252,9 @@ void RowOrder::writeSortOrder(CamIndex cam) {
     SortOrder order{};
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         order[no] = tagOf(ui.row(no).container);
-    if (const WriteResult written = tavelo::saveSortOrder(m_camera.cameraIdentity(cam, 1), order); !written)
+    if (const WriteResult written =
+            tavelo::saveSortOrder(m_camera.cameraIdentity(cam, CameraIdentity::FriendlyName), order);
+        !written)
         Dialogs::showMessage(&m_window, QString::fromStdString(written.message()));
 }
 

@@ -51,7 +51,7 @@ QString nameOf(const PropertyTableEntry& function) {
 } // namespace
 
 QString MainWindow::stackName() const {
-    const std::string name = cameraControl().stackName();
+    const std::string name = m_facade.stackName();
     return name.empty() ? QStringLiteral("V4L2") : QString::fromStdString(name);
 }
 
@@ -63,7 +63,7 @@ void MainWindow::runStartup(QObject* sender) {
     // The pass reads the settings file once, however many steps read from it,
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;
-    const CameraControl::ReadingPass readingPass(cameraControl());
+    const CameraControl::ReadingPass readingPass(m_facade);
     // The window hidden until ready.
     ui.mainPanel->hide();
     ui.hotkeySelector->hide();
@@ -116,7 +116,7 @@ void MainWindow::runStartup(QObject* sender) {
     // The property table, the camera list, the settings file.
     addLogLine(programTitle() + QStringLiteral(" started"));
     m_state.properties = buildPropertyTable();
-    initCameraList();
+    m_facade.initCameraList();
     ui.cameraDialogButton->setToolTip(QStringLiteral("Start standard camera system dialog (%1)").arg(stackName()));
     m_windowSettings->read();
     onSmoothMotionCheckBoxChanged();
@@ -207,7 +207,7 @@ void MainWindow::refresh() {
     // being listed again (a camera plugged in gets its profile): the log says so.
     if (const WriteResult written = m_windowSettings->write(); !written)
         addLogLine(QString::fromStdString(written.message()));
-    freeDeviceLayer();
+    m_facade.freeDeviceLayer();
     m_hotkeys.reset();
     runStartup(ui.refreshButton);
 }
