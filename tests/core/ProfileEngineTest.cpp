@@ -47,8 +47,8 @@ protected:
         facade.setSleepHook([](std::chrono::milliseconds) {});
         facade.initCameraList();
         for (PropNo no = 1; no <= LastProperty; ++no)
-            support[static_cast<std::size_t>(no)] = {no <= 17 && facade.isPropertyAutoCapable(0, no).valueOr(false),
-                                                     facade.isPropertySupported(0, no).valueOr(false)};
+            support[no] = {no <= 17 && facade.isPropertyAutoCapable(0, no).valueOr(false),
+                           facade.isPropertySupported(0, no).valueOr(false)};
         sets->clear();
     }
 

@@ -1,0 +1,251 @@
+#include "camera/v4l2/V4l2Filter.h"
+
+#include "camera/Catalogue.h"
+#include "camera/v4l2/V4l2Errors.h"
+#include "camera/v4l2/V4l2PropertyMap.h"
+#include "camera/v4l2/V4l2PropertySet.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace tavelo {
+
+namespace {
+DeviceControl::Type controlType(std::uint32_t type) {
+    switch (type) {
+    case V4L2_CTRL_TYPE_INTEGER:
+        return DeviceControl::Type::Integer;
+    case V4L2_CTRL_TYPE_BOOLEAN:
+        return DeviceControl::Type::Boolean;
+    case V4L2_CTRL_TYPE_MENU:
+        return DeviceControl::Type::Menu;
+    case V4L2_CTRL_TYPE_INTEGER_MENU:
+        return DeviceControl::Type::IntegerMenu;
+    case V4L2_CTRL_TYPE_BUTTON:
+        return DeviceControl::Type::Button;
+    case V4L2_CTRL_TYPE_INTEGER64:
+        return DeviceControl::Type::Integer64;
+    case V4L2_CTRL_TYPE_STRING:
+        return DeviceControl::Type::String;
+    case V4L2_CTRL_TYPE_BITMASK:
+        return DeviceControl::Type::Bitmask;
+    default:
+        return DeviceControl::Type::Other;
+    }
+}
+
+// A single number G_EXT_CTRLS reads.
+bool hasValue(DeviceControl::Type type) {
+    switch (type) {
+    case DeviceControl::Type::Integer:
+    case DeviceControl::Type::Boolean:
+    case DeviceControl::Type::Menu:
+    case DeviceControl::Type::IntegerMenu:
+    case DeviceControl::Type::Integer64:
+    case DeviceControl::Type::Bitmask:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string controlName(const char* name, std::size_t size) {
+    return std::string(name, strnlen(name, size));
+}
+
+constexpr int kMaxControls = 1024;
+} // namespace
+
+V4l2Filter::V4l2Filter(std::shared_ptr<V4l2Session> session) : m_session(std::move(session)) {}
+
+V4l2Filter::~V4l2Filter() {
+    if (m_subscribed && !m_session->gone())
+        m_session->device().unsubscribeAll();
+}
+
+std::shared_ptr<PropertySet> V4l2Filter::queryInterface(PropertyInterface which) {
+    return std::make_shared<V4l2PropertySet>(m_session, which);
+}
+
+HResult V4l2Filter::listControls(std::vector<DeviceControl>& controls) {
+    controls.clear();
+    std::vector<v4l2_query_ext_ctrl> queries;
+    if (m_session->controls(queries) != 0)
+        return hr::DeviceNotConnected;
+    std::vector<std::uint32_t> valued;
+    for (const v4l2_query_ext_ctrl& q : queries) {
+        if (q.flags & V4L2_CTRL_FLAG_DISABLED)
+            continue;
+        DeviceControl control;
+        control.id = q.id;
+        control.name = controlName(q.name, sizeof q.name);
+        control.type = q.nr_of_dims == 0 ? controlType(q.type) : DeviceControl::Type::Other;
+        control.min = q.minimum;
+        control.max = q.maximum;
+        control.step = q.step == 0 ? 1 : static_cast<std::int64_t>(q.step);
+        control.defaultValue = q.default_value;
+        control.readOnly = (q.flags & V4L2_CTRL_FLAG_READ_ONLY) != 0;
+        control.writeOnly = (q.flags & V4L2_CTRL_FLAG_WRITE_ONLY) != 0;
+        control.inactive = (q.flags & V4L2_CTRL_FLAG_INACTIVE) != 0;
+        control.grabbed = (q.flags & V4L2_CTRL_FLAG_GRABBED) != 0;
+        if (control.type == DeviceControl::Type::Menu || control.type == DeviceControl::Type::IntegerMenu)
+            control.menu = m_session->menuItems(q.id);
+        if (!control.writeOnly && hasValue(control.type))
+            valued.push_back(q.id);
+        if (!control.writeOnly && control.type == DeviceControl::Type::String &&
+            m_session->getText(q.id, control.text) != 0)
+            control.text.clear();
+        if (m_session->gone()) {
+            controls.clear();
+            return hr::DeviceNotConnected;
+        }
+        controls.push_back(std::move(control));
+    }
+    // The values in one read per control class (a 64-bit one on its own).
+    std::map<std::uint32_t, std::pair<int, std::int64_t>> values;
+    m_session->getMany(valued, values);
+    if (m_session->gone()) {
+        controls.clear();
+        return hr::DeviceNotConnected;
+    }
+    for (DeviceControl& control : controls) {
+        const auto it = values.find(control.id);
+        if (it == values.end() || it->second.first != 0)
+            continue;
+        control.value = it->second.second;
+        if (control.type == DeviceControl::Type::Bitmask) // 32 bits, never negative
+            control.value = static_cast<std::uint32_t>(control.value);
+    }
+    return hr::Ok;
+}
+
+HResult V4l2Filter::setControl(std::uint32_t id, std::int64_t value) {
+    if (m_session->gone())
+        return hr::DeviceNotConnected;
+    const HResult result = writeControl(id, value);
+    // A write may change other controls' flags and ranges (an auto master,
+    // a control with the UPDATE flag): the next question walks again.
+    if (!m_session->gone())
+        m_session->forgetAll();
+    return result;
+}
+
+HResult V4l2Filter::writeControl(std::uint32_t id, std::int64_t value) {
+    // A value control of one of the nineteen properties: written as the
+    // property, so an auto companion is switched off first.
+    for (const auto& entry : catalogue()) {
+        const V4l2Property& property = v4l2Properties()[entry.number];
+        if (id != 0 && (property.control == id || property.fallback == id) && entry.number != prop::ColorEnable) {
+            V4l2PropertySet set(m_session, entry.interface);
+            return set.set(entry.propertyId, clampToInt32(value), modeflags::Manual);
+        }
+    }
+    const int result = m_session->set(id, value);
+    return result == 0 ? hr::Ok : v4l2err::fromErrno(-result);
+}
+
+bool V4l2Filter::subscribe() const {
+    if (m_subscribeTried)
+        return m_subscribed;
+    m_subscribeTried = true;
+    if (m_session->gone())
+        return false;
+    std::set<std::uint32_t> ids;
+    for (const auto& property : v4l2Properties())
+        for (std::uint32_t id : {property.control, property.fallback, property.companion})
+            if (id != 0)
+                ids.insert(id);
+    for (std::uint32_t id : ids) {
+        v4l2_query_ext_ctrl q{};
+        if (m_session->query(id, q) != 0)
+            continue;
+        if (m_session->device().subscribe(id, V4L2_EVENT_SUB_FL_SEND_INITIAL) == 0)
+            m_subscribed = true;
+    }
+    return m_subscribed;
+}
+
+int V4l2Filter::eventHandle() const {
+    if (!subscribe())
+        return -1;
+    return m_session->device().pollHandle();
+}
+
+void V4l2Filter::translate(const v4l2_event& event, std::vector<ControlEvent>& out) {
+    if (event.type != V4L2_EVENT_CTRL)
+        return;
+    const std::uint32_t changes = event.u.ctrl.changes;
+    if (changes & (V4L2_EVENT_CTRL_CH_RANGE | V4L2_EVENT_CTRL_CH_FLAGS))
+        m_session->forget(event.id);
+    bool concerned = false;
+    auto emit = [&](ControlEvent::Kind kind, std::optional<PropertyInterface> which, std::int32_t propertyId) {
+        ControlEvent e;
+        e.kind = kind;
+        e.interface = which;
+        e.propertyId = propertyId;
+        e.controlId = event.id;
+        e.value = event.u.ctrl.type == V4L2_CTRL_TYPE_INTEGER64 ? event.u.ctrl.value64 : event.u.ctrl.value;
+        out.push_back(e);
+    };
+    for (const auto& entry : catalogue()) {
+        const V4l2Property& property = v4l2Properties()[entry.number];
+        if (!controlConcerns(property, event.id))
+            continue;
+        concerned = true;
+        const bool companion = property.companion == event.id;
+        if (changes & V4L2_EVENT_CTRL_CH_VALUE) {
+            emit(companion ? ControlEvent::Kind::Flags : ControlEvent::Kind::Value, entry.interface, entry.propertyId);
+            if (!companion && entry.number == prop::ColorEnable)
+                out.back().value = out.back().value == V4L2_COLORFX_BW ? 0 : 1;
+        }
+        if (changes & V4L2_EVENT_CTRL_CH_FLAGS)
+            emit(ControlEvent::Kind::Flags, entry.interface, entry.propertyId);
+        if ((changes & V4L2_EVENT_CTRL_CH_RANGE) && !companion)
+            emit(ControlEvent::Kind::Range, entry.interface, entry.propertyId);
+    }
+    if (!concerned) {
+        if (changes & V4L2_EVENT_CTRL_CH_VALUE)
+            emit(ControlEvent::Kind::Value, std::nullopt, -1);
+        if (changes & V4L2_EVENT_CTRL_CH_FLAGS)
+            emit(ControlEvent::Kind::Flags, std::nullopt, -1);
+        if (changes & V4L2_EVENT_CTRL_CH_RANGE)
+            emit(ControlEvent::Kind::Range, std::nullopt, -1);
+    }
+}
+
+std::vector<ControlEvent> V4l2Filter::takeEvents() {
+    std::vector<ControlEvent> events;
+    if (!m_session->gone() && m_subscribed) {
+        // Dequeued only while the driver says an event is pending: an empty
+        // queue is never asked.
+        const short ready = m_session->device().pollNow();
+        if (ready & (POLLERR | POLLHUP))
+            m_session->markGone();
+        for (int n = 0; n < kMaxControls && !m_session->gone() && (ready & POLLPRI); ++n) {
+            v4l2_event event{};
+            const int result = m_session->device().dequeueEvent(event);
+            if (result == -ENODEV || result == -ENXIO) {
+                m_session->markGone();
+                break;
+            }
+            if (result != 0)
+                break; // ENOENT / EAGAIN: drained
+            translate(event, events);
+            if (event.pending == 0)
+                break;
+        }
+    }
+    if (m_session->gone() && !m_goneReported) {
+        m_goneReported = true;
+        ControlEvent gone;
+        gone.kind = ControlEvent::Kind::DeviceGone;
+        events.push_back(gone);
+    }
+    return events;
+}
+
+} // namespace tavelo
