@@ -70,14 +70,6 @@ const CameraRecord& MainWindow::activeCameraRecord() const {
                : none;
 }
 
-void MainWindow::guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        Dialogs::showMessage(this, QString::fromStdString(e.what()));
-    }
-}
-
 bool MainWindow::showCameraFailure(const CameraOutcome& outcome, CameraFailureView view) {
     if (outcome.ok())
         return false;
@@ -113,37 +105,31 @@ void MainWindow::showHelpText() {
 
 void MainWindow::connectHandlers() {
     const auto on = [this](auto* sender, auto signal, auto method) {
-        connect(sender, signal, this, [this, method] { guarded([this, method] { (this->*method)(); }); });
+        connect(sender, signal, this, [this, method] { (this->*method)(); });
     };
-    connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { showSelectedCamera(); }); });
+    connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this, [this] { showSelectedCamera(); });
     on(ui.monitorButton, &QToolButton::clicked, &MainWindow::toggleMonitoring);
     on(ui.refreshButton, &QToolButton::clicked, &MainWindow::refresh);
     connect(ui.undoButton, &QToolButton::clicked, this, [this] {
-        guarded([this] {
-            undo();
-            updateUndoColours();
-        });
+        undo();
+        updateUndoColours();
     });
     connect(ui.redoButton, &QToolButton::clicked, this, [this] {
-        guarded([this] {
-            redo();
-            updateUndoColours();
-        });
+        redo();
+        updateUndoColours();
     });
 
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const ControlRow& row = ui.row(no);
         QSlider* slider = row.slider;
-        connect(slider, &QSlider::valueChanged, this,
-                [this, slider] { guarded([this, slider] { onSliderChanged(slider); }); });
+        connect(slider, &QSlider::valueChanged, this, [this, slider] { onSliderChanged(slider); });
         QCheckBox* box = row.autoBox;
-        connect(box, &QCheckBox::toggled, this, [this, box] { guarded([this, box] { onAutoBoxChanged(box); }); });
+        connect(box, &QCheckBox::toggled, this, [this, box] { onAutoBoxChanged(box); });
         ClickableLabel* lock = row.lock;
-        connect(lock, &ClickableLabel::clicked, this, [this, lock] { guarded([this, lock] { toggleLock(lock); }); });
+        connect(lock, &ClickableLabel::clicked, this, [this, lock] { toggleLock(lock); });
     }
     for (ClickableLabel* lock : {ui.powerLineLock, ui.lowLightLock})
-        connect(lock, &ClickableLabel::clicked, this, [this, lock] { guarded([this, lock] { toggleLock(lock); }); });
+        connect(lock, &ClickableLabel::clicked, this, [this, lock] { toggleLock(lock); });
     on(ui.powerLineCombo, &QComboBox::currentIndexChanged, &MainWindow::onPowerLineComboChanged);
     on(ui.lowLightCheckBox, &QCheckBox::clicked, &MainWindow::onLowLightCheckBoxClicked);
 
@@ -176,7 +162,7 @@ void MainWindow::connectHandlers() {
 
 // Desktop integration's host.
 void MainWindow::readCamerasAgain() {
-    guarded([this] { refresh(); });
+    refresh();
 }
 
 bool MainWindow::startupPassRunning() const {
@@ -184,15 +170,17 @@ bool MainWindow::startupPassRunning() const {
 }
 
 WriteResult MainWindow::endProgram(bool letCamerasGo) {
-    WriteResult written = m_windowSettings->write();
+    // A settings file that cannot be written is answered; the cameras are then kept.
+    if (WriteResult written = m_windowSettings->write(); !written)
+        return written;
     if (letCamerasGo)
         m_facade.freeDeviceLayer();
-    return written;
+    return WriteResult::success();
 }
 
 // Row order's host.
 void MainWindow::sortingEnded() {
-    guarded([this] { rebuildRows(ui.sortButton->objectName()); });
+    rebuildRows(ui.sortButton->objectName());
 }
 
 const CameraRecord& MainWindow::shownCameraRecord() const {
@@ -207,9 +195,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this)
             break;
-        bool handled = false;
-        guarded([&] { handled = handleWindowKey(static_cast<QKeyEvent*>(event)); });
-        return handled;
+        return handleWindowKey(static_cast<QKeyEvent*>(event));
     }
     case QEvent::Wheel: {
         auto* slider = qobject_cast<QSlider*>(watched);
@@ -217,9 +203,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (slider && slider->window() == this && ui.selectionOutline->isHidden()) {
             if (slider == ui.smoothingSlider ||
                 (isOrdinaryProperty(tagOf(slider)) && slider == ui.row(tagOf(slider)).slider)) {
-                bool handled = false;
-                guarded([&] { handled = onSliderWheel(slider, static_cast<QWheelEvent*>(event)); });
-                return handled;
+                return onSliderWheel(slider, static_cast<QWheelEvent*>(event));
             }
         }
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -252,6 +236,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A settings file that cannot be written is said; the window closes all the same.
     if (const WriteResult written = endProgram(true); !written)
         Dialogs::showMessage(this, QString::fromStdString(written.message()));
     event->accept();

@@ -6,6 +6,7 @@
 // of its own, named after that part.
 
 #include "camera/Catalogue.h"
+#include "profiles/AtomicFile.h"
 #include "profiles/ProfileEngine.h"
 #include "ui/CameraRecord.h"
 #include "ui/DesktopIntegration.h"
@@ -192,9 +193,6 @@ public:
     // The row of a property 1..17, or nullptr.
     const ControlRow* rowOf(PropNo no) const;
     const CameraRecord& activeCameraRecord() const;
-    // Runs a handler; an error that escapes it is shown as the program's
-    // standard error message instead of ending the program.
-    void guarded(const std::function<void()>& handler);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
