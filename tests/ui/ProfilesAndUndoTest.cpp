@@ -4,6 +4,7 @@
 
 #include "ui/LogPanel.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,6 +31,31 @@ std::filesystem::path ptzFolder(const WindowFixture& w) {
 void saveAs(WindowFixture& w, const QString& name) {
     w.form->ui.newProfileName->setText(name);
     w.form->ui.saveAsNewButton->click();
+    QCoreApplication::processEvents();
+}
+
+// The profile list read again, as a person has it after putting a profile
+// file into the camera's folder by hand: a click on Refresh.
+void refreshProfiles(WindowFixture& w) {
+    QTest::mouseClick(w.form->ui.refreshButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// Chooses a profile as a person does: the profile box's list opened with a
+// click, Home, Down to the entry and Return.
+void chooseProfile(WindowFixture& w, const QString& name) {
+    QComboBox* combo = w.form->ui.profileCombo;
+    const int entry = combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY2(entry >= 0, qPrintable(name));
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < entry; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentIndex(), entry);
     QCoreApplication::processEvents();
 }
 
@@ -126,10 +152,8 @@ private slots:
         writeFile(ptzFolder(w) / "desk.ccs", "[Camera Settings]\r\nBrightness=11\r\nExposureAUTO=0\r\n"
                                              "Exposure=-7\r\nGain=5\r\nGamma=100\r\nWhiteBalance=4600\r\n"
                                              "Zoom=150\r\nFrequency=60\r\nLowLightCompensation=1\r\n");
-        w.selectCamera(PtzCamera);
-        w.form->fillProfileList();
-        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("desk")));
-        QCoreApplication::processEvents();
+        refreshProfiles(w);
+        chooseProfile(w, QStringLiteral("desk"));
         const QString log = w.log();
         QVERIFY2(log.contains(QStringLiteral("Camera \"Tavelo Demo PTZ Pro\", setting Exposure: Unspecified error")),
                  qPrintable(log));
@@ -158,9 +182,8 @@ private slots:
         w.form->ui.smoothingSlider->setValue(0);
         std::filesystem::create_directories(ptzFolder(w));
         writeFile(ptzFolder(w) / "far.ccs", "[Camera Settings]\r\nPan=-2147483648\r\nTilt=2147483647\r\n");
-        w.form->fillProfileList();
-        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("far")));
-        QCoreApplication::processEvents();
+        refreshProfiles(w);
+        chooseProfile(w, QStringLiteral("far"));
         QVERIFY2(w.log().contains(QStringLiteral("far loaded")), qPrintable(w.log()));
         QCOMPARE(w.cameraValue(PtzCamera, "Pan"), -2147483648L);
         QCOMPARE(w.cameraValue(PtzCamera, "Tilt"), 90L);
@@ -173,13 +196,11 @@ private slots:
         w.selectCamera(PtzCamera);
         std::filesystem::create_directories(ptzFolder(w));
         writeFile(ptzFolder(w) / "Upper.CCS", "[Camera Settings]\r\nBrightness=13\r\n");
-        w.form->fillProfileList();
-        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("Upper")));
-        QCoreApplication::processEvents();
+        refreshProfiles(w);
+        chooseProfile(w, QStringLiteral("Upper"));
         QVERIFY2(w.log().contains(QStringLiteral("Upper loaded")), qPrintable(w.log()));
         QVERIFY(!w.log().contains(QStringLiteral("Profile file not found")));
-        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("Upper")));
-        w.form->deleteSelectedProfile();
+        QTest::mouseClick(w.form->ui.deleteProfileButton, Qt::LeftButton);
         QVERIFY(!std::filesystem::exists(ptzFolder(w) / "Upper.CCS"));
         QVERIFY(w.log().contains(QStringLiteral("Upper deleted")));
     }
