@@ -95,6 +95,40 @@ private slots:
         QVERIFY(!w.form->ui.saveProfileButton->isEnabled());
     }
 
+    // What a person does with the bar: a name typed, "save as new" clicked:
+    // the profile is listed and stored with the camera's settings. Another
+    // profile chosen from the box loads: camera, rows, caption and log.
+    void aProfileSavedByHandIsListedStoredAndLoadsWhenChosen() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        const auto saveByHand = [&w](const QString& name) {
+            QTest::mouseClick(w.form->ui.newProfileName, Qt::LeftButton);
+            QTest::keyClicks(w.form->ui.newProfileName, name);
+            QTest::mouseClick(w.form->ui.saveAsNewButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        };
+        w.slider("Brightness")->setValue(25);
+        saveByHand(QStringLiteral("Morning"));
+        QCOMPARE(profileEntries(w), QStringList{QStringLiteral("Morning")});
+        QVERIFY(readFile(ptzFolder(w) / "Morning.ccs").find("Brightness=25") != std::string::npos);
+        w.slider("Brightness")->setValue(-30);
+        saveByHand(QStringLiteral("Night"));
+        QCOMPARE(profileEntries(w), (QStringList{QStringLiteral("Morning"), QStringLiteral("Night")}));
+        QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("Night"));
+        QVERIFY(readFile(ptzFolder(w) / "Night.ccs").find("Brightness=-30") != std::string::npos);
+
+        const QString logBefore = w.log();
+        chooseProfile(w, QStringLiteral("Morning"));
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 25L);
+        QCOMPARE(w.slider("Brightness")->value(), 25);
+        QCOMPARE(w.valueLabel("Brightness")->text(), QStringLiteral("25"));
+        QVERIFY(w.form->windowTitle().startsWith(QStringLiteral("Morning - Tavelo")));
+        const QString added = w.log().mid(logBefore.size());
+        QVERIFY2(added.contains(QStringLiteral("Morning loaded")), qPrintable(added));
+        QVERIFY(w.form->ui.deleteProfileButton->isEnabled());
+        QVERIFY(!w.form->ui.saveProfileButton->isEnabled());
+    }
+
     void aNameThatCleansToNothingIsRefused() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
@@ -322,6 +356,50 @@ private slots:
         // redo walks forward again.
         QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 10L);
+    }
+
+    // The undo and redo buttons, clicked: each step goes back to (or again
+    // to) the camera, and the rows and the red marks show where it stands.
+    void theUndoAndRedoButtonsWalkTheCameraAndTheRows() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        const int contrast = w.slider("Contrast")->value();
+        w.slider("Brightness")->setValue(10);
+        w.slider("Contrast")->setValue(contrast + 5);
+        struct Shown {
+            int brightness;
+            int contrast;
+            QColor brightnessMark;
+            QColor contrastMark;
+            bool unsaved;
+        };
+        const auto check = [&w](const Shown& shown) {
+            QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), long{shown.brightness});
+            QCOMPARE(w.cameraValue(PtzCamera, "Contrast"), long{shown.contrast});
+            QCOMPARE(w.slider("Brightness")->value(), shown.brightness);
+            QCOMPARE(w.slider("Contrast")->value(), shown.contrast);
+            QCOMPARE(w.valueLabel("Brightness")->text(), QString::number(shown.brightness));
+            QCOMPARE(w.valueLabel("Contrast")->text(), QString::number(shown.contrast));
+            QCOMPARE(labelColour(w, "Brightness"), shown.brightnessMark);
+            QCOMPARE(labelColour(w, "Contrast"), shown.contrastMark);
+            QCOMPARE(w.form->ui.saveProfileButton->isEnabled(), shown.unsaved);
+        };
+        check({10, contrast + 5, kRed, kRed, true});
+        QToolButton* undo = w.form->ui.undoButton;
+        QToolButton* redo = w.form->ui.redoButton;
+        QTest::mouseClick(undo, Qt::LeftButton);
+        check({10, contrast, kRed, kBlack, true});
+        QTest::mouseClick(undo, Qt::LeftButton);
+        check({0, contrast, kBlack, kBlack, false});
+        QTest::mouseClick(redo, Qt::LeftButton);
+        check({10, contrast, kRed, kBlack, true});
+        QTest::mouseClick(redo, Qt::LeftButton);
+        check({10, contrast + 5, kRed, kRed, true});
+        // At the newest step redo changes nothing.
+        const long sets = w.calls(PtzCamera, "set");
+        QTest::mouseClick(redo, Qt::LeftButton);
+        QCOMPARE(w.calls(PtzCamera, "set"), sets);
+        check({10, contrast + 5, kRed, kRed, true});
     }
 
     void aNewChangeAfterUndoDropsRedo() {
