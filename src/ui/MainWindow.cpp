@@ -252,10 +252,11 @@ void MainWindow::createProfileParts() {
 }
 
 void MainWindow::connectProfileParts() {
-    const auto on = [this](auto* sender, auto signal, auto action) {
-        connect(sender, signal, this, [this, action] { guarded(action); });
-    };
+    // The bar's handlers go with the bar (the widgets may still signal while the window is taken down).
     ProfileBar& bar = *m_profileBar;
+    const auto on = [this, &bar](auto* sender, auto signal, auto action) {
+        connect(sender, signal, &bar, [this, action] { guarded(action); });
+    };
     on(ui.profileCombo, &QComboBox::currentIndexChanged, [&bar] { bar.onProfileSelected(); });
     on(ui.saveProfileButton, &QToolButton::clicked, [&bar] { bar.saveActiveProfile(); });
     on(ui.deleteProfileButton, &QToolButton::clicked, [&bar] { bar.deleteSelectedProfile(); });
