@@ -71,18 +71,23 @@ void UndoRedo::clearColours() {
         setLabelColour(no, kBlack);
 }
 
-void UndoRedo::recordStep() {
+CameraRecord* UndoRedo::shownCamera() const {
     if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
-        return;
-    CameraRecord& data = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
-    recordSnapshot(m_camera, m_state.activeCamera, data.support, data.history.newStep());
+        return nullptr;
+    return &m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
+}
+
+void UndoRedo::recordStep() {
+    if (CameraRecord* data = shownCamera())
+        recordSnapshot(m_camera, m_state.activeCamera, data->support, data->history.newStep());
 }
 
 void UndoRedo::reset() {
-    if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
+    CameraRecord* data = shownCamera();
+    if (!data)
         return;
     try {
-        m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].history.clear();
+        data->history.clear();
         recordStep();
     } catch (const std::exception&) {
         // The history starts with what could be read.
@@ -99,9 +104,10 @@ void UndoRedo::redo() {
 
 void UndoRedo::walk(int delta, bool& running) {
     running = true;
-    if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
+    CameraRecord* data = shownCamera();
+    if (!data)
         return;
-    UndoHistory& history = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].history;
+    UndoHistory& history = data->history;
     const std::int32_t now = history.currentStep();
     const std::int32_t target = now + delta;
     if (now < 1 || target < 1 || target > history.lastStep())
@@ -114,9 +120,10 @@ void UndoRedo::walk(int delta, bool& running) {
 }
 
 bool UndoRedo::settingsMatchBaseline() const {
-    if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
+    const CameraRecord* data = shownCamera();
+    if (!data)
         return true;
-    const UndoHistory& history = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].history;
+    const UndoHistory& history = data->history;
     if (history.currentStep() < 1)
         return true;
     const CameraSnapshot& now = history.step(history.currentStep());
@@ -130,9 +137,8 @@ bool UndoRedo::settingsMatchBaseline() const {
 void UndoRedo::updateColours() {
     trace(QStringLiteral("SetUndoColors entered"));
     m_host.updateCaption();
-    if (m_state.activeCamera >= 0 && m_state.activeCamera < MaxCameras) {
-        CameraRecord& data = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
-        const UndoHistory& history = data.history;
+    if (CameraRecord* data = shownCamera()) {
+        const UndoHistory& history = data->history;
         if (history.currentStep() >= 1) {
             const CameraSnapshot& now = history.step(history.currentStep());
             const CameraSnapshot& baseline = history.step(1);
@@ -152,7 +158,7 @@ void UndoRedo::updateColours() {
         m_state.redoRunning = false;
         const bool unsaved = !settingsMatchBaseline();
         m_ui.saveProfileButton->setEnabled(unsaved);
-        data.hasUnsavedChanges = unsaved;
+        data->hasUnsavedChanges = unsaved;
         return;
     }
     m_state.undoRunning = false;

@@ -15,6 +15,7 @@ class QLabel;
 namespace tavelo {
 
 class CameraControl;
+struct CameraRecord;
 struct MainWindowUi;
 struct WindowState;
 
@@ -50,6 +51,8 @@ public:
     void clearColours();
 
 private:
+    // The record of the camera shown; nullptr when none is shown.
+    CameraRecord* shownCamera() const;
     void walk(int delta, bool& running);
     bool settingsMatchBaseline() const;
     QLabel* propertyLabel(PropNo no) const;
