@@ -69,12 +69,13 @@ int main(int argc, char* argv[]) {
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    tavelo::bench::prepareWindowProcess();
+    tavelo::CameraControl facade;
+    tavelo::bench::prepareWindowProcess(facade);
 
     const long atStart = tavelo::bench::residentKiB();
     int code = 0;
     {
-        tavelo::MainWindow form;
+        tavelo::MainWindow form(facade);
         QApplication::processEvents();
         const long withWindow = tavelo::bench::residentKiB();
         const int count = form.ui.cameraCombo->count();

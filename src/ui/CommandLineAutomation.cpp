@@ -41,9 +41,9 @@ void exitFromEventLoop(int code) {
 
 } // namespace
 
-CommandLineAutomation::CommandLineAutomation(QWidget& window, MainWindowUi& ui, WindowState& state, LogPanel& log,
-                                             CommandLineHost& host)
-    : m_window(window), m_ui(ui), m_state(state), m_log(log), m_host(host) {}
+CommandLineAutomation::CommandLineAutomation(QWidget& window, MainWindowUi& ui, WindowState& state,
+                                             CameraControl& facade, LogPanel& log, CommandLineHost& host)
+    : m_window(window), m_ui(ui), m_state(state), m_facade(facade), m_log(log), m_host(host) {}
 
 void CommandLineAutomation::run() {
     m_appliedCamera = -1;
@@ -73,7 +73,7 @@ void CommandLineAutomation::applyFile(const QString& fileName) {
     ProfileFileResult result;
     try {
         // In silent mode this ends the program with the script's exit code.
-        result = applyCommandLineProfile(fileName.toStdString(), m_state.silent, host);
+        result = applyCommandLineProfile(m_facade, fileName.toStdString(), m_state.silent, host);
     } catch (const std::exception& e) {
         Dialogs::showMessage(&m_window, QString::fromStdString(e.what()));
         // Outside silent mode a driver error stops the application here and
@@ -83,6 +83,10 @@ void CommandLineAutomation::applyFile(const QString& fileName) {
             exitFromEventLoop(exitcode::AppliedWithErrors);
         return;
     }
+    // Outside silent mode a camera failure stops the apply and is shown; the
+    // window goes on as usual.
+    if (m_host.showCameraFailure(result.failure))
+        return;
     if (result.outcome != ProfileFileOutcome::Applied)
         return;
     // A script's run ends once the start-up pass is over and the event loop runs.

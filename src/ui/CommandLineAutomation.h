@@ -4,6 +4,7 @@
 // "-silent", the application of a profile file, and the exit codes a script
 // reads in silent mode.
 
+#include "camera/CameraResult.h"
 #include "camera/Catalogue.h"
 
 #include <QString>
@@ -12,6 +13,7 @@ class QWidget;
 
 namespace tavelo {
 
+class CameraControl;
 class LogPanel;
 struct MainWindowUi;
 struct WindowState;
@@ -24,12 +26,16 @@ public:
     virtual void listCameras() = 0;
     // The rows show again what the camera holds now.
     virtual void showCameraInRows(const QString& caller) = 0;
+    // Shows a camera failure the way the window shows them; false when the
+    // outcome is a success.
+    virtual bool showCameraFailure(const CameraOutcome& outcome) = 0;
 };
 
 class CommandLineAutomation {
 public:
     // window: hidden for "-silent", the parent of the message of a failed apply.
-    CommandLineAutomation(QWidget& window, MainWindowUi& ui, WindowState& state, LogPanel& log, CommandLineHost& host);
+    CommandLineAutomation(QWidget& window, MainWindowUi& ui, WindowState& state, CameraControl& facade, LogPanel& log,
+                          CommandLineHost& host);
 
     // Reads the program's arguments and carries them out: the log lines of
     // "-help", the window hidden for "-silent", the "-file:" profile applied.
@@ -44,6 +50,7 @@ private:
     QWidget& m_window;
     MainWindowUi& m_ui;
     WindowState& m_state;
+    CameraControl& m_facade;
     LogPanel& m_log;
     CommandLineHost& m_host;
     // "-file:" names a profile file to apply, and its name.

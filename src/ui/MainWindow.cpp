@@ -39,7 +39,7 @@ QString programTitle() {
     return QStringLiteral("Tavelo " TAVELO_VERSION);
 }
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent), m_facade(facade) {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(applicationIcon());
     // A single, not resizable border without a maximise button.
@@ -78,6 +78,18 @@ void MainWindow::guarded(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         Dialogs::showMessage(this, QString::fromStdString(e.what()));
     }
+}
+
+bool MainWindow::showCameraFailure(const CameraOutcome& outcome, CameraFailureView view) {
+    if (outcome.ok())
+        return false;
+    if (view == CameraFailureView::GonePanel) {
+        ui.disablePanel->show();
+        ui.disablePanel->raise();
+    } else {
+        Dialogs::showMessage(this, QString::fromStdString(outcome.message()));
+    }
+    return true;
 }
 
 void MainWindow::addLogLine(const QString& text) {
@@ -237,6 +249,7 @@ public:
     void addProfileLoadLine(const QString& text) override { m_window.addProfileLoadLine(text); }
     void showSelectedCamera() override { m_window.showSelectedCamera(); }
     void listCameras() override { m_window.fillCameraList(); }
+    bool showCameraFailure(const CameraOutcome& outcome) override { return m_window.showCameraFailure(outcome); }
 
 private:
     MainWindow& m_window;
@@ -244,11 +257,12 @@ private:
 
 void MainWindow::createProfileParts() {
     m_profilePartsHost = std::make_unique<ProfilePartsHost>(*this);
-    m_undoRedo = std::make_unique<UndoRedo>(ui, m_state, cameraControl(), *m_profilePartsHost);
-    m_profileBar = std::make_unique<ProfileBar>(*this, ui, m_state, cameraControl(), *m_undoRedo, *ui.logPanel,
-                                                *m_profilePartsHost);
+    m_undoRedo = std::make_unique<UndoRedo>(ui, m_state, m_facade, *m_profilePartsHost);
+    m_profileBar =
+        std::make_unique<ProfileBar>(*this, ui, m_state, m_facade, *m_undoRedo, *ui.logPanel, *m_profilePartsHost);
     m_autoload = std::make_unique<Autoload>(ui, m_state, *m_profileBar, *m_profilePartsHost);
-    m_commandLine = std::make_unique<CommandLineAutomation>(*this, ui, m_state, *ui.logPanel, *m_profilePartsHost);
+    m_commandLine =
+        std::make_unique<CommandLineAutomation>(*this, ui, m_state, m_facade, *ui.logPanel, *m_profilePartsHost);
 }
 
 void MainWindow::connectProfileParts() {

@@ -36,6 +36,7 @@ namespace tavelo {
 
 class Autoload;
 class AutostartEntry;
+class CameraControl;
 class CommandLineAutomation;
 struct GeneralSettings;
 class HotkeyService;
@@ -51,8 +52,9 @@ class UsbWatcher;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // Builds the window and runs the start-up pass.
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Builds the window and runs the start-up pass on the cameras of facade,
+    // which outlives the window.
+    explicit MainWindow(CameraControl& facade, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     MainWindowUi ui;
@@ -257,6 +259,15 @@ private:
     bool canLeaveToTray() const;
     void onCamerasPlugged();
     void onStartAtLoginToggled(bool on);
+
+    // The camera facade, given by the program; handed to whoever needs it.
+    CameraControl& m_facade;
+    // The one place a failed camera result reaches the user: the standard
+    // message with the driver's text, or the camera-gone panel where an edit
+    // found the camera unplugged. Answers whether outcome failed; an ok
+    // outcome shows nothing.
+    enum class CameraFailureView { Message, GonePanel };
+    bool showCameraFailure(const CameraOutcome& outcome, CameraFailureView view = CameraFailureView::Message);
 
     WindowState m_state;
     std::unique_ptr<TrayAvailability> m_trayAvailability;

@@ -46,16 +46,16 @@ const CameraRecord& recordOf(const WindowState& state) {
 
 } // namespace
 
-ProfileBar::ProfileBar(QWidget& window, MainWindowUi& ui, WindowState& state, CameraControl& camera, UndoRedo& undoRedo,
+ProfileBar::ProfileBar(QWidget& window, MainWindowUi& ui, WindowState& state, CameraControl& facade, UndoRedo& undoRedo,
                        LogPanel& log, ProfileBarHost& host)
-    : m_window(window), m_ui(ui), m_state(state), m_camera(camera), m_undoRedo(undoRedo), m_log(log), m_host(host) {}
+    : m_window(window), m_ui(ui), m_state(state), m_facade(facade), m_undoRedo(undoRedo), m_log(log), m_host(host) {}
 
 void ProfileBar::addLogLine(const QString& text) {
     m_log.addLogLine(text);
 }
 
 std::optional<std::filesystem::path> ProfileBar::profilePath(const QString& name) const {
-    return profileFilePath(profileFolder(m_state.activeCamera), name.toStdString());
+    return profileFilePath(profileFolder(m_facade, m_state.activeCamera), name.toStdString());
 }
 
 void ProfileBar::fillProfileList() {
@@ -74,7 +74,7 @@ void ProfileBar::fillProfileList() {
     // already asked it, so no driver call is made again here.
     if (hasAdjustableProperty(recordOf(m_state).support)) {
         try {
-            const auto folder = profileFolder(m_state.activeCamera);
+            const auto folder = profileFolder(m_facade, m_state.activeCamera);
             ensureFolder(folder);
             // Refilling leaves no entry selected (Qt would select the first
             // one added, and so load it).
@@ -116,7 +116,7 @@ void ProfileBar::reloadProfile() {
 }
 
 ProfileApplyResult ProfileBar::loadProfile(const QString& name, bool onlyDifferences) {
-    const auto folder = profileFolder(m_state.activeCamera);
+    const auto folder = profileFolder(m_facade, m_state.activeCamera);
     ensureFolder(folder);
     const auto file = profileFilePath(folder, name.toStdString());
     if (!file)
@@ -129,7 +129,7 @@ ProfileApplyResult ProfileBar::loadProfile(const QString& name, bool onlyDiffere
         m_host.addProfileLoadLine(line);
     });
     const auto apply = onlyDifferences ? &tavelo::applyProfileDifferences : &tavelo::applyProfile;
-    return apply(m_camera, m_state.activeCamera, recordOf(m_state).support, ProfileReader(*file), slowdown, host);
+    return apply(m_facade, m_state.activeCamera, recordOf(m_state).support, ProfileReader(*file), slowdown, host);
 }
 
 void ProfileBar::applySelectedProfile(bool onlyDifferences) {
@@ -172,7 +172,7 @@ void ProfileBar::applySelectedProfile(bool onlyDifferences) {
 }
 
 bool ProfileBar::saveProfile(const QString& name) {
-    const auto result = tavelo::writeProfile(m_state.activeCamera, name.toStdString(), [this](PropNo no) {
+    const auto result = tavelo::writeProfile(m_facade, m_state.activeCamera, name.toStdString(), [this](PropNo no) {
         return static_cast<double>(m_ui.row(no).slider->value());
     });
     if (!result)
@@ -276,7 +276,8 @@ void ProfileBar::deleteSelectedProfile() {
     if (Dialogs::confirm(&m_window,
                          QStringLiteral("Confirm delete profile\r\n") + m_state.activeProfile + QStringLiteral(" ?"))) {
         // " deleted" only when a file was removed.
-        if (removeProfile(m_state.activeCamera, m_state.activeProfile.toStdString()) == ProfileRemoval::Removed)
+        if (removeProfile(m_facade, m_state.activeCamera, m_state.activeProfile.toStdString()) ==
+            ProfileRemoval::Removed)
             addLogLine(m_state.activeProfile + QStringLiteral(" deleted"));
         {
             // Deleting a file leaves the camera as it is: no other profile is loaded.
@@ -303,7 +304,7 @@ void ProfileBar::showNoProfile() {
 }
 
 void ProfileBar::openProfileFolder() {
-    const auto folder = profileFolder(m_state.activeCamera);
+    const auto folder = profileFolder(m_facade, m_state.activeCamera);
     ensureFolder(folder);
     QDesktopServices::openUrl(QUrl::fromLocalFile(fromPath(folder)));
 }

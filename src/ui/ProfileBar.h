@@ -49,7 +49,7 @@ class ProfileBar : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the bar's messages and questions.
-    ProfileBar(QWidget& window, MainWindowUi& ui, WindowState& state, CameraControl& camera, UndoRedo& undoRedo,
+    ProfileBar(QWidget& window, MainWindowUi& ui, WindowState& state, CameraControl& facade, UndoRedo& undoRedo,
                LogPanel& log, ProfileBarHost& host);
 
     // Lists the profiles of the camera shown and selects the active profile,
@@ -107,7 +107,7 @@ private:
     QWidget& m_window;
     MainWindowUi& m_ui;
     WindowState& m_state;
-    CameraControl& m_camera;
+    CameraControl& m_facade;
     UndoRedo& m_undoRedo;
     LogPanel& m_log;
     ProfileBarHost& m_host;

@@ -34,8 +34,8 @@ QString flagText(bool flag) {
 
 } // namespace
 
-UndoRedo::UndoRedo(MainWindowUi& ui, WindowState& state, CameraControl& camera, UndoRedoHost& host)
-    : m_ui(ui), m_state(state), m_camera(camera), m_host(host) {}
+UndoRedo::UndoRedo(MainWindowUi& ui, WindowState& state, CameraControl& facade, UndoRedoHost& host)
+    : m_ui(ui), m_state(state), m_facade(facade), m_host(host) {}
 
 void UndoRedo::trace(const QString& text) const {
     if (m_state.traceOn)
@@ -79,19 +79,17 @@ CameraRecord* UndoRedo::shownCamera() const {
 
 void UndoRedo::recordStep() {
     if (CameraRecord* data = shownCamera())
-        recordSnapshot(m_camera, m_state.activeCamera, data->support, data->history.newStep());
+        m_host.showCameraFailure(
+            recordSnapshot(m_facade, m_state.activeCamera, data->support, data->history.newStep()));
 }
 
 void UndoRedo::reset() {
     CameraRecord* data = shownCamera();
     if (!data)
         return;
-    try {
-        data->history.clear();
-        recordStep();
-    } catch (const std::exception&) {
-        // The history starts with what could be read.
-    }
+    data->history.clear();
+    // The history starts with what could be read.
+    static_cast<void>(recordSnapshot(m_facade, m_state.activeCamera, data->support, data->history.newStep()));
 }
 
 void UndoRedo::undo() {
@@ -113,8 +111,10 @@ void UndoRedo::walk(int delta, bool& running) {
     if (now < 1 || target < 1 || target > history.lastStep())
         return;
     const bool back = delta < 0;
-    applyStepDifference(m_camera, m_state.activeCamera, history.step(now), history.step(target),
-                        back ? UndoDirection::Backward : UndoDirection::Forward, busyWait);
+    if (m_host.showCameraFailure(
+            applyStepDifference(m_facade, m_state.activeCamera, history.step(now), history.step(target),
+                                back ? UndoDirection::Backward : UndoDirection::Forward, busyWait)))
+        return;
     m_host.showCameraInRows(back ? QStringLiteral("undo") : QStringLiteral("Redo"));
     history.setCurrentStep(target);
 }

@@ -5,6 +5,7 @@
 // camera's (CameraRecord::history); this part records its steps, walks it and
 // shows where the camera stands.
 
+#include "camera/CameraResult.h"
 #include "camera/Catalogue.h"
 
 #include <QString>
@@ -27,11 +28,14 @@ public:
     virtual void showCameraInRows(const QString& caller) = 0;
     // The caption names the profile loaded.
     virtual void updateCaption() = 0;
+    // Shows a camera failure the way the window shows them; false when the
+    // outcome is a success.
+    virtual bool showCameraFailure(const CameraOutcome& outcome) = 0;
 };
 
 class UndoRedo {
 public:
-    UndoRedo(MainWindowUi& ui, WindowState& state, CameraControl& camera, UndoRedoHost& host);
+    UndoRedo(MainWindowUi& ui, WindowState& state, CameraControl& facade, UndoRedoHost& host);
 
     // The camera shown as it is now becomes the history's newest step.
     void recordStep();
@@ -61,7 +65,7 @@ private:
 
     MainWindowUi& m_ui;
     WindowState& m_state;
-    CameraControl& m_camera;
+    CameraControl& m_facade;
     UndoRedoHost& m_host;
 };
 
