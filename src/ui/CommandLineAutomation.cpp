@@ -70,19 +70,8 @@ void CommandLineAutomation::run() {
 
 void CommandLineAutomation::applyFile(const QString& fileName) {
     WindowApplyHost host(m_ui, m_state, [this](const QString& line) { m_log.addLogLine(line); });
-    ProfileFileResult result;
-    try {
-        // In silent mode this ends the program with the script's exit code.
-        result = applyCommandLineProfile(m_facade, fileName.toStdString(), m_state.silent, host);
-    } catch (const std::exception& e) {
-        Dialogs::showMessage(&m_window, QString::fromStdString(e.what()));
-        // Outside silent mode a driver error stops the application here and
-        // is shown; the window goes on as usual. A script learns that the
-        // file was not applied as asked.
-        if (m_state.silent)
-            exitFromEventLoop(exitcode::AppliedWithErrors);
-        return;
-    }
+    // In silent mode this ends the program with the script's exit code.
+    const ProfileFileResult result = applyCommandLineProfile(m_facade, fileName.toStdString(), m_state.silent, host);
     // Outside silent mode a camera failure stops the apply and is shown; the
     // window goes on as usual.
     if (m_host.showCameraFailure(result.failure))

@@ -72,14 +72,6 @@ const CameraRecord& MainWindow::activeCameraRecord() const {
                : none;
 }
 
-void MainWindow::guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        Dialogs::showMessage(this, QString::fromStdString(e.what()));
-    }
-}
-
 bool MainWindow::showCameraFailure(const CameraOutcome& outcome, CameraFailureView view) {
     if (outcome.ok())
         return false;
@@ -115,10 +107,9 @@ void MainWindow::showHelpText() {
 
 void MainWindow::connectHandlers() {
     const auto on = [this](auto* sender, auto signal, auto method) {
-        connect(sender, signal, this, [this, method] { guarded([this, method] { (this->*method)(); }); });
+        connect(sender, signal, this, [this, method] { (this->*method)(); });
     };
-    connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { showSelectedCamera(); }); });
+    connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this, [this] { showSelectedCamera(); });
     on(ui.monitorButton, &QToolButton::clicked, &MainWindow::toggleMonitoring);
     on(ui.refreshButton, &QToolButton::clicked, &MainWindow::refresh);
     on(ui.sortButton, &QToolButton::clicked, &MainWindow::toggleSortMode);
@@ -126,15 +117,14 @@ void MainWindow::connectHandlers() {
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const ControlRow& row = ui.row(no);
         QSlider* slider = row.slider;
-        connect(slider, &QSlider::valueChanged, this,
-                [this, slider] { guarded([this, slider] { onSliderChanged(slider); }); });
+        connect(slider, &QSlider::valueChanged, this, [this, slider] { onSliderChanged(slider); });
         QCheckBox* box = row.autoBox;
-        connect(box, &QCheckBox::toggled, this, [this, box] { guarded([this, box] { onAutoBoxChanged(box); }); });
+        connect(box, &QCheckBox::toggled, this, [this, box] { onAutoBoxChanged(box); });
         ClickableLabel* lock = row.lock;
-        connect(lock, &ClickableLabel::clicked, this, [this, lock] { guarded([this, lock] { toggleLock(lock); }); });
+        connect(lock, &ClickableLabel::clicked, this, [this, lock] { toggleLock(lock); });
     }
     for (ClickableLabel* lock : {ui.powerLineLock, ui.lowLightLock})
-        connect(lock, &ClickableLabel::clicked, this, [this, lock] { guarded([this, lock] { toggleLock(lock); }); });
+        connect(lock, &ClickableLabel::clicked, this, [this, lock] { toggleLock(lock); });
     on(ui.powerLineCombo, &QComboBox::currentIndexChanged, &MainWindow::onPowerLineComboChanged);
     on(ui.lowLightCheckBox, &QCheckBox::clicked, &MainWindow::onLowLightCheckBoxClicked);
 
@@ -172,9 +162,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this)
             break;
-        bool handled = false;
-        guarded([&] { handled = handleWindowKey(static_cast<QKeyEvent*>(event)); });
-        return handled;
+        return handleWindowKey(static_cast<QKeyEvent*>(event));
     }
     case QEvent::Wheel: {
         auto* slider = qobject_cast<QSlider*>(watched);
@@ -182,16 +170,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (slider && slider->window() == this && ui.selectionOutline->isHidden()) {
             if (slider == ui.smoothingSlider ||
                 (isOrdinaryProperty(tagOf(slider)) && slider == ui.row(tagOf(slider)).slider)) {
-                bool handled = false;
-                guarded([&] { handled = onSliderWheel(slider, static_cast<QWheelEvent*>(event)); });
-                return handled;
+                return onSliderWheel(slider, static_cast<QWheelEvent*>(event));
             }
         }
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this && ui.selectionOutline->isVisible()) {
-            bool handled = false;
-            guarded([&] { handled = handleWindowWheel(static_cast<QWheelEvent*>(event)); });
-            return handled;
+            return handleWindowWheel(static_cast<QWheelEvent*>(event));
         }
         break;
     }
@@ -224,13 +208,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    bool allow = false;
-    guarded([&] { allow = confirmClose(); });
-    if (!allow) {
+    if (!confirmClose()) {
         event->ignore();
         return;
     }
-    guarded([this] { shutDown(); });
+    // A settings file that cannot be written is said; the window closes all the same.
+    if (const WriteResult written = shutDown(); !written)
+        Dialogs::showMessage(this, QString::fromStdString(written.message()));
     event->accept();
 }
 
@@ -268,9 +252,7 @@ void MainWindow::createProfileParts() {
 void MainWindow::connectProfileParts() {
     // The bar's handlers go with the bar (the widgets may still signal while the window is taken down).
     ProfileBar& bar = *m_profileBar;
-    const auto on = [this, &bar](auto* sender, auto signal, auto action) {
-        connect(sender, signal, &bar, [this, action] { guarded(action); });
-    };
+    const auto on = [&bar](auto* sender, auto signal, auto action) { connect(sender, signal, &bar, action); };
     on(ui.profileCombo, &QComboBox::currentIndexChanged, [&bar] { bar.onProfileSelected(); });
     on(ui.saveProfileButton, &QToolButton::clicked, [&bar] { bar.saveActiveProfile(); });
     on(ui.deleteProfileButton, &QToolButton::clicked, [&bar] { bar.deleteSelectedProfile(); });

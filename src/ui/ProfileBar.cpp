@@ -73,21 +73,17 @@ void ProfileBar::fillProfileList() {
     // Whether the camera has a setting at all: the probe of the camera list
     // already asked it, so no driver call is made again here.
     if (hasAdjustableProperty(recordOf(m_state).support)) {
-        try {
-            const auto folder = profileFolder(m_facade, m_state.activeCamera);
-            ensureFolder(folder);
-            // Refilling leaves no entry selected (Qt would select the first
-            // one added, and so load it).
-            const QSignalBlocker quiet(m_ui.profileCombo);
-            m_ui.profileCombo->clear();
-            for (const auto& name : listProfilesIn(folder).names) {
-                QCoreApplication::processEvents();
-                m_ui.profileCombo->addItem(QString::fromStdString(name));
-            }
-            m_ui.profileCombo->setCurrentIndex(-1);
-        } catch (const std::exception&) {
-            // The entries added so far stay.
+        const auto folder = profileFolder(m_facade, m_state.activeCamera);
+        ensureFolder(folder);
+        // Refilling leaves no entry selected (Qt would select the first
+        // one added, and so load it).
+        const QSignalBlocker quiet(m_ui.profileCombo);
+        m_ui.profileCombo->clear();
+        for (const auto& name : listProfilesIn(folder).names) {
+            QCoreApplication::processEvents();
+            m_ui.profileCombo->addItem(QString::fromStdString(name));
         }
+        m_ui.profileCombo->setCurrentIndex(-1);
     } else {
         // A camera without settings has no profiles: none of the camera shown before stay.
         const QSignalBlocker quiet(m_ui.profileCombo);
@@ -175,8 +171,11 @@ bool ProfileBar::saveProfile(const QString& name) {
     const auto result = tavelo::writeProfile(m_facade, m_state.activeCamera, name.toStdString(), [this](PropNo no) {
         return static_cast<double>(m_ui.row(no).slider->value());
     });
-    if (!result)
-        throw std::runtime_error(result.message());
+    // A save that fails (the camera, the file) says why and changes nothing.
+    if (!result) {
+        Dialogs::showMessage(&m_window, QString::fromStdString(result.message()));
+        return false;
+    }
     m_undoRedo.clearColours();
     return true;
 }
@@ -238,6 +237,8 @@ void ProfileBar::saveAsNewProfile() {
         m_state.activeProfile = name;
         fillProfileList();
         applySelectedProfile();
+    } else {
+        return; // the name stays for another try
     }
     m_ui.newProfileName->clear();
     const int entry = m_ui.profileCombo->findText(m_state.activeProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -259,8 +260,9 @@ void ProfileBar::saveActiveProfile() {
     m_state.activeProfile = m_ui.profileCombo->itemText(index);
     if (Dialogs::confirm(&m_window, QStringLiteral("Confirm overwrite profile\r\n") + m_state.activeProfile +
                                         QStringLiteral(" ?"))) {
-        if (saveProfile(m_state.activeProfile))
-            addLogLine(m_state.activeProfile + QStringLiteral(" saved"));
+        if (!saveProfile(m_state.activeProfile))
+            return;
+        addLogLine(m_state.activeProfile + QStringLiteral(" saved"));
         QCoreApplication::processEvents();
         applySelectedProfile();
     }
@@ -296,11 +298,7 @@ void ProfileBar::deleteSelectedProfile() {
 }
 
 void ProfileBar::showNoProfile() {
-    try {
-        m_ui.profileCombo->setCurrentIndex(-1);
-    } catch (const std::exception&) {
-        // The combo box keeps its state.
-    }
+    m_ui.profileCombo->setCurrentIndex(-1);
 }
 
 void ProfileBar::openProfileFolder() {
