@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSlider>
 
 #include <nlohmann/json.hpp>
 
@@ -83,8 +84,13 @@ int main(int argc, char* argv[]) {
             form.ui.cameraCombo->setCurrentIndex(cam);
             if (form.state().activeCamera != cam)
                 form.showSelectedCamera();
+            // Each change of a setting records a step, as a person's changes do.
+            QSlider* slider = form.ui.row(tavelo::prop::Brightness).slider;
+            const int low = slider->minimum();
+            const int first = slider->value() == low ? low + 1 : low; // each value differs from the one before
+            const int second = first == low ? low + 1 : low;
             for (int i = 0; i < steps; ++i)
-                form.recordUndoStep();
+                slider->setValue(i % 2 == 0 ? first : second);
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long withHistories = tavelo::bench::residentKiB();

@@ -2,6 +2,8 @@
 // "-silent", the application of a profile file, and the exit codes a script
 // reads in silent mode.
 
+#include "ui/CommandLineAutomation.h"
+
 #include "camera/CameraControl.h"
 #include "profiles/CommandLine.h"
 #include "profiles/ProfileEngine.h"
@@ -9,8 +11,9 @@
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
-#include "ui/MainWindow.h"
+#include "ui/MainWindowUi.h"
 #include "ui/WindowApplyHost.h"
+#include "ui/WindowState.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -38,36 +41,40 @@ void exitFromEventLoop(int code) {
 
 } // namespace
 
-void MainWindow::runCommandLine() {
-    m_commandLineCamera = -1;
+CommandLineAutomation::CommandLineAutomation(QWidget& window, MainWindowUi& ui, WindowState& state,
+                                             CameraControl& facade, LogPanel& log, CommandLineHost& host)
+    : m_window(window), m_ui(ui), m_state(state), m_facade(facade), m_log(log), m_host(host) {}
+
+void CommandLineAutomation::run() {
+    m_appliedCamera = -1;
     const auto branch = readCommandLine(programArgs());
     if (branch.help)
-        m_state.applyCommandLineFile = false;
+        m_applyFile = false;
     if (branch.applyFile) {
-        m_state.applyCommandLineFile = true;
-        m_commandLineFile = QString::fromStdString(branch.fileName);
+        m_applyFile = true;
+        m_fileName = QString::fromStdString(branch.fileName);
     }
     for (const auto& line : branch.logLines)
-        addLogLine(QString::fromStdString(line));
+        m_log.addLogLine(QString::fromStdString(line));
     if (branch.silent) {
         m_state.silent = true;
-        hide();
+        m_window.hide();
     }
     if (branch.showLog)
-        ui.logPanel->show();
-    if (m_state.applyCommandLineFile) {
-        applyCommandLineFile(m_commandLineFile);
-        ui.logPanel->show();
+        m_log.show();
+    if (m_applyFile) {
+        applyFile(m_fileName);
+        m_log.show();
     }
 }
 
-void MainWindow::applyCommandLineFile(const QString& fileName) {
-    WindowApplyHost host(*this);
+void CommandLineAutomation::applyFile(const QString& fileName) {
+    WindowApplyHost host(m_ui, m_state, [this](const QString& line) { m_log.addLogLine(line); });
     // In silent mode this ends the program with the script's exit code.
     const ProfileFileResult result = applyCommandLineProfile(m_facade, fileName.toStdString(), m_state.silent, host);
     // Outside silent mode a camera failure stops the apply and is shown; the
     // window goes on as usual.
-    if (showCameraFailure(result.failure))
+    if (m_host.showCameraFailure(result.failure))
         return;
     if (result.outcome != ProfileFileOutcome::Applied)
         return;
@@ -75,9 +82,9 @@ void MainWindow::applyCommandLineFile(const QString& fileName) {
     if (m_state.silent)
         exitFromEventLoop(appliedExitCode(result));
     // The autoload step of this pass leaves this camera as the file set it.
-    m_commandLineCamera = result.camera;
-    fillCameraList();
-    rebuildRows(QStringLiteral("LoadParamFile"));
+    m_appliedCamera = result.camera;
+    m_host.listCameras();
+    m_host.showCameraInRows(QStringLiteral("LoadParamFile"));
 }
 
 } // namespace tavelo

@@ -10,7 +10,9 @@
 #include "remote/KeypadExchange.h"
 #include "system/SplitList.h"
 #include "ui/Dialogs.h"
+#include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/ProfileBar.h"
 #include "ui/Widgets.h"
 
 #include <QCheckBox>
@@ -138,7 +140,7 @@ void showState(MainWindow& form, const HotkeyCommand& command, const HotkeyState
     if (remote.reportedStates.value(command.entryText) == message)
         return;
     remote.reportedStates.insert(command.entryText, message);
-    form.addLogLine(QStringLiteral("Hotkey of \"%1\" does not work: %2").arg(command.entryText, message));
+    form.ui.logPanel->addLogLine(QStringLiteral("Hotkey of \"%1\" does not work: %2").arg(command.entryText, message));
 }
 
 } // namespace
@@ -352,7 +354,7 @@ void MainWindow::onAutoloadCheckBoxChanged() {
 }
 
 void MainWindow::onHotkeyActivated(const QString& id) {
-    if (m_remote.applyingEntry || m_remote.fillingProfiles) {
+    if (m_remote.applyingEntry || m_profileBar->isFilling()) {
         // One profile at a time: this one follows when the current one is done.
         m_remote.pendingActivations.append(id);
         return;
@@ -370,7 +372,7 @@ void MainWindow::onHotkeyActivated(const QString& id) {
 }
 
 void MainWindow::runPendingHotkeys() {
-    if (!m_remote.pendingActivations.isEmpty() && !m_remote.applyingEntry && !m_remote.fillingProfiles)
+    if (!m_remote.pendingActivations.isEmpty() && !m_remote.applyingEntry && !m_profileBar->isFilling())
         onHotkeyActivated(m_remote.pendingActivations.takeFirst());
 }
 
@@ -391,16 +393,16 @@ bool MainWindow::applyRemoteEntry(const QString& camera, const QString& profile,
     if (cam < 0)
         return false;
     const bool otherCamera = cam != shownCamera;
-    const unsigned loadsBefore = m_remote.lastLoad.serial;
+    const unsigned loadsBefore = m_profileBar->lastLoad().serial;
     ui.cameraCombo->setCurrentIndex(cam);
     const int entry = ui.profileCombo->findText(profile, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry >= 0) {
         ui.profileCombo->setCurrentIndex(entry);
         // The profile named is applied also when it was selected already:
         // another program may have changed the camera since.
-        if (m_remote.lastLoad.serial == loadsBefore || m_remote.lastLoad.name != profile)
+        if (m_profileBar->lastLoad().serial == loadsBefore || m_profileBar->lastLoad().name != profile)
             applySelectedProfile();
-        const ProfileLoadReport& report = m_remote.lastLoad;
+        const ProfileLoadReport& report = m_profileBar->lastLoad();
         if (report.loaded) {
             setActivityLine(activity);
         } else {

@@ -7,6 +7,7 @@
 #include "desktop/KeypadExchangeWatcher.h"
 #include "profiles/DataFolder.h"
 #include "ui/MainWindow.h"
+#include "ui/ProfileBar.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -49,7 +50,7 @@ void MainWindow::startKeypadExchange() {
 void MainWindow::carryOutKeypadCommand(const KeypadCommand& command) {
     // Another profile is being applied, or the profile list is half filled
     // (the profile named would not be found): the command waits.
-    if (m_remote.applyingEntry || m_remote.fillingProfiles) {
+    if (m_remote.applyingEntry || m_profileBar->isFilling()) {
         m_keypadWatcher->postponeCommand();
         return;
     }

@@ -4,12 +4,16 @@
 #include "desktop/HotkeyService.h"
 #include "desktop/KeypadExchangeWatcher.h"
 #include "system/Trace.h"
+#include "ui/Autoload.h"
 #include "ui/CameraSettingsDialog.h"
 #include "ui/CloseQuery.h"
+#include "ui/CommandLineAutomation.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
 #include "ui/LogPanel.h"
+#include "ui/ProfileBar.h"
 #include "ui/StartupTip.h"
+#include "ui/UndoRedo.h"
 #include "ui/WindowSettings.h"
 
 #include <QApplication>
@@ -43,6 +47,7 @@ MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent)
     setFixedSize(439, 568);
     buildMainWindow(this, ui);
     buildPanels(this, ui);
+    createProfileParts();
     connectHandlers();
     // Row order, desktop integration, window settings and the start-up tip.
     m_rowOrder = std::make_unique<RowOrder>(*this, ui, m_state, m_facade, static_cast<RowOrderHost&>(*this));
@@ -110,14 +115,6 @@ void MainWindow::connectHandlers() {
     connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this, [this] { showSelectedCamera(); });
     on(ui.monitorButton, &QToolButton::clicked, &MainWindow::toggleMonitoring);
     on(ui.refreshButton, &QToolButton::clicked, &MainWindow::refresh);
-    connect(ui.undoButton, &QToolButton::clicked, this, [this] {
-        undo();
-        updateUndoColours();
-    });
-    connect(ui.redoButton, &QToolButton::clicked, this, [this] {
-        redo();
-        updateUndoColours();
-    });
 
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const ControlRow& row = ui.row(no);
@@ -133,16 +130,11 @@ void MainWindow::connectHandlers() {
     on(ui.powerLineCombo, &QComboBox::currentIndexChanged, &MainWindow::onPowerLineComboChanged);
     on(ui.lowLightCheckBox, &QCheckBox::clicked, &MainWindow::onLowLightCheckBoxClicked);
 
-    on(ui.profileCombo, &QComboBox::currentIndexChanged, &MainWindow::onProfileSelected);
-    on(ui.saveProfileButton, &QToolButton::clicked, &MainWindow::saveActiveProfile);
-    on(ui.deleteProfileButton, &QToolButton::clicked, &MainWindow::deleteSelectedProfile);
-    on(ui.saveAsNewButton, &QToolButton::clicked, &MainWindow::saveAsNewProfile);
-    on(ui.reloadProfileButton, &QToolButton::clicked, &MainWindow::reloadProfile);
+    connectProfileParts();
     on(ui.forceButton, &QToolButton::clicked, &MainWindow::toggleForceMode);
 
     on(ui.pluginImage, &ClickableLabel::clicked, &MainWindow::openPluginPage);
     on(ui.optionsButton, &QToolButton::clicked, &MainWindow::toggleOptionsPanel);
-    on(ui.profileFolderButton, &QToolButton::clicked, &MainWindow::openProfileFolder);
     on(ui.logButton, &QToolButton::clicked, &MainWindow::toggleLogPanel);
     on(ui.supportButton, &QToolButton::clicked, &MainWindow::openSupportPage);
     on(ui.factoryDefaultsButton, &QToolButton::clicked, &MainWindow::resetToFactoryDefaults);
@@ -240,6 +232,103 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (const WriteResult written = endProgram(true); !written)
         Dialogs::showMessage(this, QString::fromStdString(written.message()));
     event->accept();
+}
+
+// Profiles, undo, autoload, command line and the log.
+
+// What the parts of the profile side ask of the window.
+class MainWindow::ProfilePartsHost final : public UndoRedoHost,
+                                           public ProfileBarHost,
+                                           public AutoloadHost,
+                                           public CommandLineHost {
+public:
+    explicit ProfilePartsHost(MainWindow& window) : m_window(window) {}
+
+    void showCameraInRows(const QString& caller) override { m_window.rebuildRows(caller); }
+    void updateCaption() override { m_window.updateCaption(); }
+    void addProfileLoadLine(const QString& text) override { m_window.addProfileLoadLine(text); }
+    void showSelectedCamera() override { m_window.showSelectedCamera(); }
+    void listCameras() override { m_window.fillCameraList(); }
+    bool showCameraFailure(const CameraOutcome& outcome) override { return m_window.showCameraFailure(outcome); }
+
+private:
+    MainWindow& m_window;
+};
+
+void MainWindow::createProfileParts() {
+    m_profilePartsHost = std::make_unique<ProfilePartsHost>(*this);
+    m_undoRedo = std::make_unique<UndoRedo>(ui, m_state, m_facade, *m_profilePartsHost);
+    m_profileBar =
+        std::make_unique<ProfileBar>(*this, ui, m_state, m_facade, *m_undoRedo, *ui.logPanel, *m_profilePartsHost);
+    m_autoload = std::make_unique<Autoload>(ui, m_state, *m_profileBar, *m_profilePartsHost);
+    m_commandLine =
+        std::make_unique<CommandLineAutomation>(*this, ui, m_state, m_facade, *ui.logPanel, *m_profilePartsHost);
+}
+
+void MainWindow::connectProfileParts() {
+    // The bar's handlers go with the bar (the widgets may still signal while the window is taken down).
+    ProfileBar& bar = *m_profileBar;
+    const auto on = [&bar](auto* sender, auto signal, auto action) { connect(sender, signal, &bar, action); };
+    on(ui.profileCombo, &QComboBox::currentIndexChanged, [&bar] { bar.onProfileSelected(); });
+    on(ui.saveProfileButton, &QToolButton::clicked, [&bar] { bar.saveActiveProfile(); });
+    on(ui.deleteProfileButton, &QToolButton::clicked, [&bar] { bar.deleteSelectedProfile(); });
+    on(ui.saveAsNewButton, &QToolButton::clicked, [&bar] { bar.saveAsNewProfile(); });
+    on(ui.reloadProfileButton, &QToolButton::clicked, [&bar] { bar.reloadProfile(); });
+    on(ui.profileFolderButton, &QToolButton::clicked, [&bar] { bar.openProfileFolder(); });
+    // Hotkeys and keypad commands that came while the list was refilled follow once it is complete.
+    connect(&bar, &ProfileBar::listFilled, this, [this] {
+        if (!m_remote.pendingActivations.isEmpty())
+            QTimer::singleShot(0, this, [this] { runPendingHotkeys(); });
+    });
+    UndoRedo& undoRedo = *m_undoRedo;
+    on(ui.undoButton, &QToolButton::clicked, [&undoRedo] {
+        undoRedo.undo();
+        undoRedo.updateColours();
+    });
+    on(ui.redoButton, &QToolButton::clicked, [&undoRedo] {
+        undoRedo.redo();
+        undoRedo.updateColours();
+    });
+}
+
+void MainWindow::recordUndoStep() {
+    m_undoRedo->recordStep();
+}
+
+void MainWindow::resetUndo() {
+    m_undoRedo->reset();
+}
+
+void MainWindow::updateUndoColours() {
+    m_undoRedo->updateColours();
+}
+
+void MainWindow::undo() {
+    m_undoRedo->undo();
+}
+
+void MainWindow::redo() {
+    m_undoRedo->redo();
+}
+
+void MainWindow::showNoProfile() {
+    m_profileBar->showNoProfile();
+}
+
+void MainWindow::fillProfileList() {
+    m_profileBar->fillProfileList();
+}
+
+void MainWindow::applySelectedProfile(bool onlyDifferences) {
+    m_profileBar->applySelectedProfile(onlyDifferences);
+}
+
+void MainWindow::runCommandLine() {
+    m_commandLine->run();
+}
+
+void MainWindow::autoloadProfiles() {
+    m_autoload->run(m_commandLine->appliedCamera());
 }
 
 } // namespace tavelo

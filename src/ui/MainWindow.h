@@ -36,12 +36,16 @@ class QWheelEvent;
 
 namespace tavelo {
 
+class Autoload;
 class CameraControl;
+class CommandLineAutomation;
 class HotkeyService;
-class KeypadExchangeWatcher;
 struct HotkeyState;
 struct KeypadCommand;
+class KeypadExchangeWatcher;
+class ProfileBar;
 class StartupTip;
+class UndoRedo;
 class WindowSettings;
 
 class MainWindow : public QWidget, private DesktopIntegrationHost, private RowOrderHost {
@@ -56,6 +60,10 @@ public:
 
     WindowState& state() { return m_state; }
     const WindowState& state() const { return m_state; }
+
+    // Profile bar (ProfileBar.cpp): what a test asks of it where it stands in
+    // for the moment of a refill.
+    const ProfileBar& profileBar() const { return *m_profileBar; }
 
     // Auxiliary objects, created by each start-up pass and freed by refresh.
     std::unique_ptr<HotkeyService> m_hotkeys;
@@ -96,47 +104,8 @@ public:
     void applyLocks(std::int32_t cam);
     void saveLocks(std::int32_t cam);
 
-    // Log and trace.
-    void addLogLine(const QString& text);
-    // A line of a profile load (a refused setting, a camera gone); in a force
-    // tick a line the previous tick logged is not logged again.
-    void addProfileLoadLine(const QString& text);
-    void traceLog(const QString& text) const;
-    void toggleLogPanel();
-    void showHelpText();
-
-    // Entry points of the parts built elsewhere (undo, profiles, command
-    // line, hotkeys, monitoring, force mode, row order, tray).
-    void recordUndoStep();
-    void resetUndo();
-    void updateUndoColours();
-    void undo();
-    void redo();
-    // Profile bar (ProfileBar.cpp) and undo (UndoRedo.cpp).
-    bool showNoProfile();
-    void fillProfileList();
-    void onProfileSelected();
-    void reloadProfile();
-    void saveAsNewProfile();
-    bool acceptProfileName(const QString& name);
-    void saveActiveProfile();
-    void deleteSelectedProfile();
-    bool settingsMatchLoadedProfile() const;
-    // Applies the profile selected in the profile box to the camera shown.
-    // onlyDifferences: write only the settings in which the camera differs
-    // from the profile (the force tick).
-    void applySelectedProfile(bool onlyDifferences = false);
-    // Applies profile name to the camera shown; each setting the camera
-    // refuses is logged.
-    ProfileApplyResult loadProfile(const QString& name, bool onlyDifferences = false);
-    bool saveProfile(const QString& name);
-    // The file of a profile of the camera shown; nullopt for a name that is no file name.
-    std::optional<std::filesystem::path> profilePath(const QString& name) const;
-    QLabel* propertyLabel(PropNo no) const;
-    void setLabelColour(PropNo no, const QColor& colour);
-    // Command line (CommandLineAutomation.cpp).
-    void runCommandLine();
-    void applyCommandLineFile(const QString& fileName);
+    // Entry points of the parts built elsewhere (hotkeys, monitoring, force
+    // mode).
     void refreshHotkeyList();
     void toggleMonitoring();
     void onMonitorTimeout();
@@ -146,8 +115,6 @@ public:
 
     // Monitoring (Monitoring.cpp).
     void followCamera(const QString& caller);
-    // Autoload (Autoload.cpp): each camera's autoload profile, in list order.
-    void autoloadProfiles();
     void toggleOptionsPanel();
     void closeOptionsPanel();
     // The focus to the options panel: its key selector when open, else its list.
@@ -188,7 +155,6 @@ public:
     void reportKeypadFailure(const QString& message);
     std::unique_ptr<KeypadExchangeWatcher> m_keypadWatcher;
     RemoteControlState m_remote;
-    void openProfileFolder();
 
     // The row of a property 1..17, or nullptr.
     const ControlRow* rowOf(PropNo no) const;
@@ -267,14 +233,37 @@ private:
     // pause) and whether another was asked for meanwhile.
     bool m_rowsRebuilding = false;
     bool m_rebuildRowsAgain = false;
-    // Filling the profile list selects the camera's profile without loading
-    // it (the camera got it earlier in the same start-up pass).
-    bool m_profilesListedOnly = false;
     bool m_forceSecondPicture = false;
 
-    QString m_commandLineFile;
-    // The camera the command-line file was applied to in this start-up pass (-1: none).
-    std::int32_t m_commandLineCamera = -1;
+    // Profiles, undo, autoload, command line and the log (ProfileBar.cpp,
+    // UndoRedo.cpp, Autoload.cpp, CommandLineAutomation.cpp, LogPanel.cpp):
+    // the parts, what they ask of the window (ProfilePartsHost), and the
+    // entry points the other parts of the window call.
+    class ProfilePartsHost;
+    void createProfileParts();
+    void connectProfileParts();
+    void addLogLine(const QString& text);
+    // A line of a profile load (a refused setting, a camera gone); in a force
+    // tick a line the previous tick logged is not logged again.
+    void addProfileLoadLine(const QString& text);
+    void traceLog(const QString& text) const;
+    void toggleLogPanel();
+    void showHelpText();
+    void recordUndoStep();
+    void resetUndo();
+    void updateUndoColours();
+    void undo();
+    void redo();
+    void showNoProfile();
+    void fillProfileList();
+    void applySelectedProfile(bool onlyDifferences = false);
+    void runCommandLine();
+    void autoloadProfiles();
+    std::unique_ptr<ProfilePartsHost> m_profilePartsHost;
+    std::unique_ptr<UndoRedo> m_undoRedo;
+    std::unique_ptr<ProfileBar> m_profileBar;
+    std::unique_ptr<Autoload> m_autoload;
+    std::unique_ptr<CommandLineAutomation> m_commandLine;
 };
 
 // The program's title: name and version.

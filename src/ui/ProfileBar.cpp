@@ -1,14 +1,19 @@
 // The profile bar: the profiles of the camera shown, loading, saving,
 // creating and deleting them, and the no-profile state.
 
+#include "ui/ProfileBar.h"
+
 #include "camera/CameraControl.h"
 #include "profiles/DataFolder.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
-#include "ui/MainWindow.h"
+#include "ui/LogPanel.h"
+#include "ui/MainWindowUi.h"
+#include "ui/UndoRedo.h"
 #include "ui/Widgets.h"
 #include "ui/WindowApplyHost.h"
+#include "ui/WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +22,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -33,83 +37,103 @@ QString fromPath(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
+const CameraRecord& recordOf(const WindowState& state) {
+    static const CameraRecord none;
+    return state.activeCamera >= 0 && state.activeCamera < MaxCameras
+               ? state.cameras[static_cast<std::size_t>(state.activeCamera)]
+               : none;
+}
+
 } // namespace
 
-std::optional<std::filesystem::path> MainWindow::profilePath(const QString& name) const {
+ProfileBar::ProfileBar(QWidget& window, MainWindowUi& ui, WindowState& state, CameraControl& facade, UndoRedo& undoRedo,
+                       LogPanel& log, ProfileBarHost& host)
+    : m_window(window), m_ui(ui), m_state(state), m_facade(facade), m_undoRedo(undoRedo), m_log(log), m_host(host) {}
+
+void ProfileBar::addLogLine(const QString& text) {
+    m_log.addLogLine(text);
+}
+
+std::optional<std::filesystem::path> ProfileBar::profilePath(const QString& name) const {
     return profileFilePath(profileFolder(m_facade, m_state.activeCamera), name.toStdString());
 }
 
-void MainWindow::fillProfileList() {
+void ProfileBar::fillProfileList() {
     struct Filling {
-        MainWindow& form;
+        ProfileBar& bar;
         bool wasFilling;
         ~Filling() {
-            form.m_remote.fillingProfiles = wasFilling;
+            bar.m_filling = wasFilling;
             // Hotkeys pressed meanwhile follow once the list is complete.
-            if (!wasFilling && !form.m_remote.pendingActivations.isEmpty())
-                QTimer::singleShot(0, &form, [&form = form] { form.runPendingHotkeys(); });
+            if (!wasFilling)
+                emit bar.listFilled();
         }
-    } filling{*this, m_remote.fillingProfiles};
-    m_remote.fillingProfiles = true;
+    } filling{*this, m_filling};
+    m_filling = true;
     // Whether the camera has a setting at all: the probe of the camera list
     // already asked it, so no driver call is made again here.
-    if (hasAdjustableProperty(activeCameraRecord().support)) {
+    if (hasAdjustableProperty(recordOf(m_state).support)) {
         const auto folder = profileFolder(m_facade, m_state.activeCamera);
         ensureFolder(folder);
         // Refilling leaves no entry selected (Qt would select the first
         // one added, and so load it).
-        const QSignalBlocker quiet(ui.profileCombo);
-        ui.profileCombo->clear();
+        const QSignalBlocker quiet(m_ui.profileCombo);
+        m_ui.profileCombo->clear();
         for (const auto& name : listProfilesIn(folder).names) {
             QCoreApplication::processEvents();
-            ui.profileCombo->addItem(QString::fromStdString(name));
+            m_ui.profileCombo->addItem(QString::fromStdString(name));
         }
-        ui.profileCombo->setCurrentIndex(-1);
+        m_ui.profileCombo->setCurrentIndex(-1);
     } else {
         // A camera without settings has no profiles: none of the camera shown before stay.
-        const QSignalBlocker quiet(ui.profileCombo);
-        ui.profileCombo->clear();
-        ui.deleteProfileButton->setEnabled(false);
+        const QSignalBlocker quiet(m_ui.profileCombo);
+        m_ui.profileCombo->clear();
+        m_ui.deleteProfileButton->setEnabled(false);
     }
-    const int entry = ui.profileCombo->findText(m_state.activeProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (entry >= 0 && m_profilesListedOnly) {
+    const int entry = m_ui.profileCombo->findText(m_state.activeProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry >= 0 && m_listedOnly) {
         // The profile is the camera's already: shown as selected, not loaded again.
-        const QSignalBlocker quiet(ui.profileCombo);
-        ui.profileCombo->setCurrentIndex(entry);
-        ui.deleteProfileButton->setEnabled(true);
-        updateCaption();
+        const QSignalBlocker quiet(m_ui.profileCombo);
+        m_ui.profileCombo->setCurrentIndex(entry);
+        m_ui.deleteProfileButton->setEnabled(true);
+        m_host.updateCaption();
     } else if (entry >= 0) {
-        ui.profileCombo->setCurrentIndex(entry);
+        m_ui.profileCombo->setCurrentIndex(entry);
     }
 }
 
-void MainWindow::onProfileSelected() {
-    ui.deleteProfileButton->setEnabled(true);
+void ProfileBar::onProfileSelected() {
+    m_ui.deleteProfileButton->setEnabled(true);
     applySelectedProfile();
 }
 
-void MainWindow::reloadProfile() {
+void ProfileBar::reloadProfile() {
     applySelectedProfile();
 }
 
-ProfileApplyResult MainWindow::loadProfile(const QString& name, bool onlyDifferences) {
+ProfileApplyResult ProfileBar::loadProfile(const QString& name, bool onlyDifferences) {
     const auto folder = profileFolder(m_facade, m_state.activeCamera);
     ensureFolder(folder);
     const auto file = profileFilePath(folder, name.toStdString());
     if (!file)
         return {false, {}};
-    const SlowdownOptions slowdown{ui.smoothMotionCheckBox->isChecked(), ui.smoothingSlider->value()};
-    WindowApplyHost host(*this);
+    const SlowdownOptions slowdown{m_ui.smoothMotionCheckBox->isChecked(), m_ui.smoothingSlider->value()};
+    WindowApplyHost host(m_ui, m_state, [this](const QString& line) {
+        // The last line of a load that ends early says why.
+        if (m_lastLoad.loading)
+            m_lastLoad.problem = line;
+        m_host.addProfileLoadLine(line);
+    });
     const auto apply = onlyDifferences ? &tavelo::applyProfileDifferences : &tavelo::applyProfile;
-    return apply(m_facade, m_state.activeCamera, activeCameraRecord().support, ProfileReader(*file), slowdown, host);
+    return apply(m_facade, m_state.activeCamera, recordOf(m_state).support, ProfileReader(*file), slowdown, host);
 }
 
-void MainWindow::applySelectedProfile(bool onlyDifferences) {
-    const int index = ui.profileCombo->currentIndex();
+void ProfileBar::applySelectedProfile(bool onlyDifferences) {
+    const int index = m_ui.profileCombo->currentIndex();
     if (index < 0)
         return;
-    const QString name = ui.profileCombo->itemText(index);
-    ProfileLoadReport& report = m_remote.lastLoad;
+    const QString name = m_ui.profileCombo->itemText(index);
+    ProfileLoadReport& report = m_lastLoad;
     ++report.serial;
     report.name = name;
     report.loaded = false;
@@ -134,27 +158,25 @@ void MainWindow::applySelectedProfile(bool onlyDifferences) {
     report.loaded = result.completed;
     if (const auto line = profileLoadedLine(name.toStdString(), result))
         addLogLine(QString::fromStdString(*line));
-    rebuildRows(QStringLiteral("LoadProfileGo"));
-    for (PropNo no = FirstProperty; no <= LastProperty; ++no)
-        setLabelColour(no, QColor::fromRgba(0xFF000000u));
+    m_host.showCameraInRows(QStringLiteral("LoadProfileGo"));
+    m_undoRedo.clearColours();
     if (m_state.activeCamera >= 0 && m_state.activeCamera < MaxCameras)
         m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].activeProfile = name.toStdString();
-    resetUndo();
-    updateUndoColours();
-    updateCaption();
+    m_undoRedo.reset();
+    m_undoRedo.updateColours();
+    m_host.updateCaption();
 }
 
-bool MainWindow::saveProfile(const QString& name) {
+bool ProfileBar::saveProfile(const QString& name) {
     const auto result = tavelo::writeProfile(m_facade, m_state.activeCamera, name.toStdString(), [this](PropNo no) {
-        return static_cast<double>(ui.row(no).slider->value());
+        return static_cast<double>(m_ui.row(no).slider->value());
     });
     // A save that fails (the camera, the file) says why and changes nothing.
     if (!result) {
-        Dialogs::showMessage(this, QString::fromStdString(result.message()));
+        Dialogs::showMessage(&m_window, QString::fromStdString(result.message()));
         return false;
     }
-    for (PropNo no = FirstProperty; no <= LastProperty; ++no)
-        setLabelColour(no, QColor::fromRgba(0xFF000000u));
+    m_undoRedo.clearColours();
     return true;
 }
 
@@ -170,25 +192,25 @@ QString hotkeyKeyForm(const QString& name) {
 
 // Refuses a new profile's name that would share its hotkey with another
 // profile of the camera: false then, after saying so.
-bool MainWindow::acceptProfileName(const QString& name) {
-    for (int i = 0; i < ui.profileCombo->count(); ++i) {
-        const QString other = ui.profileCombo->itemText(i);
+bool ProfileBar::acceptProfileName(const QString& name) {
+    for (int i = 0; i < m_ui.profileCombo->count(); ++i) {
+        const QString other = m_ui.profileCombo->itemText(i);
         if (other != name && hotkeyKeyForm(other) == hotkeyKeyForm(name)) {
-            Dialogs::showMessage(this, QStringLiteral("The profile ") + other + QStringLiteral(" differs from ") +
-                                           name +
-                                           QStringLiteral(" only in letter case (or = and -), so the two would share "
-                                                          "one hotkey. Choose another name, or save over ") +
-                                           other + QStringLiteral("."));
+            Dialogs::showMessage(&m_window,
+                                 QStringLiteral("The profile ") + other + QStringLiteral(" differs from ") + name +
+                                     QStringLiteral(" only in letter case (or = and -), so the two would share "
+                                                    "one hotkey. Choose another name, or save over ") +
+                                     other + QStringLiteral("."));
             return false;
         }
     }
     return true;
 }
 
-void MainWindow::saveAsNewProfile() {
-    const CleanedProfileName cleaned = cleanProfileName(ui.newProfileName->text().toStdString());
+void ProfileBar::saveAsNewProfile() {
+    const CleanedProfileName cleaned = cleanProfileName(m_ui.newProfileName->text().toStdString());
     const QString name = QString::fromStdString(cleaned.name);
-    ui.newProfileName->setText(name);
+    m_ui.newProfileName->setText(name);
     // What the name could not keep is said where its save is reported.
     QString leftOut;
     if (!cleaned.dropped.empty()) {
@@ -202,58 +224,58 @@ void MainWindow::saveAsNewProfile() {
     }
     if (!name.isEmpty() && !acceptProfileName(name))
         return;
-    const bool exists = ui.profileCombo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+    const bool exists = m_ui.profileCombo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
     if (exists &&
-        !Dialogs::confirm(this, QStringLiteral("Overwrite existing profile\r\n") + name + QStringLiteral(" ?")))
+        !Dialogs::confirm(&m_window, QStringLiteral("Overwrite existing profile\r\n") + name + QStringLiteral(" ?")))
         return;
     if (name.isEmpty()) {
-        Dialogs::showMessage(this, QStringLiteral("Profile name cannot be blank") + leftOut);
+        Dialogs::showMessage(&m_window, QStringLiteral("Profile name cannot be blank") + leftOut);
     } else if (saveProfile(name)) {
-        Dialogs::showMessage(this, name +
-                                       QStringLiteral(" saved. To make it load automatically at startup, press the ") +
-                                       kOptionsButton + QStringLiteral(" button") + leftOut);
+        Dialogs::showMessage(&m_window,
+                             name + QStringLiteral(" saved. To make it load automatically at startup, press the ") +
+                                 kOptionsButton + QStringLiteral(" button") + leftOut);
         m_state.activeProfile = name;
         fillProfileList();
         applySelectedProfile();
     } else {
         return; // the name stays for another try
     }
-    ui.newProfileName->clear();
-    const int entry = ui.profileCombo->findText(m_state.activeProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_ui.newProfileName->clear();
+    const int entry = m_ui.profileCombo->findText(m_state.activeProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry >= 0)
-        ui.profileCombo->setCurrentIndex(entry);
-    updateCaption();
-    resetUndo();
-    updateUndoColours();
+        m_ui.profileCombo->setCurrentIndex(entry);
+    m_host.updateCaption();
+    m_undoRedo.reset();
+    m_undoRedo.updateColours();
 }
 
-void MainWindow::saveActiveProfile() {
-    const int index = ui.profileCombo->currentIndex();
+void ProfileBar::saveActiveProfile() {
+    const int index = m_ui.profileCombo->currentIndex();
     if (index < 0) {
-        Dialogs::showMessage(this,
+        Dialogs::showMessage(&m_window,
                              QStringLiteral("No active profile loaded, cannot update - load an existing or save a "
                                             "new profile first!"));
         return;
     }
-    m_state.activeProfile = ui.profileCombo->itemText(index);
-    if (Dialogs::confirm(this, QStringLiteral("Confirm overwrite profile\r\n") + m_state.activeProfile +
-                                   QStringLiteral(" ?"))) {
+    m_state.activeProfile = m_ui.profileCombo->itemText(index);
+    if (Dialogs::confirm(&m_window, QStringLiteral("Confirm overwrite profile\r\n") + m_state.activeProfile +
+                                        QStringLiteral(" ?"))) {
         if (!saveProfile(m_state.activeProfile))
             return;
         addLogLine(m_state.activeProfile + QStringLiteral(" saved"));
         QCoreApplication::processEvents();
         applySelectedProfile();
     }
-    resetUndo();
-    updateUndoColours();
+    m_undoRedo.reset();
+    m_undoRedo.updateColours();
 }
 
-void MainWindow::deleteSelectedProfile() {
-    const int index = ui.profileCombo->currentIndex();
+void ProfileBar::deleteSelectedProfile() {
+    const int index = m_ui.profileCombo->currentIndex();
     if (index < 0)
         return;
-    m_state.activeProfile = ui.profileCombo->itemText(index);
-    if (Dialogs::confirm(this,
+    m_state.activeProfile = m_ui.profileCombo->itemText(index);
+    if (Dialogs::confirm(&m_window,
                          QStringLiteral("Confirm delete profile\r\n") + m_state.activeProfile + QStringLiteral(" ?"))) {
         // " deleted" only when a file was removed.
         if (removeProfile(m_facade, m_state.activeCamera, m_state.activeProfile.toStdString()) ==
@@ -261,38 +283,25 @@ void MainWindow::deleteSelectedProfile() {
             addLogLine(m_state.activeProfile + QStringLiteral(" deleted"));
         {
             // Deleting a file leaves the camera as it is: no other profile is loaded.
-            const QSignalBlocker quiet(ui.profileCombo);
-            ui.profileCombo->setCurrentIndex(-1);
+            const QSignalBlocker quiet(m_ui.profileCombo);
+            m_ui.profileCombo->setCurrentIndex(-1);
         }
-        rebuildRows(QStringLiteral("LoadProfileButtonClick"));
-        ui.deleteProfileButton->setEnabled(false);
+        m_host.showCameraInRows(QStringLiteral("LoadProfileButtonClick"));
+        m_ui.deleteProfileButton->setEnabled(false);
         m_state.activeProfile.clear();
         showNoProfile();
-        updateCaption();
-        resetUndo();
-        updateUndoColours();
+        m_host.updateCaption();
+        m_undoRedo.reset();
+        m_undoRedo.updateColours();
     }
     fillProfileList();
 }
 
-bool MainWindow::showNoProfile() {
-    ui.profileCombo->setCurrentIndex(-1);
-    return true;
+void ProfileBar::showNoProfile() {
+    m_ui.profileCombo->setCurrentIndex(-1);
 }
 
-bool MainWindow::settingsMatchLoadedProfile() const {
-    const UndoHistory& history = activeCameraRecord().history;
-    if (history.currentStep() < 1)
-        return true;
-    const CameraSnapshot& now = history.step(history.currentStep());
-    const CameraSnapshot& baseline = history.step(1);
-    for (PropNo no = FirstProperty; no <= LastProperty; ++no)
-        if (now[no].value != baseline[no].value)
-            return false;
-    return true;
-}
-
-void MainWindow::openProfileFolder() {
+void ProfileBar::openProfileFolder() {
     const auto folder = profileFolder(m_facade, m_state.activeCamera);
     ensureFolder(folder);
     QDesktopServices::openUrl(QUrl::fromLocalFile(fromPath(folder)));

@@ -51,16 +51,6 @@ struct HotkeyCommand {
     int listRow = -1;   // the entry in the hotkeys list
 };
 
-// What the last load of the profile selected in the profile list did; a
-// hotkey or keypad command reports it on the activity line.
-struct ProfileLoadReport {
-    unsigned serial = 0; // counts the loads
-    QString name;        // the profile
-    bool loading = false;
-    bool loaded = false; // the load ran to its end (a setting the camera refused does not stop it)
-    QString problem;     // why it did not, as the log says it
-};
-
 struct RemoteControlState {
     std::vector<HotkeyCommand> commands;    // in list order
     QHash<QString, QString> reportedStates; // entry text -> the last message logged for it
@@ -68,10 +58,6 @@ struct RemoteControlState {
     QPointer<QPropertyAnimation> slide;     // the options panel's slide in or out
     bool applyingEntry = false;             // a hotkey or keypad command is being carried out
     QList<QString> pendingActivations;      // hotkeys pressed meanwhile
-    // The profile list is being refilled (it lets pending events run between
-    // its entries): hotkeys and keypad commands wait until it is complete.
-    bool fillingProfiles = false;
-    ProfileLoadReport lastLoad;
     // The options panel is open (or sliding open): the focus stays in it.
     bool panelOpen = false;
     QPointer<QWidget> focusBeforePanel; // gets the focus back when the panel closes

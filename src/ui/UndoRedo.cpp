@@ -1,9 +1,13 @@
 // undo and redo of the changes made to the camera shown, and the red marks
 // of the rows that differ from the loaded profile.
 
+#include "ui/UndoRedo.h"
+
 #include "camera/CameraControl.h"
-#include "ui/MainWindow.h"
+#include "system/Trace.h"
+#include "ui/MainWindowUi.h"
 #include "ui/WindowApplyHost.h"
+#include "ui/WindowState.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,17 +34,25 @@ QString flagText(bool flag) {
 
 } // namespace
 
-QLabel* MainWindow::propertyLabel(PropNo no) const {
+UndoRedo::UndoRedo(MainWindowUi& ui, WindowState& state, CameraControl& facade, UndoRedoHost& host)
+    : m_ui(ui), m_state(state), m_facade(facade), m_host(host) {}
+
+void UndoRedo::trace(const QString& text) const {
+    if (m_state.traceOn)
+        traceLine(text.toStdString());
+}
+
+QLabel* UndoRedo::propertyLabel(PropNo no) const {
     if (isOrdinaryProperty(no))
-        return ui.row(no).label;
+        return m_ui.row(no).label;
     if (no == prop::Frequency)
-        return ui.powerLineLabel;
+        return m_ui.powerLineLabel;
     if (no == prop::LowLightCompensation)
-        return ui.lowLightLabel;
+        return m_ui.lowLightLabel;
     return nullptr;
 }
 
-void MainWindow::setLabelColour(PropNo no, const QColor& colour) {
+void UndoRedo::setLabelColour(PropNo no, const QColor& colour) {
     QLabel* label = propertyLabel(no);
     if (!label)
         return;
@@ -54,67 +66,86 @@ void MainWindow::setLabelColour(PropNo no, const QColor& colour) {
     label->setPalette(palette);
 }
 
-void MainWindow::recordUndoStep() {
-    if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
-        return;
-    CameraRecord& data = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
-    showCameraFailure(recordSnapshot(m_facade, m_state.activeCamera, data.support, data.history.newStep()));
+void UndoRedo::clearColours() {
+    for (PropNo no = FirstProperty; no <= LastProperty; ++no)
+        setLabelColour(no, kBlack);
 }
 
-void MainWindow::resetUndo() {
+CameraRecord* UndoRedo::shownCamera() const {
     if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
+        return nullptr;
+    return &m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
+}
+
+void UndoRedo::recordStep() {
+    if (CameraRecord* data = shownCamera())
+        m_host.showCameraFailure(
+            recordSnapshot(m_facade, m_state.activeCamera, data->support, data->history.newStep()));
+}
+
+void UndoRedo::reset() {
+    CameraRecord* data = shownCamera();
+    if (!data)
         return;
-    CameraRecord& data = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
-    data.history.clear();
+    data->history.clear();
     // The history starts with what could be read.
-    static_cast<void>(recordSnapshot(m_facade, m_state.activeCamera, data.support, data.history.newStep()));
+    static_cast<void>(recordSnapshot(m_facade, m_state.activeCamera, data->support, data->history.newStep()));
 }
 
-void MainWindow::undo() {
-    m_state.undoRunning = true;
-    if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
+void UndoRedo::undo() {
+    walk(-1, m_state.undoRunning);
+}
+
+void UndoRedo::redo() {
+    walk(+1, m_state.redoRunning);
+}
+
+void UndoRedo::walk(int delta, bool& running) {
+    running = true;
+    CameraRecord* data = shownCamera();
+    if (!data)
         return;
-    UndoHistory& history = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].history;
+    UndoHistory& history = data->history;
     const std::int32_t now = history.currentStep();
-    const std::int32_t target = now - 1;
-    if (target < 1)
+    const std::int32_t target = now + delta;
+    if (now < 1 || target < 1 || target > history.lastStep())
         return;
-    if (showCameraFailure(applyStepDifference(m_facade, m_state.activeCamera, history.step(now), history.step(target),
-                                              UndoDirection::Backward, busyWait)))
+    const bool back = delta < 0;
+    if (m_host.showCameraFailure(
+            applyStepDifference(m_facade, m_state.activeCamera, history.step(now), history.step(target),
+                                back ? UndoDirection::Backward : UndoDirection::Forward, busyWait)))
         return;
-    rebuildRows(QStringLiteral("undo"));
+    m_host.showCameraInRows(back ? QStringLiteral("undo") : QStringLiteral("Redo"));
     history.setCurrentStep(target);
 }
 
-void MainWindow::redo() {
-    m_state.redoRunning = true;
-    if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
-        return;
-    UndoHistory& history = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].history;
-    const std::int32_t now = history.currentStep();
-    const std::int32_t target = now + 1;
-    if (now < 1 || target > history.lastStep())
-        return;
-    if (showCameraFailure(applyStepDifference(m_facade, m_state.activeCamera, history.step(now), history.step(target),
-                                              UndoDirection::Forward, busyWait)))
-        return;
-    rebuildRows(QStringLiteral("Redo"));
-    history.setCurrentStep(target);
+bool UndoRedo::settingsMatchBaseline() const {
+    const CameraRecord* data = shownCamera();
+    if (!data)
+        return true;
+    const UndoHistory& history = data->history;
+    if (history.currentStep() < 1)
+        return true;
+    const CameraSnapshot& now = history.step(history.currentStep());
+    const CameraSnapshot& baseline = history.step(1);
+    for (PropNo no = FirstProperty; no <= LastProperty; ++no)
+        if (now[no].value != baseline[no].value)
+            return false;
+    return true;
 }
 
-void MainWindow::updateUndoColours() {
-    traceLog(QStringLiteral("SetUndoColors entered"));
-    updateCaption();
-    if (m_state.activeCamera >= 0 && m_state.activeCamera < MaxCameras) {
-        CameraRecord& data = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
-        const UndoHistory& history = data.history;
+void UndoRedo::updateColours() {
+    trace(QStringLiteral("SetUndoColors entered"));
+    m_host.updateCaption();
+    if (CameraRecord* data = shownCamera()) {
+        const UndoHistory& history = data->history;
         if (history.currentStep() >= 1) {
             const CameraSnapshot& now = history.step(history.currentStep());
             const CameraSnapshot& baseline = history.step(1);
             for (PropNo no = FirstProperty; no <= FrequencyProperty; ++no) {
                 if (now[no].autoCapable && now[no].autoOn != baseline[no].autoOn) {
-                    traceLog(QStringLiteral("SetUndoColors: now=") + flagText(now[no].autoOn) +
-                             QStringLiteral(", profile was=") + flagText(baseline[no].autoOn));
+                    trace(QStringLiteral("SetUndoColors: now=") + flagText(now[no].autoOn) +
+                          QStringLiteral(", profile was=") + flagText(baseline[no].autoOn));
                     setLabelColour(no, kRed);
                 } else {
                     setLabelColour(no, now[no].value != baseline[no].value ? kRed : kBlack);
@@ -125,9 +156,9 @@ void MainWindow::updateUndoColours() {
         }
         m_state.undoRunning = false;
         m_state.redoRunning = false;
-        const bool unsaved = !settingsMatchLoadedProfile();
-        ui.saveProfileButton->setEnabled(unsaved);
-        data.hasUnsavedChanges = unsaved;
+        const bool unsaved = !settingsMatchBaseline();
+        m_ui.saveProfileButton->setEnabled(unsaved);
+        data->hasUnsavedChanges = unsaved;
         return;
     }
     m_state.undoRunning = false;

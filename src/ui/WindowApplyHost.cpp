@@ -1,6 +1,7 @@
 #include "ui/WindowApplyHost.h"
 
-#include "ui/MainWindow.h"
+#include "ui/MainWindowUi.h"
+#include "ui/WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,9 +24,9 @@ const QString kProgressName = QStringLiteral("MoveProgressBar");
 
 WindowApplyHost::~WindowApplyHost() {
     if (m_moving) {
-        if (auto* bar = m_form.findChild<QProgressBar*>(kProgressName))
+        if (auto* bar = m_ui.activityFrame->findChild<QProgressBar*>(kProgressName))
             bar->hide();
-        m_form.ui.activityLabel->clear();
+        m_ui.activityLabel->clear();
     }
 }
 
@@ -47,28 +48,28 @@ void waitKeepingWindowAlive(std::chrono::milliseconds duration) {
 }
 
 void WindowApplyHost::log(const std::string& line) {
-    m_form.addProfileLoadLine(QString::fromStdString(line));
+    m_log(QString::fromStdString(line));
 }
 
 void WindowApplyHost::setRowsEnabled(bool enabled) {
-    m_form.ui.mainPanel->setEnabled(enabled);
+    m_ui.mainPanel->setEnabled(enabled);
 }
 
 void WindowApplyHost::showFrequency(std::int32_t hz) {
-    m_form.state().settingPowerLineCombo = true;
-    m_form.ui.powerLineCombo->setCurrentIndex(hz == 50 ? 0 : 1);
-    m_form.state().settingPowerLineCombo = false;
+    m_state.settingPowerLineCombo = true;
+    m_ui.powerLineCombo->setCurrentIndex(hz == 50 ? 0 : 1);
+    m_state.settingPowerLineCombo = false;
 }
 
 void WindowApplyHost::setLowLightChecked(bool on) {
-    m_form.ui.lowLightCheckBox->setChecked(on);
+    m_ui.lowLightCheckBox->setChecked(on);
 }
 
 QProgressBar* WindowApplyHost::progressBar() {
-    auto* bar = m_form.findChild<QProgressBar*>(kProgressName);
+    auto* bar = m_ui.activityFrame->findChild<QProgressBar*>(kProgressName);
     if (!bar) {
         // The right part of the activity line.
-        QWidget* line = m_form.ui.activityFrame;
+        QWidget* line = m_ui.activityFrame;
         bar = new QProgressBar(line);
         bar->setObjectName(kProgressName);
         bar->setTextVisible(false);
@@ -90,12 +91,12 @@ void WindowApplyHost::slowMoveProgress(PropNo no, std::int32_t value, std::int32
     m_moving = left > 0;
     const QString name =
         QString::fromLatin1(catalogueEntry(no)->name.data(), static_cast<qsizetype>(catalogueEntry(no)->name.size()));
-    m_form.ui.activityLabel->setText(
-        left > 0 ? QStringLiteral("Moving %1 to %2: %3 to go").arg(name).arg(target).arg(left) : QString());
+    m_ui.activityLabel->setText(left > 0 ? QStringLiteral("Moving %1 to %2: %3 to go").arg(name).arg(target).arg(left)
+                                         : QString());
 }
 
 void WindowApplyHost::selectCamera(CamIndex cam) {
-    m_form.ui.cameraCombo->setCurrentIndex(cam);
+    m_ui.cameraCombo->setCurrentIndex(cam);
 }
 
 } // namespace tavelo

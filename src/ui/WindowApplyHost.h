@@ -7,18 +7,26 @@
 
 #include "profiles/ProfileEngine.h"
 
+#include <QString>
+
+#include <functional>
+
 class QProgressBar;
 
 namespace tavelo {
 
-class MainWindow;
+struct MainWindowUi;
+struct WindowState;
 
 // Waits, letting the window paint and answer meanwhile.
 void waitKeepingWindowAlive(std::chrono::milliseconds duration);
 
 class WindowApplyHost final : public ProfileApplyHost {
 public:
-    explicit WindowApplyHost(MainWindow& form) : m_form(form) {}
+    // log: where the lines of the load go (the window adds the time stamp).
+    using LogLine = std::function<void(const QString&)>;
+    WindowApplyHost(MainWindowUi& ui, WindowState& state, LogLine log)
+        : m_ui(ui), m_state(state), m_log(std::move(log)) {}
     ~WindowApplyHost() override;
 
     void processMessages() override;
@@ -33,7 +41,9 @@ public:
 private:
     QProgressBar* progressBar();
 
-    MainWindow& m_form;
+    MainWindowUi& m_ui;
+    WindowState& m_state;
+    LogLine m_log;
     bool m_moving = false;
 };
 

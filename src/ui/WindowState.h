@@ -24,9 +24,8 @@ struct WindowState {
     std::int32_t supportedRowCount = 0; // property rows the camera shown supports
 
     // Command line
-    bool applyCommandLineFile = false; // "-file:" names a profile file to apply
-    bool silent = false;               // "-silent": no window, no questions, end with an exit code
-    bool traceOn = false;              // "-trace": trace lines on the debug output
+    bool silent = false;  // "-silent": no window, no questions, end with an exit code
+    bool traceOn = false; // "-trace": trace lines on the debug output
 
     // Modes and guards
     bool startupRunning = true;         // the start-up pass has not finished

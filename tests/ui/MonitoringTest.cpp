@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(w.log().count(refused), 3);
         // A load of the user's own, outside the ticks, always logs it.
         w.form->ui.forceButton->click();
-        w.form->applySelectedProfile();
+        QTest::mouseClick(w.form->ui.reloadProfileButton, Qt::LeftButton);
         QCOMPARE(w.log().count(refused), 4);
     }
 

@@ -15,6 +15,7 @@
 #include "profiles/DataFolder.h"
 #include "remote/HotkeySettings.h"
 #include "remote/KeypadExchange.h"
+#include "ui/ProfileBar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
@@ -667,7 +669,10 @@ private slots:
 
     // Hotkeys and keypad commands that come while the profile list is being
     // refilled (it lets pending events run between its entries) would not
-    // find their profile: they wait until the list is complete.
+    // find their profile: they wait until the list is complete. The list is
+    // refilled as a person has it refilled, by choosing the webcam in the
+    // camera list; a hotkey is pressed and a keypad command arrives while
+    // the refill runs.
     void remoteCommandsWaitWhileTheProfileListIsRefilled() {
         PanelWindow w;
         w.open();
@@ -675,15 +680,36 @@ private slots:
         w.close();
         const auto folder = dataFolder();
 
-        w.form->m_remote.fillingProfiles = true; // in the middle of fillProfileList
-        writeFile(commandFilePath(folder), applyCommandText(entry(PtzCamera, "Desk").toStdString()));
-        QVERIFY(w.hotkeys()->pressHotkey(QStringLiteral("Ctrl+Alt+E")));
-        QTest::qWait(300);
-        QVERIFY2(std::filesystem::exists(commandFilePath(folder)), "the keypad's command waits");
-        QVERIFY(w.form->ui.activityLabel->text().isEmpty());
-
-        w.form->m_remote.fillingProfiles = false;
-        w.form->fillProfileList(); // the refill completes
+        bool cameDuringRefill = false;
+        bool pressed = false;
+        bool waited = false;
+        QTimer duringRefill;
+        duringRefill.setInterval(0);
+        QObject::connect(&duringRefill, &QTimer::timeout, [&] {
+            if (!w.form->profileBar().isFilling())
+                return;
+            duringRefill.stop();
+            cameDuringRefill = true;
+            writeFile(commandFilePath(folder), applyCommandText(entry(PtzCamera, "Desk").toStdString()));
+            pressed = w.hotkeys()->pressHotkey(QStringLiteral("Ctrl+Alt+E"));
+            QTest::qWait(300);
+            // Still in the refill: the keypad's command waits, nothing was applied.
+            waited = w.form->profileBar().isFilling() && std::filesystem::exists(commandFilePath(folder)) &&
+                     w.form->ui.activityLabel->text().isEmpty() && w.cameraValue(PtzCamera, "Brightness") != 20L;
+        });
+        duringRefill.start();
+        QComboBox* cameras = w.form->ui.cameraCombo;
+        const int webcam = cameras->findText(QString::fromLatin1(Webcam));
+        QVERIFY(webcam >= 0);
+        click(cameras);
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        press(Qt::Key_Home);
+        for (int i = 0; i < webcam; ++i)
+            press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QTRY_VERIFY(cameDuringRefill);
+        QVERIFY(pressed);
+        QVERIFY2(waited, "the hotkey and the keypad's command wait while the list is refilled");
         QTRY_COMPARE(w.cameraValue(Webcam, "Brightness"), 90L);
         QTRY_VERIFY(!std::filesystem::exists(commandFilePath(folder)));
         QTRY_COMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);

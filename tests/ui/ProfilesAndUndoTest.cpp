@@ -4,6 +4,7 @@
 
 #include "ui/LogPanel.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,6 +31,31 @@ std::filesystem::path ptzFolder(const WindowFixture& w) {
 void saveAs(WindowFixture& w, const QString& name) {
     w.form->ui.newProfileName->setText(name);
     w.form->ui.saveAsNewButton->click();
+    QCoreApplication::processEvents();
+}
+
+// The profile list read again, as a person has it after putting a profile
+// file into the camera's folder by hand: a click on Refresh.
+void refreshProfiles(WindowFixture& w) {
+    QTest::mouseClick(w.form->ui.refreshButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// Chooses a profile as a person does: the profile box's list opened with a
+// click, Home, Down to the entry and Return.
+void chooseProfile(WindowFixture& w, const QString& name) {
+    QComboBox* combo = w.form->ui.profileCombo;
+    const int entry = combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QVERIFY2(entry >= 0, qPrintable(name));
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < entry; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentIndex(), entry);
     QCoreApplication::processEvents();
 }
 
@@ -66,6 +92,40 @@ private slots:
                                                    "the \"Options & Hotkeys\" button")));
         QVERIFY(w.form->windowTitle().startsWith(QStringLiteral("My_Desk__ - Tavelo")));
         QVERIFY(w.form->ui.newProfileName->text().isEmpty());
+        QVERIFY(!w.form->ui.saveProfileButton->isEnabled());
+    }
+
+    // What a person does with the bar: a name typed, "save as new" clicked:
+    // the profile is listed and stored with the camera's settings. Another
+    // profile chosen from the box loads: camera, rows, caption and log.
+    void aProfileSavedByHandIsListedStoredAndLoadsWhenChosen() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        const auto saveByHand = [&w](const QString& name) {
+            QTest::mouseClick(w.form->ui.newProfileName, Qt::LeftButton);
+            QTest::keyClicks(w.form->ui.newProfileName, name);
+            QTest::mouseClick(w.form->ui.saveAsNewButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        };
+        w.slider("Brightness")->setValue(25);
+        saveByHand(QStringLiteral("Morning"));
+        QCOMPARE(profileEntries(w), QStringList{QStringLiteral("Morning")});
+        QVERIFY(readFile(ptzFolder(w) / "Morning.ccs").find("Brightness=25") != std::string::npos);
+        w.slider("Brightness")->setValue(-30);
+        saveByHand(QStringLiteral("Night"));
+        QCOMPARE(profileEntries(w), (QStringList{QStringLiteral("Morning"), QStringLiteral("Night")}));
+        QCOMPARE(w.form->ui.profileCombo->currentText(), QStringLiteral("Night"));
+        QVERIFY(readFile(ptzFolder(w) / "Night.ccs").find("Brightness=-30") != std::string::npos);
+
+        const QString logBefore = w.log();
+        chooseProfile(w, QStringLiteral("Morning"));
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 25L);
+        QCOMPARE(w.slider("Brightness")->value(), 25);
+        QCOMPARE(w.valueLabel("Brightness")->text(), QStringLiteral("25"));
+        QVERIFY(w.form->windowTitle().startsWith(QStringLiteral("Morning - Tavelo")));
+        const QString added = w.log().mid(logBefore.size());
+        QVERIFY2(added.contains(QStringLiteral("Morning loaded")), qPrintable(added));
+        QVERIFY(w.form->ui.deleteProfileButton->isEnabled());
         QVERIFY(!w.form->ui.saveProfileButton->isEnabled());
     }
 
@@ -126,10 +186,8 @@ private slots:
         writeFile(ptzFolder(w) / "desk.ccs", "[Camera Settings]\r\nBrightness=11\r\nExposureAUTO=0\r\n"
                                              "Exposure=-7\r\nGain=5\r\nGamma=100\r\nWhiteBalance=4600\r\n"
                                              "Zoom=150\r\nFrequency=60\r\nLowLightCompensation=1\r\n");
-        w.selectCamera(PtzCamera);
-        w.form->fillProfileList();
-        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("desk")));
-        QCoreApplication::processEvents();
+        refreshProfiles(w);
+        chooseProfile(w, QStringLiteral("desk"));
         const QString log = w.log();
         QVERIFY2(log.contains(QStringLiteral("Camera \"Tavelo Demo PTZ Pro\", setting Exposure: Unspecified error")),
                  qPrintable(log));
@@ -158,9 +216,8 @@ private slots:
         w.form->ui.smoothingSlider->setValue(0);
         std::filesystem::create_directories(ptzFolder(w));
         writeFile(ptzFolder(w) / "far.ccs", "[Camera Settings]\r\nPan=-2147483648\r\nTilt=2147483647\r\n");
-        w.form->fillProfileList();
-        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("far")));
-        QCoreApplication::processEvents();
+        refreshProfiles(w);
+        chooseProfile(w, QStringLiteral("far"));
         QVERIFY2(w.log().contains(QStringLiteral("far loaded")), qPrintable(w.log()));
         QCOMPARE(w.cameraValue(PtzCamera, "Pan"), -2147483648L);
         QCOMPARE(w.cameraValue(PtzCamera, "Tilt"), 90L);
@@ -173,13 +230,11 @@ private slots:
         w.selectCamera(PtzCamera);
         std::filesystem::create_directories(ptzFolder(w));
         writeFile(ptzFolder(w) / "Upper.CCS", "[Camera Settings]\r\nBrightness=13\r\n");
-        w.form->fillProfileList();
-        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("Upper")));
-        QCoreApplication::processEvents();
+        refreshProfiles(w);
+        chooseProfile(w, QStringLiteral("Upper"));
         QVERIFY2(w.log().contains(QStringLiteral("Upper loaded")), qPrintable(w.log()));
         QVERIFY(!w.log().contains(QStringLiteral("Profile file not found")));
-        w.form->ui.profileCombo->setCurrentIndex(w.form->ui.profileCombo->findText(QStringLiteral("Upper")));
-        w.form->deleteSelectedProfile();
+        QTest::mouseClick(w.form->ui.deleteProfileButton, Qt::LeftButton);
         QVERIFY(!std::filesystem::exists(ptzFolder(w) / "Upper.CCS"));
         QVERIFY(w.log().contains(QStringLiteral("Upper deleted")));
     }
@@ -301,6 +356,50 @@ private slots:
         // redo walks forward again.
         QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), 10L);
+    }
+
+    // The undo and redo buttons, clicked: each step goes back to (or again
+    // to) the camera, and the rows and the red marks show where it stands.
+    void theUndoAndRedoButtonsWalkTheCameraAndTheRows() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        const int contrast = w.slider("Contrast")->value();
+        w.slider("Brightness")->setValue(10);
+        w.slider("Contrast")->setValue(contrast + 5);
+        struct Shown {
+            int brightness;
+            int contrast;
+            QColor brightnessMark;
+            QColor contrastMark;
+            bool unsaved;
+        };
+        const auto check = [&w](const Shown& shown) {
+            QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), long{shown.brightness});
+            QCOMPARE(w.cameraValue(PtzCamera, "Contrast"), long{shown.contrast});
+            QCOMPARE(w.slider("Brightness")->value(), shown.brightness);
+            QCOMPARE(w.slider("Contrast")->value(), shown.contrast);
+            QCOMPARE(w.valueLabel("Brightness")->text(), QString::number(shown.brightness));
+            QCOMPARE(w.valueLabel("Contrast")->text(), QString::number(shown.contrast));
+            QCOMPARE(labelColour(w, "Brightness"), shown.brightnessMark);
+            QCOMPARE(labelColour(w, "Contrast"), shown.contrastMark);
+            QCOMPARE(w.form->ui.saveProfileButton->isEnabled(), shown.unsaved);
+        };
+        check({10, contrast + 5, kRed, kRed, true});
+        QToolButton* undo = w.form->ui.undoButton;
+        QToolButton* redo = w.form->ui.redoButton;
+        QTest::mouseClick(undo, Qt::LeftButton);
+        check({10, contrast, kRed, kBlack, true});
+        QTest::mouseClick(undo, Qt::LeftButton);
+        check({0, contrast, kBlack, kBlack, false});
+        QTest::mouseClick(redo, Qt::LeftButton);
+        check({10, contrast, kRed, kBlack, true});
+        QTest::mouseClick(redo, Qt::LeftButton);
+        check({10, contrast + 5, kRed, kRed, true});
+        // At the newest step redo changes nothing.
+        const long sets = w.calls(PtzCamera, "set");
+        QTest::mouseClick(redo, Qt::LeftButton);
+        QCOMPARE(w.calls(PtzCamera, "set"), sets);
+        check({10, contrast + 5, kRed, kRed, true});
     }
 
     void aNewChangeAfterUndoDropsRedo() {
