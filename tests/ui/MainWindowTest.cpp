@@ -4,6 +4,7 @@
 #include "ScreenCheck.h"
 #include "WindowFixture.h"
 
+#include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -527,6 +530,23 @@ private slots:
         QCOMPARE(log.count(QString::fromUtf8(platformtext::driverHint())), 2);
         QTest::keyClick(w.form.get(), Qt::Key_Escape);
         QVERIFY(!w.form->ui.logPanel->isVisible());
+    }
+
+    // F1 shows the help text line by line below what the log holds, as it
+    // stands: every line, blank ones too, in order, nothing added.
+    void f1ShowsEveryHelpLineAsItStands() {
+        WindowFixture w;
+        const QTextDocument* log = w.form->ui.logPanel->memo()->document();
+        QVERIFY(!log->isEmpty()); // the start-up's lines
+        const int before = log->blockCount();
+        QTest::keyClick(w.form.get(), Qt::Key_F1);
+        QStringList expected;
+        for (const std::string& line : helpMemoLines())
+            expected << QString::fromStdString(line).split(QLatin1Char('\n'));
+        QStringList shown;
+        for (int i = before; i < log->blockCount(); ++i)
+            shown << log->findBlockByNumber(i).text();
+        QCOMPARE(shown, expected);
     }
 };
 

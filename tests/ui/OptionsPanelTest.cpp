@@ -320,6 +320,67 @@ private slots:
         QVERIFY(w.settings().contains(evening + QStringLiteral("=Alt+Numpad3")));
     }
 
+    // The key selector offers the 74 keys in their fixed order, each with its
+    // key code, after every start-up pass; a key chosen from its list with the
+    // keys a person presses is stored as the hotkey's text.
+    void theKeySelectorListsTheKeysInOrderAndStoresTheChosenOne() {
+        PanelWindow w;
+        QStringList names{QStringLiteral("Left"), QStringLiteral("Up"), QStringLiteral("Right"),
+                          QStringLiteral("Down")};
+        QList<int> codes{37, 38, 39, 40};
+        for (int i = 0; i <= 9; ++i) {
+            names << QString::number(i);
+            codes << 48 + i;
+        }
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            names << QString(QLatin1Char(c));
+            codes << int(c);
+        }
+        for (int i = 0; i <= 9; ++i) {
+            names << QStringLiteral("Numpad%1").arg(i);
+            codes << 96 + i;
+        }
+        for (int i = 1; i <= 24; ++i) {
+            names << QStringLiteral("F%1").arg(i);
+            codes << 111 + i;
+        }
+        QComboBox* keys = w.form->ui.keyCombo;
+        const auto listed = [keys] {
+            QStringList shown;
+            QList<int> data;
+            for (int i = 0; i < keys->count(); ++i) {
+                shown << keys->itemText(i);
+                data << keys->itemData(i).toInt();
+            }
+            return std::pair{shown, data};
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(listed().first, names);
+            QCOMPARE(listed().second, codes);
+            QCOMPARE(keys->currentIndex(), -1); // no key chosen yet
+            click(w.form->ui.refreshButton);
+        }
+
+        w.open();
+        struct Case {
+            const char* profile;
+            bool ctrl;
+            bool alt;
+            const char* key;
+            const char* stored;
+        };
+        for (const Case& c :
+             {Case{"Desk", true, false, "Left", "Ctrl+Left"}, Case{"Stage", false, true, "F24", "Alt+F24"},
+              Case{"Desk", true, true, "Numpad0", "Ctrl+Alt+Numpad0"}, Case{"Stage", false, false, "Z", "Z"}}) {
+            const QString text = entry(PtzCamera, c.profile);
+            w.assign(text, c.ctrl, c.alt, c.key);
+            QCOMPARE(w.hotkeyOf(text), QString::fromLatin1(c.stored));
+            QVERIFY2(w.settings().contains(text + QLatin1Char('=') + QString::fromLatin1(c.stored)),
+                     qPrintable(w.settings()));
+        }
+        QVERIFY(w.messages.isEmpty());
+    }
+
     void removingByMenuAndDeleteKeyAlsoWithThePanelClosed() {
         PanelWindow w;
         w.open();
