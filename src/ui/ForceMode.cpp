@@ -82,8 +82,8 @@ void MainWindow::onForceTimeout() {
 }
 
 void MainWindow::addProfileLoadLine(const QString& text) {
-    if (m_remote.lastLoad.loading)
-        m_remote.lastLoad.problem = text; // the last line of a load that ends early says why
+    if (m_lastProfileLoad.loading)
+        m_lastProfileLoad.problem = text; // the last line of a load that ends early says why
     if (m_forceTickLogging) {
         m_forceTickLines << text;
         if (m_previousForceTickLines.contains(text))

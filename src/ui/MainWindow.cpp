@@ -1,7 +1,6 @@
 #include "ui/MainWindow.h"
 
-#include "remote/HotkeyService.h"
-#include "remote/KeypadExchangeWatcher.h"
+#include "profiles/CommandLine.h"
 #include "system/AutostartEntry.h"
 #include "system/Trace.h"
 #include "system/TrayAvailability.h"
@@ -9,16 +8,21 @@
 #include "system/UsbWatcher.h"
 #include "ui/CameraSettingsDialog.h"
 #include "ui/Dialogs.h"
+#include "ui/HotkeyList.h"
 #include "ui/Icons.h"
+#include "ui/KeypadCommands.h"
 #include "ui/LogPanel.h"
+#include "ui/OptionsPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -45,7 +49,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     buildPanels(this, ui);
     connectHandlers();
     setupDesktopIntegration();
-    connectOptionsPanel();
+    createRemoteControl();
     installCameraSettingsDialog();
     qApp->installEventFilter(this);
     runStartup(nullptr);
@@ -90,9 +94,9 @@ void MainWindow::toggleLogPanel() {
 void MainWindow::showHelpText() {
     ui.logPanel->show();
     ui.logPanel->raise();
-    const QStringList lines = ui.helpText->toPlainText().split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        ui.logPanel->appendPlain(line);
+    for (const std::string& line : helpMemoLines())
+        for (const QString& part : QString::fromStdString(line).split(QLatin1Char('\n')))
+            ui.logPanel->appendPlain(part);
 }
 
 void MainWindow::connectHandlers() {
@@ -140,7 +144,6 @@ void MainWindow::connectHandlers() {
     on(ui.forceButton, &QToolButton::clicked, &MainWindow::toggleForceMode);
 
     on(ui.pluginImage, &ClickableLabel::clicked, &MainWindow::openPluginPage);
-    on(ui.optionsButton, &QToolButton::clicked, &MainWindow::toggleOptionsPanel);
     on(ui.profileFolderButton, &QToolButton::clicked, &MainWindow::openProfileFolder);
     on(ui.logButton, &QToolButton::clicked, &MainWindow::toggleLogPanel);
     on(ui.supportButton, &QToolButton::clicked, &MainWindow::openSupportPage);
@@ -150,8 +153,6 @@ void MainWindow::connectHandlers() {
 
     on(ui.infoOkButton, &QPushButton::clicked, &MainWindow::closeInfoPanel);
     on(ui.renamingToolLink, &ClickableLabel::clicked, &MainWindow::openRenamingToolPage);
-    on(ui.closeOptionsButton, &QPushButton::clicked, &MainWindow::closeOptionsPanel);
-    on(ui.cancelHotkeyButton, &QPushButton::clicked, &MainWindow::cancelHotkeySelector);
     on(ui.trackingCheckBox, &QCheckBox::toggled, &MainWindow::onTrackingCheckBoxChanged);
     on(ui.smoothMotionCheckBox, &QCheckBox::toggled, &MainWindow::onSmoothMotionCheckBoxChanged);
     on(ui.smoothingSlider, &QSlider::valueChanged, &MainWindow::onSmoothingSliderChanged);
@@ -161,6 +162,75 @@ void MainWindow::connectHandlers() {
     on(ui.forceTimer, &QTimer::timeout, &MainWindow::onForceTimeout);
     on(ui.forceBlinkTimer, &QTimer::timeout, &MainWindow::onForceBlinkTimeout);
     connectRowOrder();
+}
+
+// Remote control: the parts and their wiring.
+void MainWindow::createRemoteControl() {
+    RemoteApplyHost& host = *this;
+    m_remoteApply = std::make_unique<RemoteApply>(*this, *ui.activityLabel, host);
+    m_hotkeyList = std::make_unique<HotkeyList>(ui, *this, *m_remoteApply);
+    m_optionsPanel = std::make_unique<OptionsPanel>(ui, *this, m_state, *m_hotkeyList);
+    m_keypadCommands = std::make_unique<KeypadCommands>(ui, *m_remoteApply);
+    connectRemoteControl();
+}
+
+void MainWindow::connectRemoteControl() {
+    const auto on = [this](auto* sender, auto signal, auto* part, auto method) {
+        connect(sender, signal, this, [this, part, method] { guarded([part, method] { (part->*method)(); }); });
+    };
+    OptionsPanel* panel = m_optionsPanel.get();
+    HotkeyList* hotkeys = m_hotkeyList.get();
+    on(ui.optionsButton, &QToolButton::clicked, panel, &OptionsPanel::open);
+    on(ui.closeOptionsButton, &QPushButton::clicked, panel, &OptionsPanel::close);
+    on(ui.cancelHotkeyButton, &QPushButton::clicked, panel, &OptionsPanel::cancelHotkeySelector);
+    on(ui.assignHotkeyButton, &QPushButton::clicked, panel, &OptionsPanel::confirmHotkeySelector);
+    on(ui.assignHotkeyAction, &QAction::triggered, panel, &OptionsPanel::showHotkeySelector);
+    on(ui.removeHotkeyAction, &QAction::triggered, hotkeys, &HotkeyList::deleteSelected);
+    on(ui.removeHotkeyButton, &QPushButton::clicked, hotkeys, &HotkeyList::deleteSelected);
+    on(ui.makeAutoloadAction, &QAction::triggered, hotkeys, &HotkeyList::makeSelectedAutoload);
+    on(ui.removeAutoloadAction, &QAction::triggered, hotkeys, &HotkeyList::removeSelectedAutoload);
+    on(ui.autoloadCheckBox, &QCheckBox::toggled, hotkeys, &HotkeyList::autoloadOptionChanged);
+    on(ui.hotkeyProfileList, &QListWidget::itemClicked, hotkeys, &HotkeyList::copySelected);
+    connect(hotkeys, &HotkeyList::pressed, this,
+            [this](const QString& id) { guarded([this, id] { m_hotkeyList->carryOut(id); }); });
+    const auto log = [this](const QString& text) { addLogLine(text); };
+    const auto trace = [this](const QString& text) { traceLog(text); };
+    connect(hotkeys, &HotkeyList::logLine, this, log);
+    connect(hotkeys, &HotkeyList::traceLine, this, trace);
+    connect(m_keypadCommands.get(), &KeypadCommands::logLine, this, log);
+    connect(m_keypadCommands.get(), &KeypadCommands::traceLine, this, trace);
+}
+
+RemoteApplyHost::Shown MainWindow::shownEntries() const {
+    return {ui.cameraCombo->currentIndex(), ui.profileCombo->currentIndex()};
+}
+
+int MainWindow::showCameraNamed(const QString& camera) {
+    const int cam = ui.cameraCombo->findData(camera, CameraNameRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (cam >= 0)
+        ui.cameraCombo->setCurrentIndex(cam);
+    return cam;
+}
+
+bool MainWindow::selectProfileNamed(const QString& profile) {
+    const int entry = ui.profileCombo->findText(profile, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry >= 0)
+        ui.profileCombo->setCurrentIndex(entry);
+    return entry >= 0;
+}
+
+void MainWindow::loadSelectedProfile() {
+    applySelectedProfile();
+}
+
+const ProfileLoadReport& MainWindow::lastProfileLoad() const {
+    return m_lastProfileLoad;
+}
+
+void MainWindow::showEntriesAgain(const Shown& shown) {
+    ui.cameraCombo->setCurrentIndex(shown.camera);
+    if (shown.profile >= 0 && shown.profile < ui.profileCombo->count())
+        ui.profileCombo->setCurrentIndex(shown.profile);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

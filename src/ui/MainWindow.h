@@ -9,7 +9,7 @@
 #include "profiles/ProfileEngine.h"
 #include "ui/CameraRecord.h"
 #include "ui/MainWindowUi.h"
-#include "ui/RemoteControlState.h"
+#include "ui/RemoteApply.h"
 #include "ui/WindowState.h"
 
 #include <QSet>
@@ -36,15 +36,14 @@ namespace tavelo {
 
 class AutostartEntry;
 struct GeneralSettings;
-class HotkeyService;
-class KeypadExchangeWatcher;
+class HotkeyList;
+class KeypadCommands;
+class OptionsPanel;
 class TrayAvailability;
 class TrayController;
-struct HotkeyState;
-struct KeypadCommand;
 class UsbWatcher;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private RemoteApplyHost {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up pass.
@@ -55,9 +54,6 @@ public:
 
     WindowState& state() { return m_state; }
     const WindowState& state() const { return m_state; }
-
-    // Auxiliary objects, created by each start-up pass and freed by refresh.
-    std::unique_ptr<HotkeyService> m_hotkeys;
 
     // Desktop integration (DesktopIntegration.cpp): tray, cameras plugged in
     // or out, start at login, ending on request.
@@ -175,7 +171,6 @@ public:
     // Command line (CommandLineAutomation.cpp).
     void runCommandLine();
     void applyCommandLineFile(const QString& fileName);
-    void refreshHotkeyList();
     void toggleMonitoring();
     void onMonitorTimeout();
     void toggleForceMode();
@@ -201,46 +196,13 @@ public:
     void restoreOriginalLabel();
     // Autoload (Autoload.cpp): each camera's autoload profile, in list order.
     void autoloadProfiles();
-    void toggleOptionsPanel();
-    void closeOptionsPanel();
-    // The focus to the options panel: its key selector when open, else its list.
-    void focusOptionsPanel();
-    void cancelHotkeySelector();
-    void deleteSelectedHotkey();
 
-    // Options panel, hotkeys and autoload profiles (OptionsPanel.cpp, HotkeyList.cpp).
-    void connectOptionsPanel();
-    void createHotkeyService();
-    void fillKeySelector();
-    void showHotkeySelector();
-    void confirmHotkeySelector();
-    // Assigns the combination to the selected entry of the hotkeys list; the
-    // key is a row of the key table.
-    void assignHotkey(bool ctrl, bool alt, int keyRow);
-    void disableHotkeyMenu();
-    void updateHotkeyMenu();
-    void copySelectedHotkey();
-    void makeAutoloadProfile();
-    void removeAutoloadProfile();
-    void onAutoloadCheckBoxChanged();
-    void showHotkeyStates(const QList<HotkeyState>& states);
-    void onHotkeyActivated(const QString& id);
-    // The next hotkey pressed while another profile was applied or the profile list refilled.
-    void runPendingHotkeys();
-    // Shows the camera and selects the profile, which applies it (also when
-    // it was selected already); then shows the camera shown before again.
-    // activity follows the time on the activity line when the profile was
-    // applied; a load that failed is reported there under source's name
-    // instead. False when the profile was not found.
-    bool applyRemoteEntry(const QString& camera, const QString& profile, const QString& activity,
-                          const QString& source);
-    void setActivityLine(const QString& text);
-    // Keypad file exchange (KeypadCommands.cpp).
-    void startKeypadExchange();
-    void carryOutKeypadCommand(const KeypadCommand& command);
-    void reportKeypadFailure(const QString& message);
-    std::unique_ptr<KeypadExchangeWatcher> m_keypadWatcher;
-    RemoteControlState m_remote;
+    // Remote control (RemoteApply, HotkeyList, OptionsPanel, KeypadCommands):
+    // what tests that stand in for the profile list's refill or check the
+    // keypad's folder watching reach.
+    RemoteApply& remoteApply() { return *m_remoteApply; }
+    const KeypadCommands& keypadCommands() const { return *m_keypadCommands; }
+
     void openProfileFolder();
 
     // The row of a property 1..17, or nullptr.
@@ -293,6 +255,25 @@ private:
     void onStartAtLoginToggled(bool on);
 
     WindowState m_state;
+
+    // Remote control: hotkeys, the options panel, keypad commands, and
+    // carrying out their commands (RemoteApply, HotkeyList, OptionsPanel,
+    // KeypadCommands). The window lends them the camera list and profile bar.
+    void createRemoteControl();
+    void connectRemoteControl();
+    Shown shownEntries() const override;
+    int showCameraNamed(const QString& camera) override;
+    bool selectProfileNamed(const QString& profile) override;
+    void loadSelectedProfile() override;
+    const ProfileLoadReport& lastProfileLoad() const override;
+    void showEntriesAgain(const Shown& shown) override;
+    // What the last load of the profile selected in the profile list did.
+    ProfileLoadReport m_lastProfileLoad;
+    std::unique_ptr<RemoteApply> m_remoteApply;
+    std::unique_ptr<HotkeyList> m_hotkeyList;
+    std::unique_ptr<OptionsPanel> m_optionsPanel;
+    std::unique_ptr<KeypadCommands> m_keypadCommands;
+
     std::unique_ptr<TrayAvailability> m_trayAvailability;
     std::unique_ptr<TrayController> m_tray;
     UsbWatcher* m_usbWatcher = nullptr;

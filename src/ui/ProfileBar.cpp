@@ -40,17 +40,8 @@ std::optional<std::filesystem::path> MainWindow::profilePath(const QString& name
 }
 
 void MainWindow::fillProfileList() {
-    struct Filling {
-        MainWindow& form;
-        bool wasFilling;
-        ~Filling() {
-            form.m_remote.fillingProfiles = wasFilling;
-            // Hotkeys pressed meanwhile follow once the list is complete.
-            if (!wasFilling && !form.m_remote.pendingActivations.isEmpty())
-                QTimer::singleShot(0, &form, [&form = form] { form.runPendingHotkeys(); });
-        }
-    } filling{*this, m_remote.fillingProfiles};
-    m_remote.fillingProfiles = true;
+    // Hotkeys and keypad commands wait until the list is complete.
+    const RemoteApply::ProfileListFill filling(*m_remoteApply);
     // Whether the camera has a setting at all: the probe of the camera list
     // already asked it, so no driver call is made again here.
     if (hasAdjustableProperty(activeCameraRecord().support)) {
@@ -114,7 +105,7 @@ void MainWindow::applySelectedProfile(bool onlyDifferences) {
     if (index < 0)
         return;
     const QString name = ui.profileCombo->itemText(index);
-    ProfileLoadReport& report = m_remote.lastLoad;
+    ProfileLoadReport& report = m_lastProfileLoad;
     ++report.serial;
     report.name = name;
     report.loaded = false;

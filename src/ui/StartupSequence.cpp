@@ -10,8 +10,11 @@
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
 #include "system/UsbWatcher.h"
+#include "ui/HotkeyList.h"
+#include "ui/KeypadCommands.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/OptionsPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,11 +85,9 @@ void MainWindow::runStartup(QObject* sender) {
     ui.renamingToolLink->setVisible(platformtext::offersRenamingTool() && *TAVELO_URL_NAMESHIFT != 0);
 
     // The options panel out of sight; the hotkey service and the key choice list.
-    ui.optionsPanel->move(ui.optionsPanel->x(), -650);
-    m_remote.panelOpen = false;
-    ui.keyTable->hide();
-    createHotkeyService();
-    fillKeySelector();
+    m_optionsPanel->putAway();
+    m_hotkeyList->createService();
+    m_hotkeyList->clearKeyChoice();
 
     // The activity line and the tray icon.
     ui.activityLabel->clear();
@@ -173,11 +174,11 @@ void MainWindow::runStartup(QObject* sender) {
     traceLog(QStringLiteral("-->  ShowNoProfile done"));
 
     // The keypad exchange, going to the tray, the hotkeys list.
-    startKeypadExchange();
+    m_keypadCommands->start();
     // Going to the tray after start happens once per run, not after a refresh.
     if (programStart && ui.startInTrayCheckBox->isChecked())
         setTimerInterval(ui.bootTimer, 200);
-    refreshHotkeyList();
+    m_hotkeyList->refresh();
     traceLog(QStringLiteral("-->  RefreshHotKeyList done"));
 
     // Autoload, camera by camera; the camera selected before stays shown.
@@ -230,7 +231,7 @@ void MainWindow::refresh() {
         addLogLine(QString::fromUtf8(error.what()));
     }
     freeDeviceLayer();
-    m_hotkeys.reset();
+    m_hotkeyList->dropService();
     runStartup(ui.refreshButton);
 }
 

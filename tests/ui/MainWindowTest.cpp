@@ -8,6 +8,7 @@
 #include "profiles/DataFolder.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
+#include "remote/HotkeyText.h"
 #include "ui/LogPanel.h"
 
 #include <QAbstractButton>
@@ -450,7 +451,7 @@ private slots:
         QCOMPARE(w.form->findChildren<QObject*>().size(), objects);
         QCOMPARE(QApplication::topLevelWidgets().size(), topLevels);
         QCOMPARE(w.form->ui.cameraCombo->count(), entries);
-        QCOMPARE(w.form->ui.keyCombo->count(), w.form->ui.keyTable->count());
+        QCOMPARE(w.form->ui.keyCombo->count(), static_cast<int>(hotkeyKeys().size()));
         // A pass leaves about 5 KiB in the toolkit's and the sanitizer's
         // bookkeeping (measured); the object counts above catch a rebuilt part
         // that was not freed, this bound catches unowned memory.

@@ -15,6 +15,8 @@
 #include "remote/HotkeySettings.h"
 #include "remote/KeypadExchange.h"
 #include "remote/KeypadExchangeWatcher.h"
+#include "ui/HotkeyList.h"
+#include "ui/KeypadCommands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -63,7 +65,7 @@ struct PanelWindow : WindowFixture {
     }
     QListWidget* list() const { return form->ui.hotkeyProfileList; }
     QMenu* menu() const { return form->ui.hotkeyMenu; }
-    FakeHotkeyService* hotkeys() const { return dynamic_cast<FakeHotkeyService*>(form->m_hotkeys.get()); }
+    static FakeHotkeyService* hotkeys() { return FakeHotkeyService::newest(); }
     int rowOf(const QString& text) const {
         for (int i = 0; i < list()->count(); ++i)
             if (list()->item(i)->text() == text)
@@ -736,15 +738,15 @@ private slots:
         w.close();
         const auto folder = dataFolder();
 
-        w.form->m_remote.fillingProfiles = true; // in the middle of fillProfileList
-        writeFile(commandFilePath(folder), applyCommandText(entry(PtzCamera, "Desk").toStdString()));
-        QVERIFY(w.hotkeys()->pressHotkey(QStringLiteral("Ctrl+Alt+E")));
-        QTest::qWait(300);
-        QVERIFY2(std::filesystem::exists(commandFilePath(folder)), "the keypad's command waits");
-        QVERIFY(w.form->ui.activityLabel->text().isEmpty());
-
-        w.form->m_remote.fillingProfiles = false;
-        w.form->fillProfileList(); // the refill completes
+        {
+            // In the middle of a refill of the profile list.
+            const RemoteApply::ProfileListFill filling(w.form->remoteApply());
+            writeFile(commandFilePath(folder), applyCommandText(entry(PtzCamera, "Desk").toStdString()));
+            QVERIFY(w.hotkeys()->pressHotkey(QStringLiteral("Ctrl+Alt+E")));
+            QTest::qWait(300);
+            QVERIFY2(std::filesystem::exists(commandFilePath(folder)), "the keypad's command waits");
+            QVERIFY(w.form->ui.activityLabel->text().isEmpty());
+        } // the refill completes
         QTRY_COMPARE(w.cameraValue(Webcam, "Brightness"), 90L);
         QTRY_VERIFY(!std::filesystem::exists(commandFilePath(folder)));
         QTRY_COMPARE(w.cameraValue(PtzCamera, "Brightness"), 20L);
@@ -765,7 +767,6 @@ private slots:
     void aDesktopWithoutHotkeysIsReportedOnce() {
         setHotkeyServiceMaker({}); // the real choice: none on the offscreen platform
         WindowFixture w;
-        QCOMPARE(w.form->m_hotkeys->backendName(), QStringLiteral("none"));
         QCOMPARE(w.log().count(hotkeysUnsupportedMessage()), 1);
         auto* notice = w.form->ui.optionsPanel->findChild<QLabel*>(QStringLiteral("hotkeysUnsupportedLabel"));
         QVERIFY(notice && !notice->isHidden());
@@ -792,8 +793,7 @@ private slots:
         QTRY_VERIFY(!std::filesystem::exists(commandFilePath(folder)));
         QTRY_VERIFY(w.form->ui.activityLabel->text().endsWith(
             QStringLiteral(" Streamdeck requested a cam and profiles list, 3 records sent")));
-        QVERIFY(w.form->m_keypadWatcher->usesNotifications());
-        QVERIFY(!w.form->ui.commandTimer->isActive());
+        QVERIFY(w.form->keypadCommands().watchesByNotification());
     }
 };
 

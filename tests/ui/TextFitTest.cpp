@@ -10,6 +10,7 @@
 #include "remote/NullHotkeyService.h"
 #include "system/SystemTrayAvailability.h"
 #include "ui/CameraSettingsDialog.h"
+#include "ui/HotkeyList.h"
 #include "ui/LogPanel.h"
 
 #include <QAbstractButton>
