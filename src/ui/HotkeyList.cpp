@@ -1,8 +1,8 @@
 #include "ui/HotkeyList.h"
 
+#include "desktop/HotkeyServiceFactory.h"
 #include "profiles/AutoLoad.h"
 #include "profiles/DataFolder.h"
-#include "remote/HotkeyServiceFactory.h"
 #include "remote/HotkeySettings.h"
 #include "remote/KeypadExchange.h"
 #include "ui/Dialogs.h"

@@ -1,7 +1,7 @@
 #include "ui/KeypadCommands.h"
 
+#include "desktop/KeypadExchangeWatcher.h"
 #include "profiles/DataFolder.h"
-#include "remote/KeypadExchangeWatcher.h"
 #include "ui/MainWindowUi.h"
 #include "ui/RemoteApply.h"
 

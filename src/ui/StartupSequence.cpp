@@ -3,13 +3,12 @@
 // timer.
 
 #include "camera/CameraControl.h"
+#include "desktop/UsbWatcher.h"
 #include "profiles/CommandLine.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
-#include "remote/HotkeyService.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
-#include "system/UsbWatcher.h"
 #include "ui/HotkeyList.h"
 #include "ui/KeypadCommands.h"
 #include "ui/LogPanel.h"
