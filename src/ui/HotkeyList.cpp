@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSet>
@@ -294,7 +293,6 @@ void HotkeyList::assign(bool ctrl, bool alt, int keyRow) {
         place.restore();
         return;
     }
-    m_ui.hotkeyEdit->setText(hotkey);
     throwIfFailed(writeHotkeyForProfile(toStd(list->item(row)->text()), toStd(hotkey)));
     refresh();
     place.restore();
@@ -306,15 +304,9 @@ void HotkeyList::deleteSelected() {
     if (row < 0)
         return;
     const ListPlace place(list);
-    m_ui.hotkeyEdit->setText(hotkeyNotAssignedText());
     throwIfFailed(writeHotkeyForProfile(toStd(list->item(row)->text()), kHotkeyNotAssigned));
     refresh();
     place.restore();
-}
-
-void HotkeyList::copySelected() {
-    if (const QListWidgetItem* entry = m_ui.hotkeyProfileList->currentItem())
-        m_ui.hotkeyEdit->setText(entry->data(HotkeyTextRole).toString());
 }
 
 void HotkeyList::makeSelectedAutoload() {

@@ -71,8 +71,6 @@ public:
     // The selected entry gets the combination; keyRow: the key selector's row.
     void assign(bool ctrl, bool alt, int keyRow);
     void deleteSelected();
-    // The hotkey box shows the selected entry's hotkey.
-    void copySelected();
     void makeSelectedAutoload();
     void removeSelectedAutoload();
     // "Autoload" ticked on or off: the check marks follow.

@@ -186,11 +186,9 @@ void MainWindow::connectRemoteControl() {
     on(ui.assignHotkeyButton, &QPushButton::clicked, panel, &OptionsPanel::confirmHotkeySelector);
     on(ui.assignHotkeyAction, &QAction::triggered, panel, &OptionsPanel::showHotkeySelector);
     on(ui.removeHotkeyAction, &QAction::triggered, hotkeys, &HotkeyList::deleteSelected);
-    on(ui.removeHotkeyButton, &QPushButton::clicked, hotkeys, &HotkeyList::deleteSelected);
     on(ui.makeAutoloadAction, &QAction::triggered, hotkeys, &HotkeyList::makeSelectedAutoload);
     on(ui.removeAutoloadAction, &QAction::triggered, hotkeys, &HotkeyList::removeSelectedAutoload);
     on(ui.autoloadCheckBox, &QCheckBox::toggled, hotkeys, &HotkeyList::autoloadOptionChanged);
-    on(ui.hotkeyProfileList, &QListWidget::itemClicked, hotkeys, &HotkeyList::copySelected);
     connect(hotkeys, &HotkeyList::pressed, this,
             [this](const QString& id) { guarded([this, id] { m_hotkeyList->carryOut(id); }); });
     const auto log = [this](const QString& text) { addLogLine(text); };

@@ -266,13 +266,6 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
     ui.showLogAfterAutoloadCheckBox =
         checkBox(p, "showLogAfterAutoloadCheckBox", QStringLiteral("Show log after Autoload"), QRect(12, 562, 200, 20));
     ui.showLogAfterAutoloadCheckBox->hide();
-    ui.removeHotkeyButton = button(p, "removeHotkeyButton", QStringLiteral("Delete"), QRect(280, 540, 70, 24));
-    ui.removeHotkeyButton->setToolTip(QStringLiteral("DEL key will do the same"));
-    ui.removeHotkeyButton->hide();
-    ui.hotkeyEdit = new QLineEdit(p);
-    ui.hotkeyEdit->setObjectName(QStringLiteral("hotkeyEdit"));
-    ui.hotkeyEdit->setGeometry(280, 562, 140, 22);
-    ui.hotkeyEdit->hide();
 
     buildHotkeySelector(p, ui);
 }

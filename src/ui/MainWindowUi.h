@@ -138,8 +138,6 @@ struct MainWindowUi {
     QLabel* smoothingValueLabel = nullptr;
     QCheckBox* autoloadCheckBox = nullptr;
     QCheckBox* showLogAfterAutoloadCheckBox = nullptr;
-    QPushButton* removeHotkeyButton = nullptr;
-    QLineEdit* hotkeyEdit = nullptr;
     QFrame* hotkeySelector = nullptr;
     QLabel* hotkeySelectorHeader = nullptr; // names the entry that gets the hotkey
     QCheckBox* ctrlCheckBox = nullptr;
