@@ -57,7 +57,7 @@ void showSelectedEntryColour(QComboBox* combo) {
 
 QString MainWindow::exposureText(std::int32_t value) const {
     QString extra;
-    if (cameraControl().exposureUnit() == ExposureUnit::HundredMicroseconds) {
+    if (m_facade.exposureUnit() == ExposureUnit::HundredMicroseconds) {
         // value * 100 µs
         if (value <= 0)
             extra = QStringLiteral("(0 s)");
@@ -78,14 +78,14 @@ QString MainWindow::exposureText(std::int32_t value) const {
 std::int32_t MainWindow::fillCameraList() {
     traceLog(QStringLiteral("-->   Entered FillCamList"));
     m_state.rebuildingCameraList = true;
-    m_state.cameraCount = std::min(cameraCount(), static_cast<std::int32_t>(MaxCameras));
+    m_state.cameraCount = std::min(m_facade.cameraCount(), static_cast<std::int32_t>(MaxCameras));
     traceLog(QStringLiteral("-->   NumCams : ") + QString::number(m_state.cameraCount));
 
     ui.cameraCombo->clear();
     int toSelect = -1;
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < m_state.cameraCount; ++i)
-        names.push_back(cameraIdentity(i, 1));
+        names.push_back(m_facade.cameraIdentity(i, CameraIdentity::FriendlyName));
     const std::vector<std::string> labels = cameraListLabels(names);
     for (std::int32_t i = 0; i < m_state.cameraCount; ++i) {
         traceLog(QStringLiteral("-->   Retrieving friendly name of camera number ") + QString::number(i + 1));
@@ -106,7 +106,7 @@ std::int32_t MainWindow::fillCameraList() {
     for (std::int32_t j = 0; j < m_state.cameraCount; ++j) {
         CameraRecord& data = m_state.cameras[static_cast<std::size_t>(j)];
         const QString cameraName = QString::fromStdString(data.name);
-        data.support = probeCameraSupport(j, [&](PropNo p) {
+        data.support = probeCameraSupport(m_facade, j, [&](PropNo p) {
             traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(p) +
                      QStringLiteral(" is supported"));
         });
@@ -124,7 +124,7 @@ std::int32_t MainWindow::fillCameraList() {
     }
 
     // A camera that is listed but cannot be used says why, with the fix.
-    for (const std::string& line : cameraProblemLines(m_state.cameraCount)) {
+    for (const std::string& line : cameraProblemLines(m_facade, m_state.cameraCount)) {
         addLogLine(QString::fromStdString(line));
         ui.logPanel->show();
     }
@@ -146,7 +146,8 @@ void MainWindow::showSelectedCamera() {
     if (index < 0 || index >= MaxCameras)
         return; // the list was emptied
     m_state.activeCamera = index;
-    addLogLine(QStringLiteral("Camera changed to ") + QString::fromStdString(cameraIdentity(m_state.activeCamera, 1)));
+    addLogLine(QStringLiteral("Camera changed to ") +
+               QString::fromStdString(m_facade.cameraIdentity(m_state.activeCamera, CameraIdentity::FriendlyName)));
     m_state.activeProfile = QString::fromStdString(activeCameraRecord().activeProfile);
     resetUndo();
     updateUndoColours();
@@ -162,23 +163,23 @@ void MainWindow::showSelectedCamera() {
 void MainWindow::showLowLightRow() {
     traceLog(QStringLiteral("-->   Special treatment of LowLightCompensation"));
     const QString lowLightName = nameOf(LowLightProperty);
-    try {
-        if (activeCameraRecord().supported(LowLightProperty)) {
-            traceLog(QStringLiteral("-->    ") + lowLightName +
-                     QStringLiteral(" is supported, enabling control checkbox"));
-            ui.lowLightRow->setEnabled(true);
-            ui.lowLightCheckBox->setChecked(propertyValue(m_state.activeCamera, LowLightProperty) == 1);
-        } else {
-            ui.lowLightRow->setEnabled(false);
-            // No tick left over from the camera shown before.
-            ui.lowLightCheckBox->setChecked(false);
-            traceLog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is NOT supported"));
-        }
-    } catch (const std::exception&) {
+    if (!activeCameraRecord().supported(LowLightProperty)) {
+        ui.lowLightRow->setEnabled(false);
+        // No tick left over from the camera shown before.
+        ui.lowLightCheckBox->setChecked(false);
+        traceLog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is NOT supported"));
+        return;
+    }
+    traceLog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is supported, enabling control checkbox"));
+    ui.lowLightRow->setEnabled(true);
+    const CameraResult<std::int32_t> lowLight = m_facade.propertyValue(m_state.activeCamera, LowLightProperty);
+    if (lowLight.driverFailed()) {
         ui.lowLightRow->setEnabled(false);
         ui.lowLightCheckBox->setChecked(false);
         traceLog(QStringLiteral("   ") + lowLightName + QStringLiteral(" is NOT supported"));
+        return;
     }
+    ui.lowLightCheckBox->setChecked(lowLight.valueOr(-1) == 1);
 }
 
 void MainWindow::rebuildRows(const QString& caller) {
@@ -242,7 +243,20 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
     const bool elgato = cameraName.toUpper().contains(QStringLiteral("ELGATO"));
     QString reading;       // the property being read, for the driver message
     QString failedReading; // the first setting the camera failed to read
-    try {
+    // A camera that is gone (or fails to give its frequency) ends the fill:
+    // the log and a message say which setting could not be read.
+    const auto readFailed = [&] {
+        m_state.settingAutoBox = false;
+        m_state.settingPowerLineCombo = false;
+        batch.end();
+        addLogLine(cameraName + QStringLiteral(": ") + reading + QStringLiteral(" could not be read"));
+        if (!m_startupPassRunning)
+            showDriverReadMessage(cameraName, reading);
+        batch.end();
+        traceLog(QStringLiteral("-->   CreateUI exited"));
+        return true;
+    };
+    {
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
             if (data.supported(no))
                 traceLog(cameraName + QStringLiteral(": ") + nameOf(no) + QStringLiteral(", is supported"));
@@ -268,28 +282,29 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
             // One read gives the value and the AUTO state. A setting the
             // camera fails to read leaves its row saying so; the other rows
             // are filled all the same.
-            std::optional<PropertyReading> answer;
-            try {
-                answer = cameraControl().readProperty(m_state.activeCamera, i);
-            } catch (const std::exception& e) {
-                if (meansCameraGone(e))
-                    throw;
-                showFailedRead(row, cameraName, name, QString::fromStdString(e.what()));
+            const CameraResult<PropertyReading> answer = m_facade.readProperty(m_state.activeCamera, i);
+            if (answer.cameraGone())
+                return readFailed();
+            if (answer.refused()) {
+                showFailedRead(row, cameraName, name, QString::fromStdString(answer.message()));
                 if (failedReading.isEmpty())
                     failedReading = name;
                 continue;
             }
-            const PropertyReading current = answer.value_or(PropertyReading{-1, 0});
+            const PropertyReading current = answer.valueOr(PropertyReading{-1, 0});
             const std::int32_t value = current.value;
             traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
                      QString::number(value));
-            try {
+            traceLog(QString());
+            traceLog(QLatin1Char(' ') + name + QStringLiteral(" made visible"));
+            row.value->setText(QString::number(value));
+            // The range as the binding knows it: no driver call unless it changed.
+            const CameraResult<PropertyRange> known = m_facade.knownPropertyRange(m_state.activeCamera, i);
+            if (known.driverFailed()) {
+                traceLog(QStringLiteral("############ sum ting ugly with ") + name);
                 traceLog(QString());
-                traceLog(QLatin1Char(' ') + name + QStringLiteral(" made visible"));
-                row.value->setText(QString::number(value));
-                // The range as the binding knows it: no driver call unless it changed.
-                const PropertyRange range =
-                    cameraControl().knownPropertyRange(m_state.activeCamera, i).value_or(PropertyRange{-1, -1, -1, 0});
+            } else {
+                const PropertyRange range = known.valueOr(PropertyRange{-1, -1, -1, 0});
                 {
                     // Code sets the slider; only the user's changes go to the camera.
                     const QSignalBlocker blocker(row.slider);
@@ -305,9 +320,6 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
                 }
                 row.slider->show();
                 row.slider->setEnabled(true);
-            } catch (const std::exception&) {
-                traceLog(QStringLiteral("############ sum ting ugly with ") + name);
-                traceLog(QString());
             }
             if (i == prop::Exposure) {
                 traceLog(QStringLiteral("-->     Special treatment of  ") + name);
@@ -337,7 +349,10 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
         traceLog(QStringLiteral("-->    Special treatment of  ") + reading);
         if (data.supported(FrequencyProperty)) {
             ui.powerLineRow->setEnabled(true);
-            const int item = cameraFrequency(m_state.activeCamera) == 50 ? 0 : 1;
+            const CameraResult<std::int32_t> hz = m_facade.cameraFrequency(m_state.activeCamera);
+            if (hz.driverFailed())
+                return readFailed();
+            const int item = hz.valueOr(-1) == 50 ? 0 : 1;
             m_state.settingPowerLineCombo = true;
             ui.powerLineCombo->setCurrentIndex(item);
             m_state.settingPowerLineCombo = false;
@@ -353,13 +368,6 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
             batch.end();
             showDriverReadMessage(cameraName, failedReading);
         }
-    } catch (const std::exception&) {
-        m_state.settingAutoBox = false;
-        m_state.settingPowerLineCombo = false;
-        batch.end();
-        addLogLine(cameraName + QStringLiteral(": ") + reading + QStringLiteral(" could not be read"));
-        if (!m_startupPassRunning)
-            showDriverReadMessage(cameraName, reading);
     }
     batch.end();
     traceLog(QStringLiteral("-->   CreateUI exited"));
@@ -390,7 +398,9 @@ void MainWindow::showDriverReadMessage(const QString& cameraName, const QString&
 void MainWindow::onPowerLineComboChanged() {
     if (m_state.settingPowerLineCombo)
         return;
-    setCameraFrequency(m_state.activeCamera, ui.powerLineCombo->currentIndex() != 0 ? 60 : 50);
+    if (showCameraFailure(
+            m_facade.setCameraFrequency(m_state.activeCamera, ui.powerLineCombo->currentIndex() != 0 ? 60 : 50)))
+        return;
     recordUndoStep();
     updateUndoColours();
     rebuildRows(QStringLiteral("ComboBox3Change"));
@@ -398,7 +408,9 @@ void MainWindow::onPowerLineComboChanged() {
 
 void MainWindow::onLowLightCheckBoxClicked() {
     // The box has already toggled: its new state is what the user asked for.
-    setPropertyValue(m_state.activeCamera, LowLightProperty, ui.lowLightCheckBox->isChecked() ? 1 : 0);
+    // A refusal is no failure here: the box keeps what the user asked for.
+    static_cast<void>(
+        m_facade.setPropertyValue(m_state.activeCamera, LowLightProperty, ui.lowLightCheckBox->isChecked() ? 1 : 0));
     recordUndoStep();
     updateUndoColours();
 }

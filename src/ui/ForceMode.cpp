@@ -59,7 +59,7 @@ void MainWindow::onForceTimeout() {
     } done{*this};
     // One reading of the camera serves the check, the comparison with the
     // profile and the rows, as long as nothing is written.
-    const CameraControl::ReadingPass readingPass(cameraControl());
+    const CameraControl::ReadingPass readingPass(m_facade);
     // A camera that stopped answering (unplugged, taken by another program)
     // ends force mode: applying the profile again would show the driver's
     // message on every tick and leave no moment to release the button.
@@ -67,8 +67,8 @@ void MainWindow::onForceTimeout() {
         const QString cameraName = QString::fromStdString(activeCameraRecord().name);
         ui.forceButton->setChecked(false);
         toggleForceMode();
-        ui.disablePanel->show();
-        ui.disablePanel->raise();
+        showCameraFailure(CameraOutcome::failure(CameraFailure::CameraGone, problem->toStdString()),
+                          CameraFailureView::GonePanel);
         addLogLine(QStringLiteral("Force mode stopped: ") + cameraName + QStringLiteral(" is not reachable (") +
                    *problem + QStringLiteral(")"));
         return;
@@ -99,12 +99,10 @@ std::optional<QString> MainWindow::unreachableCamera() {
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         if (!data.supported(no))
             continue;
-        try {
-            cameraControl().readProperty(m_state.activeCamera, no);
-            return std::nullopt;
-        } catch (const std::exception& e) {
-            return QString::fromStdString(e.what());
-        }
+        const CameraResult<PropertyReading> reading = m_facade.readProperty(m_state.activeCamera, no);
+        if (reading.driverFailed())
+            return QString::fromStdString(reading.message());
+        return std::nullopt;
     }
     return std::nullopt; // nothing to ask
 }

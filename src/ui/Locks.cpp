@@ -79,7 +79,7 @@ void MainWindow::toggleLock(ClickableLabel* lock) {
 }
 
 void MainWindow::applyLocks(std::int32_t cam) {
-    const CameraLocks values = readLocks(cameraIdentity(cam, 1));
+    const CameraLocks values = readLocks(m_facade.cameraIdentity(cam, CameraIdentity::FriendlyName));
     const auto images = lockImages(ui);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         const bool locked = values[no] != 0;
@@ -95,7 +95,8 @@ void MainWindow::saveLocks(std::int32_t cam) {
     const auto images = lockImages(ui);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
         values[no] = tagOf(images[no]);
-    if (const WriteResult written = writeLocks(cameraIdentity(cam, 1), values); !written)
+    if (const WriteResult written = writeLocks(m_facade.cameraIdentity(cam, CameraIdentity::FriendlyName), values);
+        !written)
         throw std::runtime_error(written.message());
 }
 

@@ -38,7 +38,7 @@ QString programTitle() {
     return QStringLiteral("Tavelo " TAVELO_VERSION);
 }
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent), m_facade(facade) {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(applicationIcon());
     // A single, not resizable border without a maximise button.
@@ -76,6 +76,18 @@ void MainWindow::guarded(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         Dialogs::showMessage(this, QString::fromStdString(e.what()));
     }
+}
+
+bool MainWindow::showCameraFailure(const CameraOutcome& outcome, CameraFailureView view) {
+    if (outcome.ok())
+        return false;
+    if (view == CameraFailureView::GonePanel) {
+        ui.disablePanel->show();
+        ui.disablePanel->raise();
+    } else {
+        Dialogs::showMessage(this, QString::fromStdString(outcome.message()));
+    }
+    return true;
 }
 
 void MainWindow::addLogLine(const QString& text) {

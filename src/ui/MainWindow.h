@@ -35,6 +35,7 @@ class QWheelEvent;
 namespace tavelo {
 
 class AutostartEntry;
+class CameraControl;
 struct GeneralSettings;
 class HotkeyList;
 class KeypadCommands;
@@ -46,8 +47,9 @@ class UsbWatcher;
 class MainWindow : public QWidget, private RemoteApplyHost {
     Q_OBJECT
 public:
-    // Builds the window and runs the start-up pass.
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Builds the window and runs the start-up pass on the cameras of facade,
+    // which outlives the window.
+    explicit MainWindow(CameraControl& facade, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     MainWindowUi ui;
@@ -253,6 +255,15 @@ private:
     bool canLeaveToTray() const;
     void onCamerasPlugged();
     void onStartAtLoginToggled(bool on);
+
+    // The camera facade, given by the program; handed to whoever needs it.
+    CameraControl& m_facade;
+    // The one place a failed camera result reaches the user: the standard
+    // message with the driver's text, or the camera-gone panel where an edit
+    // found the camera unplugged. Answers whether outcome failed; an ok
+    // outcome shows nothing.
+    enum class CameraFailureView { Message, GonePanel };
+    bool showCameraFailure(const CameraOutcome& outcome, CameraFailureView view = CameraFailureView::Message);
 
     WindowState m_state;
 

@@ -127,7 +127,7 @@ std::optional<MainWindow::CameraReadFailure> MainWindow::readCameraIntoRows(cons
     traceLog(QStringLiteral("-->   Entered ListenToOthers, called from ") + caller);
     traceLog(QStringLiteral("-->   ActiveCam : ") + QString::number(m_state.activeCamera + 1));
     const CameraRecord& data = activeCameraRecord();
-    auto& facade = cameraControl();
+    CameraControl& facade = m_facade;
 
     showLowLightRow();
 
@@ -149,20 +149,19 @@ std::optional<MainWindow::CameraReadFailure> MainWindow::readCameraIntoRows(cons
         const PropertyValue& batched = readings[next++];
         PropertyReading current{batched.value, batched.flags};
         if (hr::failed(batched.result)) {
-            try {
-                // Asked alone, which says why it fails.
-                current = facade.readProperty(m_state.activeCamera, i).value_or(PropertyReading{-1, 0});
-            } catch (const std::exception& e) {
-                return CameraReadFailure{name, QString::fromStdString(e.what())};
-            }
+            // Asked alone, which says why it fails.
+            const CameraResult<PropertyReading> alone = facade.readProperty(m_state.activeCamera, i);
+            if (alone.driverFailed())
+                return CameraReadFailure{name, QString::fromStdString(alone.message())};
+            current = alone.valueOr(PropertyReading{-1, 0});
         }
         traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
                  QString::number(current.value));
-        try {
-            row.value->setText(QString::number(current.value));
-            // The range as the binding knows it: no driver call unless it changed.
-            const PropertyRange range =
-                facade.knownPropertyRange(m_state.activeCamera, i).value_or(PropertyRange{-1, -1, -1, 0});
+        row.value->setText(QString::number(current.value));
+        // The range as the binding knows it: no driver call unless it changed.
+        if (const CameraResult<PropertyRange> known = facade.knownPropertyRange(m_state.activeCamera, i);
+            !known.driverFailed()) {
+            const PropertyRange range = known.valueOr(PropertyRange{-1, -1, -1, 0});
             {
                 const QSignalBlocker blocker(row.slider);
                 row.slider->setMaximum(range.max);
@@ -176,7 +175,7 @@ std::optional<MainWindow::CameraReadFailure> MainWindow::readCameraIntoRows(cons
             }
             row.slider->show();
             row.slider->setEnabled(true);
-        } catch (const std::exception&) {
+        } else {
             traceLog(QStringLiteral("############ sum ting ugly with ") + name);
             traceLog(QString());
         }
@@ -201,12 +200,11 @@ std::optional<MainWindow::CameraReadFailure> MainWindow::readCameraIntoRows(cons
 
     traceLog(QStringLiteral("-->    Special treatment of  ") + nameOf(FrequencyProperty));
     if (data.supported(FrequencyProperty)) {
-        try {
-            const int item = facade.cameraFrequency(m_state.activeCamera) == 50 ? 0 : 1;
+        // A failing camera: the combo box keeps what it showed.
+        if (const CameraResult<std::int32_t> hz = facade.cameraFrequency(m_state.activeCamera); !hz.driverFailed()) {
+            const int item = hz.valueOr(-1) == 50 ? 0 : 1;
             const FlagScope guard(m_state.settingPowerLineCombo);
             ui.powerLineCombo->setCurrentIndex(item);
-        } catch (const std::exception&) {
-            // The combo box keeps what it showed.
         }
         traceLog(QStringLiteral("-->    Done with special treatment of Power line Frequency"));
     }
@@ -250,15 +248,15 @@ void MainWindow::cameraStoppedAnswering(const CameraReadFailure& failure, bool a
 // control events as priority data: waiting for "readable" there would wake
 // the loop without end on a node that is not streaming.
 void MainWindow::watchCameraEvents() {
-    const int handle = m_state.cameraCount > 0 ? cameraControl().cameraEventHandle(m_state.activeCamera) : -1;
+    const int handle = m_state.cameraCount > 0 ? m_facade.cameraEventHandle(m_state.activeCamera).valueOr(-1) : -1;
     if (handle == m_cameraEventHandle && (handle < 0 || (m_cameraEvents && m_cameraEvents->isEnabled())))
         return;
     stopWatchingCameraEvents();
     m_cameraEventHandle = handle;
     if (handle < 0)
         return;
-    const auto type = cameraControl().cameraEventsArePriority(m_state.activeCamera) ? QSocketNotifier::Exception
-                                                                                    : QSocketNotifier::Read;
+    const auto type =
+        m_facade.cameraEventsArePriority(m_state.activeCamera) ? QSocketNotifier::Exception : QSocketNotifier::Read;
     m_cameraEvents = new QSocketNotifier(handle, type, this);
     connect(m_cameraEvents, &QSocketNotifier::activated, this, [this] { guarded([this] { cameraEventsArrived(); }); });
 }
@@ -273,7 +271,10 @@ void MainWindow::stopWatchingCameraEvents() {
 }
 
 void MainWindow::cameraEventsArrived() {
-    const std::vector<ControlEvent> events = cameraControl().takeCameraEvents(m_state.activeCamera);
+    const CameraResult<std::vector<ControlEvent>> taken = m_facade.takeCameraEvents(m_state.activeCamera);
+    if (showCameraFailure(taken))
+        return;
+    const std::vector<ControlEvent>& events = taken.value();
     if (!ui.monitorButton->isChecked() || m_monitorTickRunning || events.empty())
         return;
     if (m_rowsRebuilding) {
