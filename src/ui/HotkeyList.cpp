@@ -18,8 +18,6 @@
 #include <QScrollBar>
 #include <QSet>
 
-#include <stdexcept>
-
 namespace tavelo {
 
 namespace {
@@ -40,9 +38,11 @@ QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-void throwIfFailed(const WriteResult& written) {
-    if (!written)
-        throw std::runtime_error(written.message());
+// A settings file that cannot be written is said; answers whether it was written.
+bool written(QWidget* window, const WriteResult& result) {
+    if (!result)
+        Dialogs::showMessage(window, QString::fromStdString(result.message()));
+    return result.ok();
 }
 
 // The selected entry of the hotkeys list; -1 for none.
@@ -129,7 +129,9 @@ void HotkeyList::createService() {
         if (!created.note.isEmpty())
             emit logLine(created.note);
     }
-    connect(m_service.get(), &HotkeyService::activated, this, &HotkeyList::pressed, Qt::QueuedConnection);
+    // A press is handled from the event loop, never inside the service's own
+    // event handling (a refresh there would delete the service under it).
+    connect(m_service.get(), &HotkeyService::activated, this, &HotkeyList::carryOut, Qt::QueuedConnection);
     connect(m_service.get(), &HotkeyService::statesChanged, this, &HotkeyList::showStates);
 
     const bool unsupported = m_service->backendName() == QLatin1String("none");
@@ -293,7 +295,8 @@ void HotkeyList::assign(bool ctrl, bool alt, int keyRow) {
         place.restore();
         return;
     }
-    throwIfFailed(writeHotkeyForProfile(toStd(list->item(row)->text()), toStd(hotkey)));
+    if (!written(&m_window, writeHotkeyForProfile(toStd(list->item(row)->text()), toStd(hotkey))))
+        return;
     refresh();
     place.restore();
 }
@@ -304,7 +307,8 @@ void HotkeyList::deleteSelected() {
     if (row < 0)
         return;
     const ListPlace place(list);
-    throwIfFailed(writeHotkeyForProfile(toStd(list->item(row)->text()), kHotkeyNotAssigned));
+    if (!written(&m_window, writeHotkeyForProfile(toStd(list->item(row)->text()), kHotkeyNotAssigned)))
+        return;
     refresh();
     place.restore();
 }
@@ -317,7 +321,8 @@ void HotkeyList::makeSelectedAutoload() {
     // The entry's own camera and profile names: names that contain " - " stay whole.
     const QString camera = list->item(row)->data(HotkeyCameraRole).toString();
     const QString profile = list->item(row)->data(HotkeyProfileRole).toString();
-    throwIfFailed(writeAutoloadEntry(toStd(camera), toStd(profile)));
+    if (!written(&m_window, writeAutoloadEntry(toStd(camera), toStd(profile))))
+        return;
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->data(HotkeyCameraRole).toString() == camera)
             list->item(i)->setData(HotkeyAutoloadRole, false);
@@ -329,7 +334,8 @@ void HotkeyList::removeSelectedAutoload() {
     const int row = selectedEntry(list);
     if (row < 0)
         return;
-    throwIfFailed(writeAutoloadEntry(toStd(list->item(row)->data(HotkeyCameraRole).toString()), ""));
+    if (!written(&m_window, writeAutoloadEntry(toStd(list->item(row)->data(HotkeyCameraRole).toString()), "")))
+        return;
     list->item(row)->setData(HotkeyAutoloadRole, false);
 }
 

@@ -80,9 +80,6 @@ public:
     void carryOut(const QString& id);
 
 signals:
-    // A hotkey was pressed (from the event loop, never inside the service's
-    // own event handling: a refresh there would delete the service under it).
-    void pressed(const QString& id);
     void logLine(const QString& text);
     void traceLine(const QString& text);
 

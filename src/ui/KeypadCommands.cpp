@@ -7,8 +7,6 @@
 
 #include <QComboBox>
 
-#include <stdexcept>
-
 namespace tavelo {
 
 namespace {
@@ -55,24 +53,22 @@ void KeypadCommands::carryOut(const KeypadCommand& command) {
         m_watcher->postponeCommand();
         return;
     }
-    try {
-        const std::vector<CameraProfiles> cameras = camerasWithProfiles(m_ui);
-        if (command.kind == KeypadCommandKind::QueryCameras) {
-            m_apply.clearActivityLine();
-            const QueryResult result = composeQueryResult(cameras);
-            if (const WriteResult written = writeQueryResult(m_watcher->dataFolder(), result); !written)
-                throw std::runtime_error(written.message());
-            m_apply.setActivityLine(QString::fromStdString(queryActivityText(result.records)));
-        } else if (command.kind == KeypadCommandKind::ApplyProfile) {
-            // An entry text of the list is found whole, also when a name contains " - ".
-            const auto name = resolveEntryText(command.entryText, cameras);
-            if (!name)
-                return;
-            m_apply.apply(QString::fromStdString(name->camera), QString::fromStdString(name->profile),
-                          QString::fromStdString(applyActivityText(*name)), QStringLiteral("StreamDeck"));
+    const std::vector<CameraProfiles> cameras = camerasWithProfiles(m_ui);
+    if (command.kind == KeypadCommandKind::QueryCameras) {
+        m_apply.clearActivityLine();
+        const QueryResult result = composeQueryResult(cameras);
+        if (const WriteResult written = writeQueryResult(m_watcher->dataFolder(), result); !written) {
+            reportFailure(QString::fromStdString(written.message()));
+            return;
         }
-    } catch (const std::exception& error) {
-        reportFailure(QString::fromUtf8(error.what()));
+        m_apply.setActivityLine(QString::fromStdString(queryActivityText(result.records)));
+    } else if (command.kind == KeypadCommandKind::ApplyProfile) {
+        // An entry text of the list is found whole, also when a name contains " - ".
+        const auto name = resolveEntryText(command.entryText, cameras);
+        if (!name)
+            return;
+        m_apply.apply(QString::fromStdString(name->camera), QString::fromStdString(name->profile),
+                      QString::fromStdString(applyActivityText(*name)), QStringLiteral("StreamDeck"));
     }
 }
 

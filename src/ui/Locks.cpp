@@ -3,6 +3,7 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/SettingsFile.h"
+#include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 
 #include <QCheckBox>
@@ -97,7 +98,7 @@ void MainWindow::saveLocks(std::int32_t cam) {
         values[no] = tagOf(images[no]);
     if (const WriteResult written = writeLocks(m_facade.cameraIdentity(cam, CameraIdentity::FriendlyName), values);
         !written)
-        throw std::runtime_error(written.message());
+        Dialogs::showMessage(this, QString::fromStdString(written.message()));
 }
 
 } // namespace tavelo

@@ -70,14 +70,6 @@ const CameraRecord& MainWindow::activeCameraRecord() const {
                : none;
 }
 
-void MainWindow::guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        Dialogs::showMessage(this, QString::fromStdString(e.what()));
-    }
-}
-
 bool MainWindow::showCameraFailure(const CameraOutcome& outcome, CameraFailureView view) {
     if (outcome.ok())
         return false;
@@ -113,38 +105,32 @@ void MainWindow::showHelpText() {
 
 void MainWindow::connectHandlers() {
     const auto on = [this](auto* sender, auto signal, auto method) {
-        connect(sender, signal, this, [this, method] { guarded([this, method] { (this->*method)(); }); });
+        connect(sender, signal, this, [this, method] { (this->*method)(); });
     };
-    connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { showSelectedCamera(); }); });
+    connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this, [this] { showSelectedCamera(); });
     on(ui.monitorButton, &QToolButton::clicked, &MainWindow::toggleMonitoring);
     on(ui.refreshButton, &QToolButton::clicked, &MainWindow::refresh);
     connect(ui.undoButton, &QToolButton::clicked, this, [this] {
-        guarded([this] {
-            undo();
-            updateUndoColours();
-        });
+        undo();
+        updateUndoColours();
     });
     connect(ui.redoButton, &QToolButton::clicked, this, [this] {
-        guarded([this] {
-            redo();
-            updateUndoColours();
-        });
+        redo();
+        updateUndoColours();
     });
     on(ui.sortButton, &QToolButton::clicked, &MainWindow::toggleSortMode);
 
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const ControlRow& row = ui.row(no);
         QSlider* slider = row.slider;
-        connect(slider, &QSlider::valueChanged, this,
-                [this, slider] { guarded([this, slider] { onSliderChanged(slider); }); });
+        connect(slider, &QSlider::valueChanged, this, [this, slider] { onSliderChanged(slider); });
         QCheckBox* box = row.autoBox;
-        connect(box, &QCheckBox::toggled, this, [this, box] { guarded([this, box] { onAutoBoxChanged(box); }); });
+        connect(box, &QCheckBox::toggled, this, [this, box] { onAutoBoxChanged(box); });
         ClickableLabel* lock = row.lock;
-        connect(lock, &ClickableLabel::clicked, this, [this, lock] { guarded([this, lock] { toggleLock(lock); }); });
+        connect(lock, &ClickableLabel::clicked, this, [this, lock] { toggleLock(lock); });
     }
     for (ClickableLabel* lock : {ui.powerLineLock, ui.lowLightLock})
-        connect(lock, &ClickableLabel::clicked, this, [this, lock] { guarded([this, lock] { toggleLock(lock); }); });
+        connect(lock, &ClickableLabel::clicked, this, [this, lock] { toggleLock(lock); });
     on(ui.powerLineCombo, &QComboBox::currentIndexChanged, &MainWindow::onPowerLineComboChanged);
     on(ui.lowLightCheckBox, &QCheckBox::clicked, &MainWindow::onLowLightCheckBoxClicked);
 
@@ -188,7 +174,7 @@ void MainWindow::createRemoteControl() {
 
 void MainWindow::connectRemoteControl() {
     const auto on = [this](auto* sender, auto signal, auto* part, auto method) {
-        connect(sender, signal, this, [this, part, method] { guarded([part, method] { (part->*method)(); }); });
+        connect(sender, signal, this, [part, method] { (part->*method)(); });
     };
     OptionsPanel* panel = m_optionsPanel.get();
     HotkeyList* hotkeys = m_hotkeyList.get();
@@ -201,8 +187,6 @@ void MainWindow::connectRemoteControl() {
     on(ui.makeAutoloadAction, &QAction::triggered, hotkeys, &HotkeyList::makeSelectedAutoload);
     on(ui.removeAutoloadAction, &QAction::triggered, hotkeys, &HotkeyList::removeSelectedAutoload);
     on(ui.autoloadCheckBox, &QCheckBox::toggled, hotkeys, &HotkeyList::autoloadOptionChanged);
-    connect(hotkeys, &HotkeyList::pressed, this,
-            [this](const QString& id) { guarded([this, id] { m_hotkeyList->carryOut(id); }); });
     const auto log = [this](const QString& text) { addLogLine(text); };
     const auto trace = [this](const QString& text) { traceLog(text); };
     connect(hotkeys, &HotkeyList::logLine, this, log);
@@ -251,9 +235,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this)
             break;
-        bool handled = false;
-        guarded([&] { handled = handleWindowKey(static_cast<QKeyEvent*>(event)); });
-        return handled;
+        return handleWindowKey(static_cast<QKeyEvent*>(event));
     }
     case QEvent::Wheel: {
         auto* slider = qobject_cast<QSlider*>(watched);
@@ -261,16 +243,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (slider && slider->window() == this && ui.selectionOutline->isHidden()) {
             if (slider == ui.smoothingSlider ||
                 (isOrdinaryProperty(tagOf(slider)) && slider == ui.row(tagOf(slider)).slider)) {
-                bool handled = false;
-                guarded([&] { handled = onSliderWheel(slider, static_cast<QWheelEvent*>(event)); });
-                return handled;
+                return onSliderWheel(slider, static_cast<QWheelEvent*>(event));
             }
         }
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this && ui.selectionOutline->isVisible()) {
-            bool handled = false;
-            guarded([&] { handled = handleWindowWheel(static_cast<QWheelEvent*>(event)); });
-            return handled;
+            return handleWindowWheel(static_cast<QWheelEvent*>(event));
         }
         break;
     }
@@ -303,13 +281,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    bool allow = false;
-    guarded([&] { allow = confirmClose(); });
-    if (!allow) {
+    if (!confirmClose()) {
         event->ignore();
         return;
     }
-    guarded([this] { shutDown(); });
+    // A settings file that cannot be written is said; the window closes all the same.
+    if (const WriteResult written = shutDown(); !written)
+        Dialogs::showMessage(this, QString::fromStdString(written.message()));
     event->accept();
 }
 

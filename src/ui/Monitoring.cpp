@@ -258,7 +258,7 @@ void MainWindow::watchCameraEvents() {
     const auto type =
         m_facade.cameraEventsArePriority(m_state.activeCamera) ? QSocketNotifier::Exception : QSocketNotifier::Read;
     m_cameraEvents = new QSocketNotifier(handle, type, this);
-    connect(m_cameraEvents, &QSocketNotifier::activated, this, [this] { guarded([this] { cameraEventsArrived(); }); });
+    connect(m_cameraEvents, &QSocketNotifier::activated, this, [this] { cameraEventsArrived(); });
 }
 
 void MainWindow::stopWatchingCameraEvents() {

@@ -9,8 +9,6 @@
 #include <QScopedValueRollback>
 #include <QTime>
 
-#include <stdexcept>
-
 namespace tavelo {
 
 RemoteApply::RemoteApply(QWidget& window, QLabel& activityLine, RemoteApplyHost& host)
@@ -45,13 +43,8 @@ bool RemoteApply::apply(const QString& camera, const QString& profile, const QSt
                                          problem.isEmpty() ? QStringLiteral("the load did not complete") : problem));
             }
         }
-        if (cam >= 0 && cam != shown.camera) {
-            try {
-                m_host.showEntriesAgain(shown);
-            } catch (const std::exception&) {
-                // The camera shown before stays as it is.
-            }
-        }
+        if (cam >= 0 && cam != shown.camera)
+            m_host.showEntriesAgain(shown);
     }
     emitReadyIfIdle();
     return found;
