@@ -1,6 +1,6 @@
 #include "ui/HotkeyEntryDelegate.h"
 
-#include "ui/RemoteControlState.h"
+#include "ui/HotkeyList.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,32 +1,22 @@
-// The hotkeys list of the options panel: one entry per profile of every
-// camera with its hotkey and autoload mark; assigning and removing hotkeys,
-// choosing autoload profiles; handing the hotkeys to the hotkey service and
-// showing what it made of them; applying a profile for a hotkey or a keypad.
+#include "ui/HotkeyList.h"
 
 #include "desktop/HotkeyServiceFactory.h"
 #include "profiles/AutoLoad.h"
 #include "profiles/DataFolder.h"
 #include "remote/HotkeySettings.h"
 #include "remote/KeypadExchange.h"
-#include "system/SplitList.h"
 #include "ui/Dialogs.h"
-#include "ui/LogPanel.h"
-#include "ui/MainWindow.h"
-#include "ui/ProfileBar.h"
+#include "ui/HotkeyEntryDelegate.h"
+#include "ui/MainWindowUi.h"
+#include "ui/RemoteApply.h"
 #include "ui/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
-#include <QTime>
-
-#include <stdexcept>
 
 namespace tavelo {
 
@@ -108,12 +98,67 @@ QString statusNote(const HotkeyState& state, const QString& hotkeyText) {
     return {};
 }
 
+} // namespace
+
+void setHotkeyServiceMaker(HotkeyServiceMaker maker) {
+    serviceMaker() = std::move(maker);
+}
+
+HotkeyList::HotkeyList(MainWindowUi& ui, QWidget& window, RemoteApply& apply)
+    : m_ui(ui), m_window(window), m_apply(apply), m_keys(hotkeyKeys()) {
+    QListWidget* list = m_ui.hotkeyProfileList;
+    list->setItemDelegate(new HotkeyEntryDelegate(list));
+    list->setUniformItemSizes(true);
+    for (const HotkeyKey& key : m_keys)
+        m_ui.keyCombo->addItem(fromStd(std::string(key.name)), key.virtualKey);
+    clearKeyChoice();
+    // Hotkeys pressed while another command was carried out follow once it is done.
+    connect(&m_apply, &RemoteApply::ready, this, &HotkeyList::runPending, Qt::QueuedConnection);
+}
+
+HotkeyList::~HotkeyList() = default;
+
+void HotkeyList::createService() {
+    // The old registrations go before the new service registers.
+    m_service.reset();
+    if (serviceMaker()) {
+        m_service = serviceMaker()(nullptr);
+    } else {
+        CreatedHotkeyService created = tavelo::createHotkeyService(nullptr);
+        m_service = std::move(created.service);
+        if (!created.note.isEmpty())
+            emit logLine(created.note);
+    }
+    // A press is handled from the event loop, never inside the service's own
+    // event handling (a refresh there would delete the service under it).
+    connect(m_service.get(), &HotkeyService::activated, this, &HotkeyList::carryOut, Qt::QueuedConnection);
+    connect(m_service.get(), &HotkeyService::statesChanged, this, &HotkeyList::showStates);
+
+    const bool unsupported = m_service->backendName() == QLatin1String("none");
+    QLabel* notice = unsupportedNotice();
+    notice->setText(hotkeysUnsupportedMessage());
+    notice->setVisible(unsupported);
+    emit traceLine(QStringLiteral("-->  Hotkeys through: ") + m_service->backendName());
+    if (unsupported && !m_unsupportedReported) {
+        m_unsupportedReported = true;
+        emit logLine(hotkeysUnsupportedMessage());
+    }
+}
+
+void HotkeyList::dropService() {
+    m_service.reset();
+}
+
+void HotkeyList::clearKeyChoice() {
+    m_ui.keyCombo->setCurrentIndex(-1);
+}
+
 // The notice on the options panel for a desktop without global hotkeys.
-QLabel* unsupportedNotice(MainWindow& form) {
+QLabel* HotkeyList::unsupportedNotice() {
     const QString name = QStringLiteral("hotkeysUnsupportedLabel");
-    auto* notice = form.ui.optionsPanel->findChild<QLabel*>(name);
+    auto* notice = m_ui.optionsPanel->findChild<QLabel*>(name);
     if (!notice) {
-        notice = new QLabel(form.ui.optionsPanel);
+        notice = new QLabel(m_ui.optionsPanel);
         notice->setObjectName(name);
         notice->setGeometry(12, 540, 411, 44);
         notice->setWordWrap(true);
@@ -124,78 +169,28 @@ QLabel* unsupportedNotice(MainWindow& form) {
     return notice;
 }
 
-void showState(MainWindow& form, const HotkeyCommand& command, const HotkeyState& state) {
-    QListWidgetItem* item = form.ui.hotkeyProfileList->item(command.listRow);
+void HotkeyList::showState(const Command& command, const HotkeyState& state) {
+    QListWidgetItem* item = m_ui.hotkeyProfileList->item(command.listRow);
     if (!item || item->text() != command.entryText)
         return;
     item->setData(HotkeyStatusRole, statusNote(state, command.hotkeyText));
     const QString message =
         state.status == HotkeyStatus::Unsupported ? QString() : hotkeyStatusMessage(state, command.hotkeyText);
     item->setToolTip(message);
-    RemoteControlState& remote = form.m_remote;
     if (message.isEmpty()) {
-        remote.reportedStates.remove(command.entryText);
+        m_reportedStates.remove(command.entryText);
         return;
     }
-    if (remote.reportedStates.value(command.entryText) == message)
+    if (m_reportedStates.value(command.entryText) == message)
         return;
-    remote.reportedStates.insert(command.entryText, message);
-    form.ui.logPanel->addLogLine(QStringLiteral("Hotkey of \"%1\" does not work: %2").arg(command.entryText, message));
+    m_reportedStates.insert(command.entryText, message);
+    emit logLine(QStringLiteral("Hotkey of \"%1\" does not work: %2").arg(command.entryText, message));
 }
 
-} // namespace
-
-void setHotkeyServiceMaker(HotkeyServiceMaker maker) {
-    serviceMaker() = std::move(maker);
-}
-
-void MainWindow::createHotkeyService() {
-    // The old registrations go before the new service registers.
-    m_hotkeys.reset();
-    if (serviceMaker()) {
-        m_hotkeys = serviceMaker()(nullptr);
-    } else {
-        CreatedHotkeyService created = tavelo::createHotkeyService(nullptr);
-        m_hotkeys = std::move(created.service);
-        if (!created.note.isEmpty())
-            addLogLine(created.note);
-    }
-    // A press is handled from the event loop, never inside the backend's own
-    // event handling (a refresh there would delete the backend under it).
-    connect(
-        m_hotkeys.get(), &HotkeyService::activated, this, [this](const QString& id) { onHotkeyActivated(id); },
-        Qt::QueuedConnection);
-    connect(m_hotkeys.get(), &HotkeyService::statesChanged, this,
-            [this](const QList<HotkeyState>& states) { showHotkeyStates(states); });
-
-    const bool unsupported = m_hotkeys->backendName() == QLatin1String("none");
-    QLabel* notice = unsupportedNotice(*this);
-    notice->setText(hotkeysUnsupportedMessage());
-    notice->setVisible(unsupported);
-    traceLog(QStringLiteral("-->  Hotkeys through: ") + m_hotkeys->backendName());
-    if (unsupported && !m_remote.unsupportedReported) {
-        m_remote.unsupportedReported = true;
-        addLogLine(hotkeysUnsupportedMessage());
-    }
-}
-
-void MainWindow::fillKeySelector() {
-    if (ui.keyTable->count() == 0)
-        for (const HotkeyKey& key : hotkeyKeys())
-            ui.keyTable->addItem(fromStd(keyTableRow(key)));
-    ui.keyCombo->clear();
-    for (int i = 0; i < ui.keyTable->count(); ++i) {
-        const auto fields = splitList(toStd(ui.keyTable->item(i)->text()), ";");
-        ui.keyCombo->addItem(fromStd(fields.empty() ? std::string() : fields[0]),
-                             fromStd(fields.size() > 1 ? fields[1] : std::string()));
-    }
-    ui.keyCombo->setCurrentIndex(-1);
-}
-
-void MainWindow::refreshHotkeyList() {
-    QListWidget* list = ui.hotkeyProfileList;
+void HotkeyList::refresh() {
+    QListWidget* list = m_ui.hotkeyProfileList;
     list->clear();
-    m_remote.commands.clear();
+    m_commands.clear();
 
     struct Entry {
         QString camera;
@@ -206,8 +201,8 @@ void MainWindow::refreshHotkeyList() {
     std::vector<std::string> entryTexts;
     QHash<QString, QString> autoloadOf;
     QSet<QString> listed;
-    for (int cam = 0; cam < ui.cameraCombo->count(); ++cam) {
-        const QString camera = ui.cameraCombo->itemData(cam, CameraNameRole).toString();
+    for (int cam = 0; cam < m_ui.cameraCombo->count(); ++cam) {
+        const QString camera = m_ui.cameraCombo->itemData(cam, CameraNameRole).toString();
         // Cameras of one name share their profiles, hotkeys and autoload
         // profile: their profiles are listed once, under the first of them
         // (a hotkey applies to that one).
@@ -225,7 +220,7 @@ void MainWindow::refreshHotkeyList() {
     }
     const std::vector<std::string> hotkeys = readHotkeysForProfiles(entryTexts);
 
-    const bool autoloadOn = ui.autoloadCheckBox->isChecked();
+    const bool autoloadOn = m_ui.autoloadCheckBox->isChecked();
     QList<HotkeyBinding> bindings;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
@@ -241,48 +236,48 @@ void MainWindow::refreshHotkeyList() {
         list->addItem(item);
         if (!assigned)
             continue;
-        m_remote.commands.push_back({entry.camera, entry.profile, item->text(), hotkey, list->row(item)});
+        m_commands.push_back({entry.camera, entry.profile, item->text(), hotkey, list->row(item)});
         // A text that names no key of the table is shown as such and not registered.
         if (const auto spec = parseHotkeyText(hotkeys[i]))
             bindings.append({item->text(), *spec, item->text()});
     }
     // Replaces every earlier registration, also of removed and changed hotkeys.
-    if (m_hotkeys) {
-        m_hotkeys->apply(bindings);
-        showHotkeyStates(m_hotkeys->states());
+    if (m_service) {
+        m_service->apply(bindings);
+        showStates(m_service->states());
     }
 }
 
-void MainWindow::showHotkeyStates(const QList<HotkeyState>& states) {
-    std::vector<const HotkeyCommand*> bound; // the commands handed to the service, in order
-    for (const HotkeyCommand& command : m_remote.commands) {
+void HotkeyList::showStates(const QList<HotkeyState>& states) {
+    std::vector<const Command*> bound; // the commands handed to the service, in order
+    for (const Command& command : m_commands) {
         if (parseHotkeyText(toStd(command.hotkeyText)))
             bound.push_back(&command);
         else
-            showState(*this, command, {command.entryText, HotkeyStatus::Invalid, {}, {}});
+            showState(command, {command.entryText, HotkeyStatus::Invalid, {}, {}});
     }
     for (qsizetype i = 0; i < states.size(); ++i) {
         const HotkeyState& state = states[i];
-        const HotkeyCommand* command = nullptr;
+        const Command* command = nullptr;
         if (static_cast<std::size_t>(i) < bound.size() && bound[static_cast<std::size_t>(i)]->entryText == state.id)
             command = bound[static_cast<std::size_t>(i)];
         for (std::size_t k = 0; !command && k < bound.size(); ++k)
             if (bound[k]->entryText == state.id)
                 command = bound[k];
         if (command)
-            showState(*this, *command, state);
+            showState(*command, state);
     }
-    ui.hotkeyProfileList->viewport()->update();
+    m_ui.hotkeyProfileList->viewport()->update();
 }
 
-void MainWindow::assignHotkey(bool ctrl, bool alt, int keyRow) {
-    QListWidget* list = ui.hotkeyProfileList;
+void HotkeyList::assign(bool ctrl, bool alt, int keyRow) {
+    QListWidget* list = m_ui.hotkeyProfileList;
     const int row = selectedEntry(list);
-    if (row < 0 || keyRow < 0 || keyRow >= ui.keyTable->count())
+    if (row < 0 || keyRow < 0 || static_cast<std::size_t>(keyRow) >= m_keys.size())
         return;
     const ListPlace place(list);
-    const auto fields = splitList(toStd(ui.keyTable->item(keyRow)->text()), ";");
-    const QString hotkey = fromStd(std::string(hotkeyPrefix(ctrl, alt)) + (fields.empty() ? std::string() : fields[0]));
+    const QString hotkey =
+        fromStd(std::string(hotkeyPrefix(ctrl, alt)) + std::string(m_keys[static_cast<std::size_t>(keyRow)].name));
 
     int conflict = -1;
     for (int i = 0; i < list->count(); ++i)
@@ -290,45 +285,43 @@ void MainWindow::assignHotkey(bool ctrl, bool alt, int keyRow) {
             conflict = i;
     if (conflict >= 0) {
         place.restore();
-        Dialogs::showMessage(this, hotkey + QStringLiteral(" already in use for profile Nr.") +
-                                       QString::number(conflict + 1) + QStringLiteral(":\r\n\"") +
-                                       list->item(conflict)->text() + QStringLiteral("\".\r\n\r\n") +
-                                       QStringLiteral("Delete that hotkey first or assign another hotkey "));
+        Dialogs::showMessage(&m_window, hotkey + QStringLiteral(" already in use for profile Nr.") +
+                                            QString::number(conflict + 1) + QStringLiteral(":\r\n\"") +
+                                            list->item(conflict)->text() + QStringLiteral("\".\r\n\r\n") +
+                                            QStringLiteral("Delete that hotkey first or assign another hotkey "));
         return;
     }
     if (list->item(row)->data(HotkeyTextRole).toString() == hotkey) {
         place.restore();
         return;
     }
-    ui.hotkeyEdit->setText(hotkey);
-    if (!written(this, writeHotkeyForProfile(toStd(list->item(row)->text()), toStd(hotkey))))
+    if (!written(&m_window, writeHotkeyForProfile(toStd(list->item(row)->text()), toStd(hotkey))))
         return;
-    refreshHotkeyList();
+    refresh();
     place.restore();
 }
 
-void MainWindow::deleteSelectedHotkey() {
-    QListWidget* list = ui.hotkeyProfileList;
+void HotkeyList::deleteSelected() {
+    QListWidget* list = m_ui.hotkeyProfileList;
     const int row = selectedEntry(list);
     if (row < 0)
         return;
     const ListPlace place(list);
-    ui.hotkeyEdit->setText(hotkeyNotAssignedText());
-    if (!written(this, writeHotkeyForProfile(toStd(list->item(row)->text()), kHotkeyNotAssigned)))
+    if (!written(&m_window, writeHotkeyForProfile(toStd(list->item(row)->text()), kHotkeyNotAssigned)))
         return;
-    refreshHotkeyList();
+    refresh();
     place.restore();
 }
 
-void MainWindow::makeAutoloadProfile() {
-    QListWidget* list = ui.hotkeyProfileList;
+void HotkeyList::makeSelectedAutoload() {
+    QListWidget* list = m_ui.hotkeyProfileList;
     const int row = selectedEntry(list);
     if (row < 0)
         return;
     // The entry's own camera and profile names: names that contain " - " stay whole.
     const QString camera = list->item(row)->data(HotkeyCameraRole).toString();
     const QString profile = list->item(row)->data(HotkeyProfileRole).toString();
-    if (!written(this, writeAutoloadEntry(toStd(camera), toStd(profile))))
+    if (!written(&m_window, writeAutoloadEntry(toStd(camera), toStd(profile))))
         return;
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->data(HotkeyCameraRole).toString() == camera)
@@ -336,97 +329,44 @@ void MainWindow::makeAutoloadProfile() {
     list->item(row)->setData(HotkeyAutoloadRole, true);
 }
 
-void MainWindow::removeAutoloadProfile() {
-    QListWidget* list = ui.hotkeyProfileList;
+void HotkeyList::removeSelectedAutoload() {
+    QListWidget* list = m_ui.hotkeyProfileList;
     const int row = selectedEntry(list);
     if (row < 0)
         return;
-    if (!written(this, writeAutoloadEntry(toStd(list->item(row)->data(HotkeyCameraRole).toString()), "")))
+    if (!written(&m_window, writeAutoloadEntry(toStd(list->item(row)->data(HotkeyCameraRole).toString()), "")))
         return;
     list->item(row)->setData(HotkeyAutoloadRole, false);
 }
 
-void MainWindow::onAutoloadCheckBoxChanged() {
-    if (!ui.autoloadCheckBox->isChecked())
-        for (int i = 0; i < ui.hotkeyProfileList->count(); ++i)
-            ui.hotkeyProfileList->item(i)->setData(HotkeyAutoloadRole, false);
-    refreshHotkeyList();
+void HotkeyList::autoloadOptionChanged() {
+    if (!m_ui.autoloadCheckBox->isChecked())
+        for (int i = 0; i < m_ui.hotkeyProfileList->count(); ++i)
+            m_ui.hotkeyProfileList->item(i)->setData(HotkeyAutoloadRole, false);
+    refresh();
 }
 
-void MainWindow::onHotkeyActivated(const QString& id) {
-    if (m_remote.applyingEntry || m_profileBar->isFilling()) {
+void HotkeyList::carryOut(const QString& id) {
+    if (m_apply.busy()) {
         // One profile at a time: this one follows when the current one is done.
-        m_remote.pendingActivations.append(id);
+        m_pending.append(id);
         return;
     }
-    for (const HotkeyCommand& command : m_remote.commands) {
+    for (const Command& command : m_commands) {
         if (command.entryText != id)
             continue;
-        const HotkeyCommand chosen = command; // the table may be rebuilt meanwhile
+        const Command chosen = command; // the table may be rebuilt meanwhile
         const EntryName name{toStd(chosen.camera), toStd(chosen.profile)};
-        applyRemoteEntry(chosen.camera, chosen.profile, fromStd(hotkeyActivityText(toStd(chosen.hotkeyText), name)),
-                         QStringLiteral("Hotkey (%1)").arg(chosen.hotkeyText));
+        m_apply.apply(chosen.camera, chosen.profile, fromStd(hotkeyActivityText(toStd(chosen.hotkeyText), name)),
+                      QStringLiteral("Hotkey (%1)").arg(chosen.hotkeyText));
         break;
     }
-    runPendingHotkeys();
+    runPending();
 }
 
-void MainWindow::runPendingHotkeys() {
-    if (!m_remote.pendingActivations.isEmpty() && !m_remote.applyingEntry && !m_profileBar->isFilling())
-        onHotkeyActivated(m_remote.pendingActivations.takeFirst());
-}
-
-bool MainWindow::applyRemoteEntry(const QString& camera, const QString& profile, const QString& activity,
-                                  const QString& source) {
-    struct Scope {
-        MainWindow& form;
-        bool wasApplying;
-        ~Scope() { form.m_remote.applyingEntry = wasApplying; }
-    } scope{*this, m_remote.applyingEntry};
-    m_remote.applyingEntry = true;
-    const PaintFreeze freeze(this);
-
-    ui.activityLabel->clear();
-    const int shownCamera = ui.cameraCombo->currentIndex();
-    const int shownProfile = ui.profileCombo->currentIndex();
-    const int cam = ui.cameraCombo->findData(camera, CameraNameRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (cam < 0)
-        return false;
-    const bool otherCamera = cam != shownCamera;
-    const unsigned loadsBefore = m_profileBar->lastLoad().serial;
-    ui.cameraCombo->setCurrentIndex(cam);
-    const int entry = ui.profileCombo->findText(profile, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (entry >= 0) {
-        ui.profileCombo->setCurrentIndex(entry);
-        // The profile named is applied also when it was selected already:
-        // another program may have changed the camera since.
-        if (m_profileBar->lastLoad().serial == loadsBefore || m_profileBar->lastLoad().name != profile)
-            applySelectedProfile();
-        const ProfileLoadReport& report = m_profileBar->lastLoad();
-        if (report.loaded) {
-            setActivityLine(activity);
-        } else {
-            // The log's line without the camera's name, which the line names already.
-            QString problem = report.problem;
-            problem.remove(QStringLiteral("Camera \"%1\": ").arg(camera));
-            setActivityLine(QStringLiteral(" %1: profile \"%2\" not applied to camera \"%3\": %4")
-                                .arg(source, profile, camera,
-                                     problem.isEmpty() ? QStringLiteral("the load did not complete") : problem));
-        }
-    }
-    if (otherCamera) {
-        ui.cameraCombo->setCurrentIndex(shownCamera);
-        if (shownProfile >= 0 && shownProfile < ui.profileCombo->count())
-            ui.profileCombo->setCurrentIndex(shownProfile);
-    }
-    return entry >= 0;
-}
-
-void MainWindow::setActivityLine(const QString& text) {
-    // The long time format may end in a time-zone name; the activity line has none.
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-    ui.activityLabel->setText(QTime::currentTime().toString(format.trimmed()) + text);
+void HotkeyList::runPending() {
+    if (!m_pending.isEmpty() && !m_apply.busy())
+        carryOut(m_pending.takeFirst());
 }
 
 } // namespace tavelo

@@ -1,18 +1,11 @@
-// The keypad file exchange: a keypad (or tavelo-remote) asks for the list of
-// cameras and profiles or names a profile to apply, through the command file
-// in the data folder. The folder is watched, so nothing runs while no command
-// comes. A command that fails is logged and shown on the activity line; the
-// command file is deleted all the same and watching goes on.
+#include "ui/KeypadCommands.h"
 
 #include "desktop/KeypadExchangeWatcher.h"
 #include "profiles/DataFolder.h"
-#include "ui/MainWindow.h"
-#include "ui/ProfileBar.h"
+#include "ui/MainWindowUi.h"
+#include "ui/RemoteApply.h"
 
 #include <QComboBox>
-#include <QLabel>
-
-#include <stdexcept>
 
 namespace tavelo {
 
@@ -31,52 +24,57 @@ std::vector<CameraProfiles> camerasWithProfiles(const MainWindowUi& ui) {
 
 } // namespace
 
-void MainWindow::startKeypadExchange() {
-    if (!m_keypadWatcher) {
-        m_keypadWatcher = std::make_unique<KeypadExchangeWatcher>(dataFolder());
-        connect(m_keypadWatcher.get(), &KeypadExchangeWatcher::commandReceived, this,
-                [this](const KeypadCommand& command) { carryOutKeypadCommand(command); });
-        connect(m_keypadWatcher.get(), &KeypadExchangeWatcher::commandFailed, this, &MainWindow::reportKeypadFailure);
-        connect(m_keypadWatcher.get(), &KeypadExchangeWatcher::acknowledgementFailed, this,
-                &MainWindow::reportKeypadFailure);
+KeypadCommands::KeypadCommands(const MainWindowUi& ui, RemoteApply& apply) : m_ui(ui), m_apply(apply) {}
+
+KeypadCommands::~KeypadCommands() = default;
+
+void KeypadCommands::start() {
+    if (!m_watcher) {
+        m_watcher = std::make_unique<KeypadExchangeWatcher>(dataFolder());
+        connect(m_watcher.get(), &KeypadExchangeWatcher::commandReceived, this, &KeypadCommands::carryOut);
+        connect(m_watcher.get(), &KeypadExchangeWatcher::commandFailed, this, &KeypadCommands::reportFailure);
+        connect(m_watcher.get(), &KeypadExchangeWatcher::acknowledgementFailed, this, &KeypadCommands::reportFailure);
     }
     // A refresh while a command is being carried out leaves the watcher as it is.
-    if (!m_keypadWatcher->isRunning())
-        m_keypadWatcher->start();
-    traceLog(m_keypadWatcher->usesNotifications() ? QStringLiteral("-->  Keypad commands: folder watched")
+    if (!m_watcher->isRunning())
+        m_watcher->start();
+    emit traceLine(m_watcher->usesNotifications() ? QStringLiteral("-->  Keypad commands: folder watched")
                                                   : QStringLiteral("-->  Keypad commands: folder polled"));
 }
 
-void MainWindow::carryOutKeypadCommand(const KeypadCommand& command) {
+bool KeypadCommands::watchesByNotification() const {
+    return m_watcher && m_watcher->usesNotifications();
+}
+
+void KeypadCommands::carryOut(const KeypadCommand& command) {
     // Another profile is being applied, or the profile list is half filled
     // (the profile named would not be found): the command waits.
-    if (m_remote.applyingEntry || m_profileBar->isFilling()) {
-        m_keypadWatcher->postponeCommand();
+    if (m_apply.busy()) {
+        m_watcher->postponeCommand();
         return;
     }
-    const std::vector<CameraProfiles> cameras = camerasWithProfiles(ui);
+    const std::vector<CameraProfiles> cameras = camerasWithProfiles(m_ui);
     if (command.kind == KeypadCommandKind::QueryCameras) {
-        ui.activityLabel->clear();
+        m_apply.clearActivityLine();
         const QueryResult result = composeQueryResult(cameras);
-        if (const WriteResult written = writeQueryResult(m_keypadWatcher->dataFolder(), result); !written) {
-            reportKeypadFailure(QString::fromStdString(written.message()));
+        if (const WriteResult written = writeQueryResult(m_watcher->dataFolder(), result); !written) {
+            reportFailure(QString::fromStdString(written.message()));
             return;
         }
-        setActivityLine(QString::fromStdString(queryActivityText(result.records)));
+        m_apply.setActivityLine(QString::fromStdString(queryActivityText(result.records)));
     } else if (command.kind == KeypadCommandKind::ApplyProfile) {
         // An entry text of the list is found whole, also when a name contains " - ".
         const auto name = resolveEntryText(command.entryText, cameras);
         if (!name)
             return;
-        applyRemoteEntry(QString::fromStdString(name->camera), QString::fromStdString(name->profile),
-                         QString::fromStdString(applyActivityText(*name)), QStringLiteral("StreamDeck"));
-        runPendingHotkeys();
+        m_apply.apply(QString::fromStdString(name->camera), QString::fromStdString(name->profile),
+                      QString::fromStdString(applyActivityText(*name)), QStringLiteral("StreamDeck"));
     }
 }
 
-void MainWindow::reportKeypadFailure(const QString& message) {
-    addLogLine(QStringLiteral("Keypad command failed: ") + message);
-    setActivityLine(QStringLiteral(" Keypad command failed: ") + message);
+void KeypadCommands::reportFailure(const QString& message) {
+    emit logLine(QStringLiteral("Keypad command failed: ") + message);
+    m_apply.setActivityLine(QStringLiteral(" Keypad command failed: ") + message);
 }
 
 } // namespace tavelo

@@ -4,8 +4,10 @@
 
 #include "camera/CameraControl.h"
 #include "ui/Dialogs.h"
+#include "ui/HotkeyList.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/OptionsPanel.h"
 #include "ui/WindowApplyHost.h"
 
 #include <QApplication>
@@ -153,7 +155,7 @@ bool MainWindow::handleWindowKey(QKeyEvent* event) {
     QWidget* focus = QApplication::focusWidget();
 
     if (key == Qt::Key_Delete && ui.optionsPanel->isVisible() && !isTextInput(focus)) {
-        deleteSelectedHotkey();
+        m_hotkeyList->deleteSelected();
         return true;
     }
     if ((key == Qt::Key_Down || key == Qt::Key_Up) && ui.selectionOutline->isVisible()) {
@@ -164,16 +166,16 @@ bool MainWindow::handleWindowKey(QKeyEvent* event) {
         if (ui.selectionOutline->isVisible())
             m_rowOrder->endSorting();
         if (ui.hotkeySelector->isVisible())
-            cancelHotkeySelector();
-        else if (m_remote.panelOpen)
-            closeOptionsPanel();
+            m_optionsPanel->cancelHotkeySelector();
+        else if (m_optionsPanel->isOpen())
+            m_optionsPanel->close();
         if (ui.logPanel->isVisible())
             ui.logPanel->hide();
         return true;
     }
     // While the options panel is open its own controls take the keys; the
     // window's keys would act on the rows hidden under it.
-    if (m_remote.panelOpen)
+    if (m_optionsPanel->isOpen())
         return false;
     if (key == Qt::Key_Z && modifiers == Qt::ControlModifier) {
         if (!m_state.undoRunning) {

@@ -1,28 +1,32 @@
 #include "ui/MainWindow.h"
 
 #include "camera/CameraControl.h"
-#include "desktop/HotkeyService.h"
-#include "desktop/KeypadExchangeWatcher.h"
+#include "profiles/CommandLine.h"
 #include "system/Trace.h"
 #include "ui/Autoload.h"
 #include "ui/CameraSettingsDialog.h"
 #include "ui/CloseQuery.h"
 #include "ui/CommandLineAutomation.h"
 #include "ui/Dialogs.h"
+#include "ui/HotkeyList.h"
 #include "ui/Icons.h"
+#include "ui/KeypadCommands.h"
 #include "ui/LogPanel.h"
+#include "ui/OptionsPanel.h"
 #include "ui/ProfileBar.h"
 #include "ui/StartupTip.h"
 #include "ui/UndoRedo.h"
 #include "ui/WindowSettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -54,7 +58,7 @@ MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent)
     m_desktop = std::make_unique<DesktopIntegration>(*this, ui, m_state, static_cast<DesktopIntegrationHost&>(*this));
     m_windowSettings = std::make_unique<WindowSettings>(*this, ui, m_state);
     m_startupTip = std::make_unique<StartupTip>(ui, this);
-    connectOptionsPanel();
+    createRemoteControl();
     installCameraSettingsDialog();
     qApp->installEventFilter(this);
     runStartup(nullptr);
@@ -103,9 +107,9 @@ void MainWindow::toggleLogPanel() {
 void MainWindow::showHelpText() {
     ui.logPanel->show();
     ui.logPanel->raise();
-    const QStringList lines = ui.helpText->toPlainText().split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        ui.logPanel->appendPlain(line);
+    for (const std::string& line : helpMemoLines())
+        for (const QString& part : QString::fromStdString(line).split(QLatin1Char('\n')))
+            ui.logPanel->appendPlain(part);
 }
 
 void MainWindow::connectHandlers() {
@@ -134,15 +138,12 @@ void MainWindow::connectHandlers() {
     on(ui.forceButton, &QToolButton::clicked, &MainWindow::toggleForceMode);
 
     on(ui.pluginImage, &ClickableLabel::clicked, &MainWindow::openPluginPage);
-    on(ui.optionsButton, &QToolButton::clicked, &MainWindow::toggleOptionsPanel);
     on(ui.logButton, &QToolButton::clicked, &MainWindow::toggleLogPanel);
     on(ui.supportButton, &QToolButton::clicked, &MainWindow::openSupportPage);
     on(ui.factoryDefaultsButton, &QToolButton::clicked, &MainWindow::resetToFactoryDefaults);
     on(ui.cameraDialogButton, &QToolButton::clicked, &MainWindow::showCameraSettingsDialog);
 
     on(ui.renamingToolLink, &ClickableLabel::clicked, &MainWindow::openRenamingToolPage);
-    on(ui.closeOptionsButton, &QPushButton::clicked, &MainWindow::closeOptionsPanel);
-    on(ui.cancelHotkeyButton, &QPushButton::clicked, &MainWindow::cancelHotkeySelector);
     on(ui.trackingCheckBox, &QCheckBox::toggled, &MainWindow::onTrackingCheckBoxChanged);
     on(ui.smoothMotionCheckBox, &QCheckBox::toggled, &MainWindow::onSmoothMotionCheckBoxChanged);
     on(ui.smoothingSlider, &QSlider::valueChanged, &MainWindow::onSmoothingSliderChanged);
@@ -177,6 +178,77 @@ void MainWindow::sortingEnded() {
 
 const CameraRecord& MainWindow::shownCameraRecord() const {
     return activeCameraRecord();
+}
+
+// Remote control: the parts and their wiring.
+void MainWindow::createRemoteControl() {
+    RemoteApplyHost& host = *this;
+    m_remoteApply = std::make_unique<RemoteApply>(*this, *ui.activityLabel, host);
+    m_hotkeyList = std::make_unique<HotkeyList>(ui, *this, *m_remoteApply);
+    m_optionsPanel = std::make_unique<OptionsPanel>(ui, *this, m_state, *m_hotkeyList);
+    m_keypadCommands = std::make_unique<KeypadCommands>(ui, *m_remoteApply);
+    connectRemoteControl();
+}
+
+void MainWindow::connectRemoteControl() {
+    const auto on = [this](auto* sender, auto signal, auto* part, auto method) {
+        connect(sender, signal, this, [part, method] { (part->*method)(); });
+    };
+    OptionsPanel* panel = m_optionsPanel.get();
+    HotkeyList* hotkeys = m_hotkeyList.get();
+    on(ui.optionsButton, &QToolButton::clicked, panel, &OptionsPanel::open);
+    on(ui.closeOptionsButton, &QPushButton::clicked, panel, &OptionsPanel::close);
+    on(ui.cancelHotkeyButton, &QPushButton::clicked, panel, &OptionsPanel::cancelHotkeySelector);
+    on(ui.assignHotkeyButton, &QPushButton::clicked, panel, &OptionsPanel::confirmHotkeySelector);
+    on(ui.assignHotkeyAction, &QAction::triggered, panel, &OptionsPanel::showHotkeySelector);
+    on(ui.removeHotkeyAction, &QAction::triggered, hotkeys, &HotkeyList::deleteSelected);
+    on(ui.makeAutoloadAction, &QAction::triggered, hotkeys, &HotkeyList::makeSelectedAutoload);
+    on(ui.removeAutoloadAction, &QAction::triggered, hotkeys, &HotkeyList::removeSelectedAutoload);
+    on(ui.autoloadCheckBox, &QCheckBox::toggled, hotkeys, &HotkeyList::autoloadOptionChanged);
+    const auto log = [this](const QString& text) { addLogLine(text); };
+    const auto trace = [this](const QString& text) { traceLog(text); };
+    connect(hotkeys, &HotkeyList::logLine, this, log);
+    connect(hotkeys, &HotkeyList::traceLine, this, trace);
+    connect(m_keypadCommands.get(), &KeypadCommands::logLine, this, log);
+    connect(m_keypadCommands.get(), &KeypadCommands::traceLine, this, trace);
+    // Hotkeys that came while the profile list was refilled follow once it is complete.
+    connect(m_profileBar.get(), &ProfileBar::listFilled, m_remoteApply.get(), &RemoteApply::profileListComplete);
+}
+
+RemoteApplyHost::Shown MainWindow::shownEntries() const {
+    return {ui.cameraCombo->currentIndex(), ui.profileCombo->currentIndex()};
+}
+
+int MainWindow::showCameraNamed(const QString& camera) {
+    const int cam = ui.cameraCombo->findData(camera, CameraNameRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (cam >= 0)
+        ui.cameraCombo->setCurrentIndex(cam);
+    return cam;
+}
+
+bool MainWindow::selectProfileNamed(const QString& profile) {
+    const int entry = ui.profileCombo->findText(profile, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry >= 0)
+        ui.profileCombo->setCurrentIndex(entry);
+    return entry >= 0;
+}
+
+void MainWindow::loadSelectedProfile() {
+    applySelectedProfile();
+}
+
+const ProfileLoadReport& MainWindow::lastProfileLoad() const {
+    return m_profileBar->lastLoad();
+}
+
+bool MainWindow::profileListFilling() const {
+    return m_profileBar->isFilling();
+}
+
+void MainWindow::showEntriesAgain(const Shown& shown) {
+    ui.cameraCombo->setCurrentIndex(shown.camera);
+    if (shown.profile >= 0 && shown.profile < ui.profileCombo->count())
+        ui.profileCombo->setCurrentIndex(shown.profile);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -275,11 +347,6 @@ void MainWindow::connectProfileParts() {
     on(ui.saveAsNewButton, &QToolButton::clicked, [&bar] { bar.saveAsNewProfile(); });
     on(ui.reloadProfileButton, &QToolButton::clicked, [&bar] { bar.reloadProfile(); });
     on(ui.profileFolderButton, &QToolButton::clicked, [&bar] { bar.openProfileFolder(); });
-    // Hotkeys and keypad commands that came while the list was refilled follow once it is complete.
-    connect(&bar, &ProfileBar::listFilled, this, [this] {
-        if (!m_remote.pendingActivations.isEmpty())
-            QTimer::singleShot(0, this, [this] { runPendingHotkeys(); });
-    });
     UndoRedo& undoRedo = *m_undoRedo;
     on(ui.undoButton, &QToolButton::clicked, [&undoRedo] {
         undoRedo.undo();

@@ -11,7 +11,7 @@
 #include "ui/CameraRecord.h"
 #include "ui/DesktopIntegration.h"
 #include "ui/MainWindowUi.h"
-#include "ui/RemoteControlState.h"
+#include "ui/RemoteApply.h"
 #include "ui/RowOrder.h"
 #include "ui/WindowState.h"
 
@@ -39,16 +39,15 @@ namespace tavelo {
 class Autoload;
 class CameraControl;
 class CommandLineAutomation;
-class HotkeyService;
-struct HotkeyState;
-struct KeypadCommand;
-class KeypadExchangeWatcher;
+class HotkeyList;
+class KeypadCommands;
+class OptionsPanel;
 class ProfileBar;
 class StartupTip;
 class UndoRedo;
 class WindowSettings;
 
-class MainWindow : public QWidget, private DesktopIntegrationHost, private RowOrderHost {
+class MainWindow : public QWidget, private DesktopIntegrationHost, private RowOrderHost, private RemoteApplyHost {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up pass on the cameras of facade,
@@ -64,9 +63,6 @@ public:
     // Profile bar (ProfileBar.cpp): what a test asks of it where it stands in
     // for the moment of a refill.
     const ProfileBar& profileBar() const { return *m_profileBar; }
-
-    // Auxiliary objects, created by each start-up pass and freed by refresh.
-    std::unique_ptr<HotkeyService> m_hotkeys;
 
     // Desktop integration (DesktopIntegration.cpp): the tray, cameras plugged
     // in or out, start at login, ending on request; the program's start, a
@@ -104,9 +100,7 @@ public:
     void applyLocks(std::int32_t cam);
     void saveLocks(std::int32_t cam);
 
-    // Entry points of the parts built elsewhere (hotkeys, monitoring, force
-    // mode).
-    void refreshHotkeyList();
+    // Entry points of the parts built elsewhere (monitoring, force mode).
     void toggleMonitoring();
     void onMonitorTimeout();
     void toggleForceMode();
@@ -115,46 +109,10 @@ public:
 
     // Monitoring (Monitoring.cpp).
     void followCamera(const QString& caller);
-    void toggleOptionsPanel();
-    void closeOptionsPanel();
-    // The focus to the options panel: its key selector when open, else its list.
-    void focusOptionsPanel();
-    void cancelHotkeySelector();
-    void deleteSelectedHotkey();
+    // Remote control (RemoteApply, HotkeyList, OptionsPanel, KeypadCommands):
+    // what a test that checks the keypad's folder watching reaches.
+    const KeypadCommands& keypadCommands() const { return *m_keypadCommands; }
 
-    // Options panel, hotkeys and autoload profiles (OptionsPanel.cpp, HotkeyList.cpp).
-    void connectOptionsPanel();
-    void createHotkeyService();
-    void fillKeySelector();
-    void showHotkeySelector();
-    void confirmHotkeySelector();
-    // Assigns the combination to the selected entry of the hotkeys list; the
-    // key is a row of the key table.
-    void assignHotkey(bool ctrl, bool alt, int keyRow);
-    void disableHotkeyMenu();
-    void updateHotkeyMenu();
-    void copySelectedHotkey();
-    void makeAutoloadProfile();
-    void removeAutoloadProfile();
-    void onAutoloadCheckBoxChanged();
-    void showHotkeyStates(const QList<HotkeyState>& states);
-    void onHotkeyActivated(const QString& id);
-    // The next hotkey pressed while another profile was applied or the profile list refilled.
-    void runPendingHotkeys();
-    // Shows the camera and selects the profile, which applies it (also when
-    // it was selected already); then shows the camera shown before again.
-    // activity follows the time on the activity line when the profile was
-    // applied; a load that failed is reported there under source's name
-    // instead. False when the profile was not found.
-    bool applyRemoteEntry(const QString& camera, const QString& profile, const QString& activity,
-                          const QString& source);
-    void setActivityLine(const QString& text);
-    // Keypad file exchange (KeypadCommands.cpp).
-    void startKeypadExchange();
-    void carryOutKeypadCommand(const KeypadCommand& command);
-    void reportKeypadFailure(const QString& message);
-    std::unique_ptr<KeypadExchangeWatcher> m_keypadWatcher;
-    RemoteControlState m_remote;
 
     // The row of a property 1..17, or nullptr.
     const ControlRow* rowOf(PropNo no) const;
@@ -216,6 +174,24 @@ private:
     std::unique_ptr<RowOrder> m_rowOrder;
     std::unique_ptr<WindowSettings> m_windowSettings;
     std::unique_ptr<StartupTip> m_startupTip;
+
+    // Remote control: hotkeys, the options panel, keypad commands, and
+    // carrying out their commands (RemoteApply, HotkeyList, OptionsPanel,
+    // KeypadCommands). The window lends them the camera list and profile bar.
+    void createRemoteControl();
+    void connectRemoteControl();
+    Shown shownEntries() const override;
+    int showCameraNamed(const QString& camera) override;
+    bool selectProfileNamed(const QString& profile) override;
+    void loadSelectedProfile() override;
+    const ProfileLoadReport& lastProfileLoad() const override;
+    bool profileListFilling() const override;
+    void showEntriesAgain(const Shown& shown) override;
+    std::unique_ptr<RemoteApply> m_remoteApply;
+    std::unique_ptr<HotkeyList> m_hotkeyList;
+    std::unique_ptr<OptionsPanel> m_optionsPanel;
+    std::unique_ptr<KeypadCommands> m_keypadCommands;
+
     // While the start-up pass (or a refresh) runs: failures are logged and
     // shown in the window, never in a box that would hold the pass up.
     bool m_startupPassRunning = false;

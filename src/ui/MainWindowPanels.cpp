@@ -1,7 +1,6 @@
 // The parts of the main window that lie out of sight or hidden until a
-// feature calls them up, its popup menus, hidden helpers and timers.
+// feature calls them up, its popup menus and timers.
 
-#include "profiles/CommandLine.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/StartupSteps.h"
 #include "system/AutostartEntry.h"
@@ -18,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -124,7 +122,8 @@ void buildSortBar(QWidget* window, MainWindowUi& ui) {
 void buildHotkeySelector(QWidget* hotkeyPanel, MainWindowUi& ui) {
     ui.hotkeySelector = panel(hotkeyPanel, "hotkeySelector", QRect((435 - 234) / 2, (588 - 110) / 2, 234, 110));
     QWidget* s = ui.hotkeySelector;
-    text(s, QStringLiteral("Choose a hotkey"), QRect(8, 4, 218, 20), Qt::AlignCenter);
+    ui.hotkeySelectorHeader = text(s, QStringLiteral("Choose a hotkey"), QRect(8, 4, 218, 20), Qt::AlignCenter);
+    ui.hotkeySelectorHeader->setObjectName(QStringLiteral("hotkeySelectorHeader"));
     ui.ctrlCheckBox = checkBox(s, "ctrlCheckBox", QStringLiteral("Ctrl"), QRect(10, 30, 50, 20));
     ui.altCheckBox = checkBox(s, "altCheckBox", QStringLiteral("Alt"), QRect(62, 30, 50, 20));
     ui.keyCombo = new QComboBox(s);
@@ -267,13 +266,6 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
     ui.showLogAfterAutoloadCheckBox =
         checkBox(p, "showLogAfterAutoloadCheckBox", QStringLiteral("Show log after Autoload"), QRect(12, 562, 200, 20));
     ui.showLogAfterAutoloadCheckBox->hide();
-    ui.removeHotkeyButton = button(p, "removeHotkeyButton", QStringLiteral("Delete"), QRect(280, 540, 70, 24));
-    ui.removeHotkeyButton->setToolTip(QStringLiteral("DEL key will do the same"));
-    ui.removeHotkeyButton->hide();
-    ui.hotkeyEdit = new QLineEdit(p);
-    ui.hotkeyEdit->setObjectName(QStringLiteral("hotkeyEdit"));
-    ui.hotkeyEdit->setGeometry(280, 562, 140, 22);
-    ui.hotkeyEdit->hide();
 
     buildHotkeySelector(p, ui);
 }
@@ -341,36 +333,21 @@ void buildMenus(QWidget* window, MainWindowUi& ui) {
 
     ui.hotkeyMenu = new QMenu(window);
     ui.hotkeyMenu->setObjectName(QStringLiteral("hotkeyMenu"));
-    ui.hotkeyMenu->addAction(QStringLiteral("Assign Hotkey"));
-    ui.hotkeyMenu->addAction(QStringLiteral("Remove Hotkey"));
+    const auto hotkeyAction = [&ui](const char* name, const QString& text) {
+        QAction* action = ui.hotkeyMenu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    ui.assignHotkeyAction = hotkeyAction("assignHotkeyAction", QStringLiteral("Assign Hotkey"));
+    ui.removeHotkeyAction = hotkeyAction("removeHotkeyAction", QStringLiteral("Remove Hotkey"));
     ui.hotkeyMenu->addSeparator();
-    ui.hotkeyMenu->addAction(QStringLiteral("Make this profile autostart"));
-    ui.hotkeyMenu->addAction(QStringLiteral("Remove autostart from profile"));
-}
-
-void buildHelpers(QWidget* window, MainWindowUi& ui) {
-    ui.keyTable = new QListWidget(window);
-    ui.keyTable->setObjectName(QStringLiteral("keyTable"));
-    ui.keyTable->hide();
-    ui.scratchList = new QListWidget(window);
-    ui.scratchList->setObjectName(QStringLiteral("scratchList"));
-    ui.scratchList->hide();
-    ui.helpPanel = new QWidget(window);
-    ui.helpPanel->setObjectName(QStringLiteral("helpPanel"));
-    ui.helpPanel->hide();
-    ui.helpText = new QPlainTextEdit(ui.helpPanel);
-    ui.helpText->setObjectName(QStringLiteral("helpText"));
-    // The help text F1 shows.
-    QStringList lines;
-    for (const std::string& line : helpMemoLines())
-        lines << QString::fromStdString(line);
-    ui.helpText->setPlainText(lines.join(QLatin1Char('\n')));
+    ui.makeAutoloadAction = hotkeyAction("makeAutoloadAction", QStringLiteral("Make this profile autostart"));
+    ui.removeAutoloadAction = hotkeyAction("removeAutoloadAction", QStringLiteral("Remove autostart from profile"));
 }
 
 void buildTimers(QWidget* window, MainWindowUi& ui) {
     ui.bootTimer = timer(window, "bootTimer", 0);
     ui.bootTimer->setSingleShot(true);
-    ui.commandTimer = timer(window, "commandTimer", 0);
     ui.monitorTimer = timer(window, "monitorTimer", 0);
     ui.forceTimer = timer(window, "forceTimer", 400);
     ui.forceBlinkTimer = timer(window, "forceBlinkTimer", 400);
@@ -385,7 +362,6 @@ void buildPanels(QWidget* window, MainWindowUi& ui) {
     buildInfoPanel(window, ui);
     buildOptionsPanel(window, ui);
     buildMenus(window, ui);
-    buildHelpers(window, ui);
     buildTimers(window, ui);
 }
 

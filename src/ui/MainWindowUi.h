@@ -2,13 +2,14 @@
 
 // Every control of the main window, by the names automation and the code use.
 // Built once per window by buildMainWindow (bars and rows) and buildPanels
-// (the panels out of sight, menus and hidden helpers).
+// (the panels out of sight and menus).
 
 #include "camera/Catalogue.h"
 #include "ui/Widgets.h"
 
 #include <array>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -16,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -138,9 +138,8 @@ struct MainWindowUi {
     QLabel* smoothingValueLabel = nullptr;
     QCheckBox* autoloadCheckBox = nullptr;
     QCheckBox* showLogAfterAutoloadCheckBox = nullptr;
-    QPushButton* removeHotkeyButton = nullptr;
-    QLineEdit* hotkeyEdit = nullptr;
     QFrame* hotkeySelector = nullptr;
+    QLabel* hotkeySelectorHeader = nullptr; // names the entry that gets the hotkey
     QCheckBox* ctrlCheckBox = nullptr;
     QCheckBox* altCheckBox = nullptr;
     QComboBox* keyCombo = nullptr;
@@ -151,16 +150,13 @@ struct MainWindowUi {
     QMenu* labelMenu = nullptr;
     QMenu* trayMenu = nullptr; // the tray icon's menu (owned by the tray controller)
     QMenu* hotkeyMenu = nullptr;
-
-    // Hidden helpers
-    QListWidget* keyTable = nullptr;
-    QListWidget* scratchList = nullptr;
-    QWidget* helpPanel = nullptr;
-    QPlainTextEdit* helpText = nullptr;
+    QAction* assignHotkeyAction = nullptr;
+    QAction* removeHotkeyAction = nullptr;
+    QAction* makeAutoloadAction = nullptr;
+    QAction* removeAutoloadAction = nullptr;
 
     // Timers
     QTimer* bootTimer = nullptr;
-    QTimer* commandTimer = nullptr;
     QTimer* monitorTimer = nullptr;
     QTimer* forceTimer = nullptr;
     QTimer* forceBlinkTimer = nullptr;
@@ -170,7 +166,7 @@ struct MainWindowUi {
 
 // Bars, the row area and the activity line (in MainWindowLayout.cpp).
 void buildMainWindow(QWidget* window, MainWindowUi& ui);
-// Panels, menus, hidden helpers and timers (in MainWindowPanels.cpp).
+// Panels, menus and timers (in MainWindowPanels.cpp).
 void buildPanels(QWidget* window, MainWindowUi& ui);
 
 } // namespace tavelo

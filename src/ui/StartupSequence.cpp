@@ -3,15 +3,17 @@
 // of the window in turn, so it stays on the window as its wiring.
 
 #include "camera/CameraControl.h"
-#include "desktop/HotkeyService.h"
 #include "desktop/UsbWatcher.h"
 #include "profiles/CommandLine.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
+#include "ui/HotkeyList.h"
+#include "ui/KeypadCommands.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/OptionsPanel.h"
 #include "ui/StartupTip.h"
 #include "ui/WindowSettings.h"
 
@@ -79,11 +81,9 @@ void MainWindow::runStartup(QObject* sender) {
     ui.renamingToolLink->setVisible(platformtext::offersRenamingTool() && *TAVELO_URL_NAMESHIFT != 0);
 
     // The options panel out of sight; the hotkey service and the key choice list.
-    ui.optionsPanel->move(ui.optionsPanel->x(), -650);
-    m_remote.panelOpen = false;
-    ui.keyTable->hide();
-    createHotkeyService();
-    fillKeySelector();
+    m_optionsPanel->putAway();
+    m_hotkeyList->createService();
+    m_hotkeyList->clearKeyChoice();
 
     // The activity line and the tray icon.
     ui.activityLabel->clear();
@@ -170,11 +170,11 @@ void MainWindow::runStartup(QObject* sender) {
     traceLog(QStringLiteral("-->  ShowNoProfile done"));
 
     // The keypad exchange, going to the tray, the hotkeys list.
-    startKeypadExchange();
+    m_keypadCommands->start();
     // Going to the tray after start happens once per run, not after a refresh.
     if (programStart)
         m_desktop->hideInTrayAfterStart();
-    refreshHotkeyList();
+    m_hotkeyList->refresh();
     traceLog(QStringLiteral("-->  RefreshHotKeyList done"));
 
     // Autoload, camera by camera; the camera selected before stays shown.
@@ -208,7 +208,7 @@ void MainWindow::refresh() {
     if (const WriteResult written = m_windowSettings->write(); !written)
         addLogLine(QString::fromStdString(written.message()));
     m_facade.freeDeviceLayer();
-    m_hotkeys.reset();
+    m_hotkeyList->dropService();
     runStartup(ui.refreshButton);
 }
 

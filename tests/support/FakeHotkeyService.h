@@ -6,12 +6,16 @@
 #include "desktop/HotkeyService.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace tavelo::test {
 
 class FakeHotkeyService : public HotkeyService {
 public:
-    using HotkeyService::HotkeyService;
+    explicit FakeHotkeyService(QObject* parent = nullptr) : HotkeyService(parent) { newestSlot() = this; }
+
+    // The fake made last: the window's, which makes a new one at each start-up pass.
+    static FakeHotkeyService* newest() { return newestSlot(); }
 
     QString backendName() const override { return QStringLiteral("fake"); }
     HotkeyTraits traits() const override { return m_traits; }
@@ -55,6 +59,11 @@ public:
     }
 
 private:
+    static QPointer<FakeHotkeyService>& newestSlot() {
+        static QPointer<FakeHotkeyService> made;
+        return made;
+    }
+
     QList<QList<HotkeyBinding>> m_applied;
     QList<HotkeyState> m_states;
     QHash<QString, HotkeyStatus> m_refused;

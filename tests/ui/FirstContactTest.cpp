@@ -10,6 +10,7 @@
 #include "profiles/PlatformTexts.h"
 #include "remote/HotkeySettings.h"
 #include "system/PlatformHelp.h"
+#include "ui/HotkeyList.h"
 #include "ui/LogPanel.h"
 
 #include <QApplication>

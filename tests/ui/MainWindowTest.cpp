@@ -4,9 +4,11 @@
 #include "ScreenCheck.h"
 #include "WindowFixture.h"
 
+#include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
+#include "remote/HotkeyText.h"
 #include "ui/CloseQuery.h"
 #include "ui/LogPanel.h"
 
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -449,7 +453,7 @@ private slots:
         QCOMPARE(w.form->findChildren<QObject*>().size(), objects);
         QCOMPARE(QApplication::topLevelWidgets().size(), topLevels);
         QCOMPARE(w.form->ui.cameraCombo->count(), entries);
-        QCOMPARE(w.form->ui.keyCombo->count(), w.form->ui.keyTable->count());
+        QCOMPARE(w.form->ui.keyCombo->count(), static_cast<int>(hotkeyKeys().size()));
         // A pass leaves about 5 KiB in the toolkit's and the sanitizer's
         // bookkeeping (measured); the object counts above catch a rebuilt part
         // that was not freed, this bound catches unowned memory.
@@ -542,6 +546,23 @@ private slots:
         QCOMPARE(log.count(QString::fromUtf8(platformtext::driverHint())), 2);
         QTest::keyClick(w.form.get(), Qt::Key_Escape);
         QVERIFY(!w.form->ui.logPanel->isVisible());
+    }
+
+    // F1 shows the help text line by line below what the log holds, as it
+    // stands: every line, blank ones too, in order, nothing added.
+    void f1ShowsEveryHelpLineAsItStands() {
+        WindowFixture w;
+        const QTextDocument* log = w.form->ui.logPanel->memo()->document();
+        QVERIFY(!log->isEmpty()); // the start-up's lines
+        const int before = log->blockCount();
+        QTest::keyClick(w.form.get(), Qt::Key_F1);
+        QStringList expected;
+        for (const std::string& line : helpMemoLines())
+            expected << QString::fromStdString(line).split(QLatin1Char('\n'));
+        QStringList shown;
+        for (int i = before; i < log->blockCount(); ++i)
+            shown << log->findBlockByNumber(i).text();
+        QCOMPARE(shown, expected);
     }
 };
 

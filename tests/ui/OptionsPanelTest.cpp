@@ -15,6 +15,8 @@
 #include "profiles/DataFolder.h"
 #include "remote/HotkeySettings.h"
 #include "remote/KeypadExchange.h"
+#include "ui/HotkeyList.h"
+#include "ui/KeypadCommands.h"
 #include "ui/ProfileBar.h"
 
 #include <QAction>
@@ -65,7 +67,7 @@ struct PanelWindow : WindowFixture {
     }
     QListWidget* list() const { return form->ui.hotkeyProfileList; }
     QMenu* menu() const { return form->ui.hotkeyMenu; }
-    FakeHotkeyService* hotkeys() const { return dynamic_cast<FakeHotkeyService*>(form->m_hotkeys.get()); }
+    static FakeHotkeyService* hotkeys() { return FakeHotkeyService::newest(); }
     int rowOf(const QString& text) const {
         for (int i = 0; i < list()->count(); ++i)
             if (list()->item(i)->text() == text)
@@ -320,6 +322,67 @@ private slots:
         QCOMPARE(w.boundIds().size(), 2);
         QVERIFY(w.messages.isEmpty());
         QVERIFY(w.settings().contains(evening + QStringLiteral("=Alt+Numpad3")));
+    }
+
+    // The key selector offers the 74 keys in their fixed order, each with its
+    // key code, after every start-up pass; a key chosen from its list with the
+    // keys a person presses is stored as the hotkey's text.
+    void theKeySelectorListsTheKeysInOrderAndStoresTheChosenOne() {
+        PanelWindow w;
+        QStringList names{QStringLiteral("Left"), QStringLiteral("Up"), QStringLiteral("Right"),
+                          QStringLiteral("Down")};
+        QList<int> codes{37, 38, 39, 40};
+        for (int i = 0; i <= 9; ++i) {
+            names << QString::number(i);
+            codes << 48 + i;
+        }
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            names << QString(QLatin1Char(c));
+            codes << int(c);
+        }
+        for (int i = 0; i <= 9; ++i) {
+            names << QStringLiteral("Numpad%1").arg(i);
+            codes << 96 + i;
+        }
+        for (int i = 1; i <= 24; ++i) {
+            names << QStringLiteral("F%1").arg(i);
+            codes << 111 + i;
+        }
+        QComboBox* keys = w.form->ui.keyCombo;
+        const auto listed = [keys] {
+            QStringList shown;
+            QList<int> data;
+            for (int i = 0; i < keys->count(); ++i) {
+                shown << keys->itemText(i);
+                data << keys->itemData(i).toInt();
+            }
+            return std::pair{shown, data};
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(listed().first, names);
+            QCOMPARE(listed().second, codes);
+            QCOMPARE(keys->currentIndex(), -1); // no key chosen yet
+            click(w.form->ui.refreshButton);
+        }
+
+        w.open();
+        struct Case {
+            const char* profile;
+            bool ctrl;
+            bool alt;
+            const char* key;
+            const char* stored;
+        };
+        for (const Case& c :
+             {Case{"Desk", true, false, "Left", "Ctrl+Left"}, Case{"Stage", false, true, "F24", "Alt+F24"},
+              Case{"Desk", true, true, "Numpad0", "Ctrl+Alt+Numpad0"}, Case{"Stage", false, false, "Z", "Z"}}) {
+            const QString text = entry(PtzCamera, c.profile);
+            w.assign(text, c.ctrl, c.alt, c.key);
+            QCOMPARE(w.hotkeyOf(text), QString::fromLatin1(c.stored));
+            QVERIFY2(w.settings().contains(text + QLatin1Char('=') + QString::fromLatin1(c.stored)),
+                     qPrintable(w.settings()));
+        }
+        QVERIFY(w.messages.isEmpty());
     }
 
     void removingByMenuAndDeleteKeyAlsoWithThePanelClosed() {
@@ -730,7 +793,6 @@ private slots:
     void aDesktopWithoutHotkeysIsReportedOnce() {
         setHotkeyServiceMaker({}); // the real choice: none on the offscreen platform
         WindowFixture w;
-        QCOMPARE(w.form->m_hotkeys->backendName(), QStringLiteral("none"));
         QCOMPARE(w.log().count(hotkeysUnsupportedMessage()), 1);
         auto* notice = w.form->ui.optionsPanel->findChild<QLabel*>(QStringLiteral("hotkeysUnsupportedLabel"));
         QVERIFY(notice && !notice->isHidden());
@@ -757,8 +819,7 @@ private slots:
         QTRY_VERIFY(!std::filesystem::exists(commandFilePath(folder)));
         QTRY_VERIFY(w.form->ui.activityLabel->text().endsWith(
             QStringLiteral(" Streamdeck requested a cam and profiles list, 3 records sent")));
-        QVERIFY(w.form->m_keypadWatcher->usesNotifications());
-        QVERIFY(!w.form->ui.commandTimer->isActive());
+        QVERIFY(w.form->keypadCommands().watchesByNotification());
     }
 };
 

@@ -15,6 +15,7 @@
 #include "profiles/DataFolder.h"
 #include "remote/HotkeySettings.h"
 #include "remote/KeypadExchange.h"
+#include "ui/HotkeyList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,7 +62,7 @@ struct RowsWindow : WindowFixture {
         if (form->ui.infoPanel->isVisible())
             click(form->ui.infoOkButton);
     }
-    FakeHotkeyService* hotkeys() const { return dynamic_cast<FakeHotkeyService*>(form->m_hotkeys.get()); }
+    static FakeHotkeyService* hotkeys() { return FakeHotkeyService::newest(); }
     void openOptions() {
         click(form->ui.optionsButton);
         QTRY_COMPARE(form->ui.optionsPanel->y(), 2);

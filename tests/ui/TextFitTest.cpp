@@ -10,6 +10,7 @@
 #include "desktop/NullHotkeyService.h"
 #include "desktop/SystemTrayAvailability.h"
 #include "ui/CameraSettingsDialog.h"
+#include "ui/HotkeyList.h"
 #include "ui/LogPanel.h"
 
 #include <QAbstractButton>

@@ -39,10 +39,6 @@ std::optional<int> virtualKeyOf(std::string_view keyName) {
     return std::nullopt;
 }
 
-std::string keyTableRow(const HotkeyKey& key) {
-    return std::string(key.name) + ";" + std::to_string(key.virtualKey);
-}
-
 std::string_view hotkeyPrefix(bool ctrl, bool alt) {
     if (ctrl && alt)
         return kCtrlAlt;

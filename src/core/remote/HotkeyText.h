@@ -25,8 +25,6 @@ struct HotkeyKey {
 std::span<const HotkeyKey> hotkeyKeys();
 // The virtual-key code of a key name (exact, case-sensitive match).
 std::optional<int> virtualKeyOf(std::string_view keyName);
-// The row of the key table for a key: name, ";", code ("Left;37").
-std::string keyTableRow(const HotkeyKey& key);
 
 // A parsed hotkey: the modifiers and the key.
 struct HotkeySpec {

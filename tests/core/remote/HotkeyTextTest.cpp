@@ -29,8 +29,6 @@ TEST(HotkeyKeyTable, HoldsTheSeventyFourKeysWithTheirCodesInOrder) {
         EXPECT_EQ(keys[i].virtualKey, expected[i].second) << expected[i].first;
         EXPECT_EQ(virtualKeyOf(expected[i].first), expected[i].second);
     }
-    EXPECT_EQ(keyTableRow(keys[0]), "Left;37");
-    EXPECT_EQ(keyTableRow(keys[73]), "F24;135");
 }
 
 TEST(HotkeyKeyTable, KnowsNoOtherName) {
