@@ -1,35 +1,35 @@
-// The camera list, the camera change and the filling of the control rows
-// from the camera.
+// The camera rows: the camera list, the camera change and the filling of
+// the control rows from the camera.
 
+#include "ui/CameraRows.h"
 #include "camera/CameraControl.h"
 #include "camera/CameraErrors.h"
 #include "camera/CameraNames.h"
 #include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
-#include "ui/MainWindow.h"
+#include "ui/MainWindowUi.h"
 #include "ui/Widgets.h"
 #include "ui/WindowApplyHost.h"
+#include "ui/WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSlider>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace tavelo {
 
 namespace {
-
-QString nameOf(PropNo no) {
-    const auto* entry = catalogueEntry(no);
-    return QString::fromLatin1(entry->name.data(), static_cast<qsizetype>(entry->name.size()));
-}
 
 // The general floating-point text of a power of two: a plain integer for
 // whole numbers, otherwise the shortest form.
@@ -55,9 +55,9 @@ void showSelectedEntryColour(QComboBox* combo) {
 
 } // namespace
 
-QString MainWindow::exposureText(std::int32_t value) const {
+QString exposureText(std::int32_t value, ExposureUnit unit) {
     QString extra;
-    if (cameraControl().exposureUnit() == ExposureUnit::HundredMicroseconds) {
+    if (unit == ExposureUnit::HundredMicroseconds) {
         // value * 100 µs
         if (value <= 0)
             extra = QStringLiteral("(0 s)");
@@ -75,7 +75,23 @@ QString MainWindow::exposureText(std::int32_t value) const {
     return QString::number(value) + QLatin1Char(' ') + extra;
 }
 
-std::int32_t MainWindow::fillCameraList() {
+CameraRows::CameraRows(MainWindowUi& ui, WindowState& state, CameraControl& camera, CameraRowsHost& host,
+                       QWidget& window)
+    : ui(ui), m_state(state), m_camera(camera), m_host(host), m_window(window) {}
+
+QString CameraRows::exposureText(std::int32_t value) const {
+    return tavelo::exposureText(value, m_camera.exposureUnit());
+}
+
+void CameraRows::traceLog(const QString& text) const {
+    m_host.trace(text);
+}
+
+void CameraRows::addLogLine(const QString& text) {
+    ui.logPanel->addLogLine(text);
+}
+
+std::int32_t CameraRows::fillCameraList() {
     traceLog(QStringLiteral("-->   Entered FillCamList"));
     m_state.rebuildingCameraList = true;
     m_state.cameraCount = std::min(cameraCount(), static_cast<std::int32_t>(MaxCameras));
@@ -98,7 +114,7 @@ std::int32_t MainWindow::fillCameraList() {
         data.name = name.toStdString();
         if (i == m_state.activeCamera)
             toSelect = i;
-        resetUndo();
+        m_host.clearUndoHistory();
     }
 
     traceLog(QString());
@@ -107,7 +123,7 @@ std::int32_t MainWindow::fillCameraList() {
         CameraRecord& data = m_state.cameras[static_cast<std::size_t>(j)];
         const QString cameraName = QString::fromStdString(data.name);
         data.support = probeCameraSupport(j, [&](PropNo p) {
-            traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(p) +
+            traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + propertyName(p) +
                      QStringLiteral(" is supported"));
         });
     }
@@ -137,7 +153,7 @@ std::int32_t MainWindow::fillCameraList() {
     return m_state.cameraCount;
 }
 
-void MainWindow::showSelectedCamera() {
+void CameraRows::showSelectedCamera() {
     traceLog(QStringLiteral(" ====> ComboBoxCamerasChange started "));
     showSelectedEntryColour(ui.cameraCombo);
     if (m_state.rebuildingCameraList)
@@ -147,23 +163,23 @@ void MainWindow::showSelectedCamera() {
         return; // the list was emptied
     m_state.activeCamera = index;
     addLogLine(QStringLiteral("Camera changed to ") + QString::fromStdString(cameraIdentity(m_state.activeCamera, 1)));
-    m_state.activeProfile = QString::fromStdString(activeCameraRecord().activeProfile);
-    resetUndo();
-    updateUndoColours();
-    readSortOrder(m_state.activeCamera);
+    m_state.activeProfile = QString::fromStdString(m_state.activeCameraRecord().activeProfile);
+    m_host.clearUndoHistory();
+    m_host.showUndoState();
+    m_host.showStoredRowOrder(m_state.activeCamera);
     applyLocks(m_state.activeCamera);
     if (!m_state.startupRunning)
-        rebuildRows(QStringLiteral("ComboBoxCamerasChange"));
-    fillProfileList();
+        rebuild(QStringLiteral("ComboBoxCamerasChange"));
+    m_host.showCameraProfiles();
 }
 
 // The low-light row from the camera: enabled and checked as the camera says,
 // disabled when the camera has no low-light compensation.
-void MainWindow::showLowLightRow() {
+void CameraRows::showLowLightRow() {
     traceLog(QStringLiteral("-->   Special treatment of LowLightCompensation"));
-    const QString lowLightName = nameOf(LowLightProperty);
+    const QString lowLightName = propertyName(LowLightProperty);
     try {
-        if (activeCameraRecord().supported(LowLightProperty)) {
+        if (m_state.activeCameraRecord().supported(LowLightProperty)) {
             traceLog(QStringLiteral("-->    ") + lowLightName +
                      QStringLiteral(" is supported, enabling control checkbox"));
             ui.lowLightRow->setEnabled(true);
@@ -179,90 +195,131 @@ void MainWindow::showLowLightRow() {
         ui.lowLightCheckBox->setChecked(false);
         traceLog(QStringLiteral("   ") + lowLightName + QStringLiteral(" is NOT supported"));
     }
+    traceLog(QStringLiteral("-->   Done with special treatment of LowLightCompensation"));
 }
 
-void MainWindow::rebuildRows(const QString& caller) {
+void CameraRows::rebuild(const QString& caller) {
     // A rebuild asked for while one runs (the pause some cameras need between
     // reads lets the window answer) makes the running one start again, from
     // the camera shown then.
-    if (m_rowsRebuilding) {
-        m_rebuildRowsAgain = true;
+    if (m_rebuilding) {
+        m_rebuildAgain = true;
         return;
     }
-    m_rowsRebuilding = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_rowsRebuilding};
+    const QScopedValueRollback running(m_rebuilding, true);
     do {
-        m_rebuildRowsAgain = false;
-    } while (!fillRowsFromCamera(caller) || m_rebuildRowsAgain);
+        m_rebuildAgain = false;
+    } while (!fillRowsFromCamera(caller) || m_rebuildAgain);
 }
 
-bool MainWindow::fillRowsFromCamera(const QString& caller) {
+void CameraRows::clearRows() {
+    const CameraRecord& data = m_state.activeCameraRecord();
+    m_state.supportedRowCount = 0;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        const ControlRow& row = ui.row(no);
+        {
+            const QSignalBlocker quiet(row.autoBox);
+            row.autoBox->setChecked(false);
+            row.autoBox->hide();
+        }
+        const bool supported = data.supported(no);
+        row.container->setEnabled(supported);
+        setOpacity(row.container, supported ? 1.0 : 0.2);
+        if (supported) {
+            traceLog(QStringLiteral("-->    ") + propertyName(no) + QStringLiteral(" is supported"));
+            ++m_state.supportedRowCount;
+        }
+        row.slider->hide();
+        row.value->clear();
+        row.value->setToolTip(QString());
+    }
+    ui.powerLineRow->setEnabled(data.supported(FrequencyProperty));
+}
+
+void CameraRows::showRow(PropNo no, const PropertyReading& current) {
+    const ControlRow& row = ui.row(no);
+    const QString name = propertyName(no);
+    traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
+             QString::number(current.value));
+    try {
+        row.value->setText(QString::number(current.value));
+        // The range as the binding knows it: no driver call unless it changed.
+        const PropertyRange range =
+            m_camera.knownPropertyRange(m_state.activeCamera, no).value_or(PropertyRange{-1, -1, -1, 0});
+        {
+            // Code sets the slider; only the user's changes go to the camera.
+            const QSignalBlocker blocker(row.slider);
+            row.slider->setMaximum(range.max);
+            row.slider->setMinimum(range.min);
+            row.slider->setSingleStep(std::max(1, range.step));
+            // Ten steps, within int for a driver whose step is huge.
+            const std::int64_t pageStep = std::int64_t{std::max(1, range.step)} * 10;
+            row.slider->setPageStep(
+                static_cast<int>(std::min<std::int64_t>(pageStep, std::numeric_limits<int>::max())));
+            row.slider->setValue(current.value);
+        }
+        row.slider->show();
+        row.slider->setEnabled(true);
+    } catch (const std::exception&) {
+        traceLog(QStringLiteral("############ sum ting ugly with ") + name);
+        traceLog(QString());
+    }
+    if (no == prop::Exposure)
+        row.value->setText(exposureText(current.value));
+    const bool autoCapable = m_state.activeCameraRecord().autoCapable(no);
+    {
+        // Code sets the box; only the user's clicks go to the camera.
+        const QSignalBlocker quiet(row.autoBox);
+        row.autoBox->setVisible(autoCapable);
+        row.autoBox->setChecked(autoCapable && current.inAuto());
+    }
+    if (autoCapable) {
+        traceLog(QStringLiteral("-->    Enabling AUTO for ") + name +
+                 (current.inAuto() ? QStringLiteral(", checked") : QString()));
+        row.slider->setEnabled(!current.inAuto());
+    }
+}
+
+void CameraRows::showPowerLine(std::int32_t hz) {
+    // Code sets the box; only the user's choice goes to the camera.
+    const QSignalBlocker quiet(ui.powerLineCombo);
+    ui.powerLineCombo->setCurrentIndex(hz == 50 ? 0 : 1);
+    traceLog(QStringLiteral("-->    Done with special treatment of Power line Frequency"));
+}
+
+void CameraRows::finishPass() {
+    traceLog(QStringLiteral("-->   Done with setting trackbar values to current camera values"));
+    m_host.showStoredRowOrder(m_state.activeCamera);
+    applyLocks(m_state.activeCamera);
+}
+
+bool CameraRows::fillRowsFromCamera(const QString& caller) {
     traceLog(QStringLiteral("-->   "));
     traceLog(QStringLiteral("-->   Entered CreateUI, called from ") + caller);
     PaintFreeze batch(ui.mainPanel);
     traceLog(QStringLiteral("-->   ActiveCam : ") + QString::number(m_state.activeCamera));
-    m_state.supportedRowCount = 0;
-    const CameraRecord& data = activeCameraRecord();
+    const CameraRecord& data = m_state.activeCameraRecord();
     const QString cameraName = QString::fromStdString(data.name);
 
-    traceLog(QStringLiteral("-->   Disabling all AUTO"));
-    m_state.settingAutoBox = true;
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        ui.row(no).autoBox->setChecked(false);
-        ui.row(no).autoBox->hide();
-    }
-    traceLog(QStringLiteral("-->   Disabling all AUTO - done"));
-    m_state.settingAutoBox = false;
-
-    traceLog(QStringLiteral("-->   Enbling supported layouts"));
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const ControlRow& row = ui.row(no);
-        if (data.supported(no)) {
-            row.container->setEnabled(true);
-            setOpacity(row.container, 1.0);
-            traceLog(QStringLiteral("-->    ") + nameOf(no) + QStringLiteral(" is supported"));
-            ++m_state.supportedRowCount;
-        } else {
-            row.container->setEnabled(false);
-            setOpacity(row.container, 0.2);
-        }
-    }
-    traceLog(QStringLiteral("-->   Enbling supported layouts - done"));
-
+    clearRows();
     showLowLightRow();
-    traceLog(QStringLiteral("-->   Done with special treatment of LowLightCompensation"));
-
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        ui.row(no).slider->hide();
     traceLog(QStringLiteral("-->   Setting trackbar values to current camera values"));
 
     const bool elgato = cameraName.toUpper().contains(QStringLiteral("ELGATO"));
     QString reading;       // the property being read, for the driver message
     QString failedReading; // the first setting the camera failed to read
     try {
-        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-            if (data.supported(no))
-                traceLog(cameraName + QStringLiteral(": ") + nameOf(no) + QStringLiteral(", is supported"));
-
         for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i) {
             const ControlRow& row = ui.row(i);
-            const QString name = nameOf(i);
-            traceLog(QStringLiteral("-------------------> I = ") + QString::number(i));
-            row.value->clear();
-            row.value->setToolTip(QString());
+            const QString name = propertyName(i);
             if (!data.supported(i))
                 continue;
             if (elgato) {
                 // These cameras need a moment between reads; the window
                 // keeps answering meanwhile.
                 waitKeepingWindowAlive(std::chrono::milliseconds(150));
-                if (m_rebuildRowsAgain) {
-                    m_state.settingAutoBox = false;
+                if (m_rebuildAgain)
                     return false;
-                }
             }
             reading = name;
             // One read gives the value and the AUTO state. A setting the
@@ -270,7 +327,7 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
             // are filled all the same.
             std::optional<PropertyReading> answer;
             try {
-                answer = cameraControl().readProperty(m_state.activeCamera, i);
+                answer = m_camera.readProperty(m_state.activeCamera, i);
             } catch (const std::exception& e) {
                 if (meansCameraGone(e))
                     throw;
@@ -279,86 +336,23 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
                     failedReading = name;
                 continue;
             }
-            const PropertyReading current = answer.value_or(PropertyReading{-1, 0});
-            const std::int32_t value = current.value;
-            traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
-                     QString::number(value));
-            try {
-                traceLog(QString());
-                traceLog(QLatin1Char(' ') + name + QStringLiteral(" made visible"));
-                row.value->setText(QString::number(value));
-                // The range as the binding knows it: no driver call unless it changed.
-                const PropertyRange range =
-                    cameraControl().knownPropertyRange(m_state.activeCamera, i).value_or(PropertyRange{-1, -1, -1, 0});
-                {
-                    // Code sets the slider; only the user's changes go to the camera.
-                    const QSignalBlocker blocker(row.slider);
-                    row.slider->setMaximum(range.max);
-                    row.slider->setMinimum(range.min);
-                    row.slider->setSingleStep(std::max(1, range.step));
-                    // Ten steps, within int for a driver whose step is huge.
-                    const std::int64_t pageStep = std::int64_t{std::max(1, range.step)} * 10;
-                    row.slider->setPageStep(
-                        static_cast<int>(std::min<std::int64_t>(pageStep, std::numeric_limits<int>::max())));
-                    traceLog(QLatin1Char(' ') + name + QStringLiteral(", value before =") + QString::number(value));
-                    row.slider->setValue(value);
-                }
-                row.slider->show();
-                row.slider->setEnabled(true);
-            } catch (const std::exception&) {
-                traceLog(QStringLiteral("############ sum ting ugly with ") + name);
-                traceLog(QString());
-            }
-            if (i == prop::Exposure) {
-                traceLog(QStringLiteral("-->     Special treatment of  ") + name);
-                const QString text = exposureText(value);
-                traceLog(QStringLiteral("-->     Done with special treatment of Exposure - extra info is ") +
-                         text.mid(text.indexOf(QLatin1Char(' ')) + 1));
-                row.value->setText(text);
-            }
-            if (data.autoCapable(i)) {
-                m_state.settingAutoBox = true;
-                row.autoBox->show();
-                traceLog(QStringLiteral("-->    Enabling AUTO for ") + name);
-                m_state.settingAutoBox = false;
-                if (current.inAuto()) {
-                    row.slider->setEnabled(false);
-                    traceLog(QStringLiteral("-->    Checking ") + row.autoBox->objectName());
-                    m_state.settingAutoBox = true;
-                    row.autoBox->setChecked(true);
-                    m_state.settingAutoBox = false;
-                } else {
-                    row.slider->setEnabled(true);
-                }
-            }
+            showRow(i, answer.value_or(PropertyReading{-1, 0}));
         }
 
-        reading = nameOf(FrequencyProperty);
+        reading = propertyName(FrequencyProperty);
         traceLog(QStringLiteral("-->    Special treatment of  ") + reading);
-        if (data.supported(FrequencyProperty)) {
-            ui.powerLineRow->setEnabled(true);
-            const int item = cameraFrequency(m_state.activeCamera) == 50 ? 0 : 1;
-            m_state.settingPowerLineCombo = true;
-            ui.powerLineCombo->setCurrentIndex(item);
-            m_state.settingPowerLineCombo = false;
-            traceLog(QStringLiteral("-->    Done with special treatment of Power line Frequency"));
-        } else {
-            ui.powerLineRow->setEnabled(false);
-        }
-        traceLog(QStringLiteral("-->   Done with setting trackbar values to current camera values"));
-        readSortOrder(m_state.activeCamera);
-        applyLocks(m_state.activeCamera);
+        if (data.supported(FrequencyProperty))
+            showPowerLine(cameraFrequency(m_state.activeCamera));
+        finishPass();
         // The start-up pass goes on: the rows and the log say what failed.
-        if (!failedReading.isEmpty() && !m_startupPassRunning) {
+        if (!failedReading.isEmpty() && !m_host.startupPassRunning()) {
             batch.end();
             showDriverReadMessage(cameraName, failedReading);
         }
     } catch (const std::exception&) {
-        m_state.settingAutoBox = false;
-        m_state.settingPowerLineCombo = false;
         batch.end();
         addLogLine(cameraName + QStringLiteral(": ") + reading + QStringLiteral(" could not be read"));
-        if (!m_startupPassRunning)
+        if (!m_host.startupPassRunning())
             showDriverReadMessage(cameraName, reading);
     }
     batch.end();
@@ -366,7 +360,52 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
     return true;
 }
 
-void MainWindow::showFailedRead(const ControlRow& row, const QString& cameraName, const QString& setting,
+std::optional<CameraRows::ReadFailure> CameraRows::follow(const QString& caller) {
+    traceLog(QStringLiteral("-->   "));
+    traceLog(QStringLiteral("-->   Entered ListenToOthers, called from ") + caller);
+    traceLog(QStringLiteral("-->   ActiveCam : ") + QString::number(m_state.activeCamera + 1));
+    const PaintFreeze batch(ui.mainPanel);
+    const CameraRecord& data = m_state.activeCameraRecord();
+
+    clearRows();
+    showLowLightRow();
+    traceLog(QStringLiteral("-->   Setting trackbar values to current camera values"));
+    // Values and AUTO states of every supported setting, in one batched read
+    // where the camera's stack has one.
+    std::vector<PropNo> supported;
+    for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i)
+        if (data.supported(i))
+            supported.push_back(i);
+    const std::vector<PropertyValue> readings = m_camera.readProperties(m_state.activeCamera, supported);
+    for (std::size_t next = 0; next < supported.size(); ++next) {
+        const PropNo no = supported[next];
+        const PropertyValue& batched = readings[next];
+        PropertyReading current{batched.value, batched.flags};
+        if (hr::failed(batched.result)) {
+            try {
+                // Asked alone, which says why it fails.
+                current = m_camera.readProperty(m_state.activeCamera, no).value_or(PropertyReading{-1, 0});
+            } catch (const std::exception& e) {
+                return ReadFailure{propertyName(no), QString::fromStdString(e.what())};
+            }
+        }
+        showRow(no, current);
+    }
+
+    traceLog(QStringLiteral("-->    Special treatment of  ") + propertyName(FrequencyProperty));
+    if (data.supported(FrequencyProperty)) {
+        try {
+            showPowerLine(m_camera.cameraFrequency(m_state.activeCamera));
+        } catch (const std::exception&) {
+            // The combo box keeps what it showed.
+        }
+    }
+    finishPass();
+    traceLog(QStringLiteral("-->   ListenToOthers exited"));
+    return std::nullopt;
+}
+
+void CameraRows::showFailedRead(const ControlRow& row, const QString& cameraName, const QString& setting,
                                 const QString& error) {
     row.value->setText(QStringLiteral("Error"));
     row.value->setToolTip(setting + QStringLiteral(" could not be read: ") + error);
@@ -374,33 +413,30 @@ void MainWindow::showFailedRead(const ControlRow& row, const QString& cameraName
     const QString line =
         cameraName + QStringLiteral(": ") + setting + QStringLiteral(" could not be read (") + error + QLatin1Char(')');
     // The start-up pass builds a camera's rows more than once: one line for each failure.
-    if (m_startupPassRunning && m_failedReadsLogged.contains(line))
+    if (m_host.startupPassRunning() && m_failedReadsLogged.contains(line))
         return;
     m_failedReadsLogged.insert(line);
     addLogLine(line);
 }
 
-void MainWindow::showDriverReadMessage(const QString& cameraName, const QString& setting) {
-    Dialogs::showMessage(this, QStringLiteral("Tavelo has encountered an issue with ") + cameraName +
-                                   QStringLiteral("'s driver. It reports \"") + setting +
-                                   QStringLiteral("\" to be supported, but when Tavelo tries to get the current ") +
-                                   setting + QStringLiteral(" value it returns an exception"));
+void CameraRows::showDriverReadMessage(const QString& cameraName, const QString& setting) {
+    Dialogs::showMessage(&m_window,
+                         QStringLiteral("Tavelo has encountered an issue with ") + cameraName +
+                             QStringLiteral("'s driver. It reports \"") + setting +
+                             QStringLiteral("\" to be supported, but when Tavelo tries to get the current ") + setting +
+                             QStringLiteral(" value it returns an exception"));
 }
 
-void MainWindow::onPowerLineComboChanged() {
-    if (m_state.settingPowerLineCombo)
-        return;
+void CameraRows::onPowerLineComboChanged() {
     setCameraFrequency(m_state.activeCamera, ui.powerLineCombo->currentIndex() != 0 ? 60 : 50);
-    recordUndoStep();
-    updateUndoColours();
-    rebuildRows(QStringLiteral("ComboBox3Change"));
+    m_host.recordChange();
+    rebuild(QStringLiteral("ComboBox3Change"));
 }
 
-void MainWindow::onLowLightCheckBoxClicked() {
+void CameraRows::onLowLightCheckBoxClicked() {
     // The box has already toggled: its new state is what the user asked for.
     setPropertyValue(m_state.activeCamera, LowLightProperty, ui.lowLightCheckBox->isChecked() ? 1 : 0);
-    recordUndoStep();
-    updateUndoColours();
+    m_host.recordChange();
 }
 
 } // namespace tavelo

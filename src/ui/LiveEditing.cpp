@@ -1,8 +1,10 @@
 // Live editing: every change in a row goes to the camera at once. Sliders
-// (mouse, wheel, arrow keys), AUTO checkboxes, the slowdown controls, the
-// window's keys, factory defaults and the camera's own settings dialog.
+// (mouse, wheel, arrow keys), AUTO checkboxes, factory defaults and the
+// camera's own settings dialog are the camera rows'; the slowdown controls
+// and the window's keys are the window's.
 
 #include "camera/CameraControl.h"
+#include "ui/CameraRows.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
@@ -54,18 +56,18 @@ bool isTextInput(const QWidget* widget) {
 
 } // namespace
 
-void MainWindow::onSliderChanged(QSlider* slider) {
+void CameraRows::onSliderChanged(QSlider* slider) {
     // Queued messages run first; the slider is read after them.
     QCoreApplication::processEvents();
     const PropNo p = tagOf(slider);
-    const ControlRow* row = rowOf(p);
-    if (!row)
+    if (!isOrdinaryProperty(p))
         return;
+    const ControlRow* row = &ui.row(p);
     std::int32_t n = roundHalfEven(slider->value());
-    if (!activeCameraRecord().supported(p))
+    if (!m_state.activeCameraRecord().supported(p))
         return; // nothing to send and nothing to read back
     try {
-        const auto range = cameraControl().propertyRange(m_state.activeCamera, p);
+        const auto range = m_camera.propertyRange(m_state.activeCamera, p);
         if (range) {
             // A drag or click may stop between two steps of the camera: the
             // value sent is the nearest step from the minimum.
@@ -86,15 +88,14 @@ void MainWindow::onSliderChanged(QSlider* slider) {
     row->value->setText(QString::number(propertyValue(m_state.activeCamera, p)));
     if (p == prop::Exposure)
         row->value->setText(exposureText(n));
-    recordUndoStep();
-    updateUndoColours();
+    m_host.recordChange();
 }
 
-void MainWindow::onSliderPressed(QSlider* slider) {
+void CameraRows::onSliderPressed(QSlider* slider) {
     m_state.activeSlider = slider->objectName();
 }
 
-bool MainWindow::onSliderWheel(QSlider* slider, QWheelEvent* event) {
+bool CameraRows::onSliderWheel(QSlider* slider, QWheelEvent* event) {
     // A locked row (or one in AUTO) takes no change from the wheel either.
     if (!slider->isEnabled())
         return true;
@@ -110,15 +111,13 @@ bool MainWindow::onSliderWheel(QSlider* slider, QWheelEvent* event) {
     return true;
 }
 
-void MainWindow::onTrackingCheckBoxChanged() {
+void CameraRows::onTrackingCheckBoxChanged() {
     const bool tracking = ui.trackingCheckBox->isChecked();
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         ui.row(no).slider->setTracking(tracking);
 }
 
-void MainWindow::onAutoBoxChanged(QCheckBox* box) {
-    if (m_state.settingAutoBox)
-        return;
+void CameraRows::onAutoBoxChanged(QCheckBox* box) {
     const PropNo p = tagOf(box);
     try {
         if (isPropertySupported(m_state.activeCamera, p) && isPropertyAutoCapable(m_state.activeCamera, p)) {
@@ -129,9 +128,8 @@ void MainWindow::onAutoBoxChanged(QCheckBox* box) {
     } catch (const std::exception&) {
         // A driver that claims AUTO and then refuses it.
     }
-    recordUndoStep();
-    updateUndoColours();
-    rebuildRows(QStringLiteral("Brightness_Auto_classicChange"));
+    m_host.recordChange();
+    rebuild(QStringLiteral("Brightness_Auto_classicChange"));
 }
 
 void MainWindow::onSmoothMotionCheckBoxChanged() {
@@ -219,13 +217,13 @@ bool MainWindow::handleWindowWheel(QWheelEvent* event) {
     return true;
 }
 
-void MainWindow::resetToFactoryDefaults() {
-    if (!Dialogs::confirm(this,
+void CameraRows::resetToFactoryDefaults() {
+    if (!Dialogs::confirm(&m_window,
                           QStringLiteral("Warning! There will be no 'undo' from this other than completely reloading "
                                          "a previously saved profile") +
                               QStringLiteral("\r\n\r\n") + QStringLiteral("Reset camera to factory defaults?")))
         return;
-    const CameraRecord& data = activeCameraRecord();
+    const CameraRecord& data = m_state.activeCameraRecord();
     for (PropNo p = FirstProperty; p <= LastOrdinaryProperty; ++p) {
         try {
             if (data.supported(p) && data.autoCapable(p))
@@ -235,21 +233,20 @@ void MainWindow::resetToFactoryDefaults() {
         }
     }
     resetCameraToDefaults(m_state.activeCamera);
-    rebuildRows(QStringLiteral("CornerButton3Click"));
+    rebuild(QStringLiteral("CornerButton3Click"));
     addLogLine(QStringLiteral("Camera reset to factory default settings"));
     m_state.activeProfile.clear();
-    showNoProfile();
-    updateCaption();
-    resetUndo();
-    updateUndoColours();
+    m_host.showNoProfileLoaded();
+    m_host.clearUndoHistory();
+    m_host.showUndoState();
     ui.deleteProfileButton->setEnabled(false);
 }
 
-void MainWindow::showCameraSettingsDialog() {
+void CameraRows::showCameraSettingsDialog() {
     m_state.cameraDialogOpen = true;
     showCameraPropertyDialog(m_state.activeCamera);
     m_state.cameraDialogOpen = false;
-    rebuildRows(QStringLiteral("SystemDialogBtnClick"));
+    rebuild(QStringLiteral("SystemDialogBtnClick"));
 }
 
 } // namespace tavelo

@@ -3,7 +3,9 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/SettingsFile.h"
-#include "ui/MainWindow.h"
+#include "ui/CameraRows.h"
+#include "ui/MainWindowUi.h"
+#include "ui/WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,7 +66,7 @@ void applyLock(const MainWindowUi& ui, ClickableLabel* lock, bool locked) {
 
 } // namespace
 
-void MainWindow::toggleLock(ClickableLabel* lock) {
+void CameraRows::toggleLock(ClickableLabel* lock) {
     // A faded row (the camera lacks the property) has no lock to change.
     if (opacityOf(lock->parentWidget()) < 1.0)
         return;
@@ -78,7 +80,7 @@ void MainWindow::toggleLock(ClickableLabel* lock) {
     saveLocks(m_state.activeCamera);
 }
 
-void MainWindow::applyLocks(std::int32_t cam) {
+void CameraRows::applyLocks(CamIndex cam) {
     const CameraLocks values = readLocks(cameraIdentity(cam, 1));
     const auto images = lockImages(ui);
     for (std::size_t i = 0; i < images.size(); ++i) {
@@ -90,7 +92,7 @@ void MainWindow::applyLocks(std::int32_t cam) {
         ui.row(no).autoBox->setEnabled(tagOf(ui.row(no).lock) == 0);
 }
 
-void MainWindow::saveLocks(std::int32_t cam) {
+void CameraRows::saveLocks(CamIndex cam) {
     CameraLocks values{};
     const auto images = lockImages(ui);
     for (std::size_t i = 0; i < images.size(); ++i)

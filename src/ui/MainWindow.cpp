@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "camera/CameraControl.h"
 #include "remote/HotkeyService.h"
 #include "remote/KeypadExchangeWatcher.h"
 #include "system/AutostartEntry.h"
@@ -9,8 +10,10 @@
 #include "system/UsbWatcher.h"
 #include "ui/CameraSettingsDialog.h"
 #include "ui/Dialogs.h"
+#include "ui/ForceMode.h"
 #include "ui/Icons.h"
 #include "ui/LogPanel.h"
+#include "ui/Monitoring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +46,12 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setFixedSize(439, 568);
     buildMainWindow(this, ui);
     buildPanels(this, ui);
+    // Camera rows, monitoring and force mode.
+    CameraRowsHost& rowsHost = *this;
+    ForceModeHost& forceHost = *this;
+    m_cameraRows = std::make_unique<CameraRows>(ui, m_state, cameraControl(), rowsHost, *this);
+    m_monitoring = std::make_unique<Monitoring>(ui, m_state, cameraControl(), *m_cameraRows, *this);
+    m_forceMode = std::make_unique<ForceMode>(ui, m_state, cameraControl(), *m_cameraRows, forceHost, *this);
     connectHandlers();
     setupDesktopIntegration();
     connectOptionsPanel();
@@ -60,10 +69,60 @@ const ControlRow* MainWindow::rowOf(PropNo no) const {
 }
 
 const CameraRecord& MainWindow::activeCameraRecord() const {
-    static const CameraRecord none;
-    return m_state.activeCamera >= 0 && m_state.activeCamera < MaxCameras
-               ? m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)]
-               : none;
+    return m_state.activeCameraRecord();
+}
+
+// Camera rows: what the window does for them, and what the window's other
+// parts ask of them.
+std::int32_t MainWindow::fillCameraList() {
+    return m_cameraRows->fillCameraList();
+}
+
+void MainWindow::showSelectedCamera() {
+    m_cameraRows->showSelectedCamera();
+}
+
+void MainWindow::rebuildRows(const QString& caller) {
+    m_cameraRows->rebuild(caller);
+}
+
+void MainWindow::trace(const QString& text) const {
+    traceLog(text);
+}
+
+void MainWindow::recordChange() {
+    recordUndoStep();
+    updateUndoColours();
+}
+
+void MainWindow::clearUndoHistory() {
+    resetUndo();
+}
+
+void MainWindow::showUndoState() {
+    updateUndoColours();
+}
+
+void MainWindow::showStoredRowOrder(CamIndex cam) {
+    readSortOrder(cam);
+}
+
+void MainWindow::showCameraProfiles() {
+    fillProfileList();
+}
+
+void MainWindow::showNoProfileLoaded() {
+    showNoProfile();
+    updateCaption();
+}
+
+bool MainWindow::startupPassRunning() const {
+    return m_startupPassRunning;
+}
+
+// Force mode: the profile bar applies the profile.
+void MainWindow::applySelectedProfileDifferences() {
+    applySelectedProfile(true);
 }
 
 void MainWindow::guarded(const std::function<void()>& handler) {
@@ -76,6 +135,14 @@ void MainWindow::guarded(const std::function<void()>& handler) {
 
 void MainWindow::addLogLine(const QString& text) {
     ui.logPanel->addLogLine(text);
+}
+
+void MainWindow::addProfileLoadLine(const QString& text) {
+    if (m_remote.lastLoad.loading)
+        m_remote.lastLoad.problem = text; // the last line of a load that ends early says why
+    // In a force tick a line the previous tick logged is not logged again.
+    if (m_forceMode->logsLoadLine(text))
+        addLogLine(text);
 }
 
 void MainWindow::traceLog(const QString& text) const {
@@ -101,7 +168,6 @@ void MainWindow::connectHandlers() {
     };
     connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this,
             [this] { guarded([this] { showSelectedCamera(); }); });
-    on(ui.monitorButton, &QToolButton::clicked, &MainWindow::toggleMonitoring);
     on(ui.refreshButton, &QToolButton::clicked, &MainWindow::refresh);
     connect(ui.undoButton, &QToolButton::clicked, this, [this] {
         guarded([this] {
@@ -116,51 +182,64 @@ void MainWindow::connectHandlers() {
         });
     });
     on(ui.sortButton, &QToolButton::clicked, &MainWindow::toggleSortMode);
-
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const ControlRow& row = ui.row(no);
-        QSlider* slider = row.slider;
-        connect(slider, &QSlider::valueChanged, this,
-                [this, slider] { guarded([this, slider] { onSliderChanged(slider); }); });
-        QCheckBox* box = row.autoBox;
-        connect(box, &QCheckBox::toggled, this, [this, box] { guarded([this, box] { onAutoBoxChanged(box); }); });
-        ClickableLabel* lock = row.lock;
-        connect(lock, &ClickableLabel::clicked, this, [this, lock] { guarded([this, lock] { toggleLock(lock); }); });
-    }
-    for (ClickableLabel* lock : {ui.powerLineLock, ui.lowLightLock})
-        connect(lock, &ClickableLabel::clicked, this, [this, lock] { guarded([this, lock] { toggleLock(lock); }); });
-    on(ui.powerLineCombo, &QComboBox::currentIndexChanged, &MainWindow::onPowerLineComboChanged);
-    on(ui.lowLightCheckBox, &QCheckBox::clicked, &MainWindow::onLowLightCheckBoxClicked);
+    connectRowParts();
 
     on(ui.profileCombo, &QComboBox::currentIndexChanged, &MainWindow::onProfileSelected);
     on(ui.saveProfileButton, &QToolButton::clicked, &MainWindow::saveActiveProfile);
     on(ui.deleteProfileButton, &QToolButton::clicked, &MainWindow::deleteSelectedProfile);
     on(ui.saveAsNewButton, &QToolButton::clicked, &MainWindow::saveAsNewProfile);
     on(ui.reloadProfileButton, &QToolButton::clicked, &MainWindow::reloadProfile);
-    on(ui.forceButton, &QToolButton::clicked, &MainWindow::toggleForceMode);
 
     on(ui.pluginImage, &ClickableLabel::clicked, &MainWindow::openPluginPage);
     on(ui.optionsButton, &QToolButton::clicked, &MainWindow::toggleOptionsPanel);
     on(ui.profileFolderButton, &QToolButton::clicked, &MainWindow::openProfileFolder);
     on(ui.logButton, &QToolButton::clicked, &MainWindow::toggleLogPanel);
     on(ui.supportButton, &QToolButton::clicked, &MainWindow::openSupportPage);
-    on(ui.factoryDefaultsButton, &QToolButton::clicked, &MainWindow::resetToFactoryDefaults);
-    on(ui.cameraDialogButton, &QToolButton::clicked, &MainWindow::showCameraSettingsDialog);
     on(ui.trayButton, &QToolButton::clicked, &MainWindow::sendToTray);
 
     on(ui.infoOkButton, &QPushButton::clicked, &MainWindow::closeInfoPanel);
     on(ui.renamingToolLink, &ClickableLabel::clicked, &MainWindow::openRenamingToolPage);
     on(ui.closeOptionsButton, &QPushButton::clicked, &MainWindow::closeOptionsPanel);
     on(ui.cancelHotkeyButton, &QPushButton::clicked, &MainWindow::cancelHotkeySelector);
-    on(ui.trackingCheckBox, &QCheckBox::toggled, &MainWindow::onTrackingCheckBoxChanged);
     on(ui.smoothMotionCheckBox, &QCheckBox::toggled, &MainWindow::onSmoothMotionCheckBoxChanged);
     on(ui.smoothingSlider, &QSlider::valueChanged, &MainWindow::onSmoothingSliderChanged);
 
     on(ui.bootTimer, &QTimer::timeout, &MainWindow::onBootTimeout);
-    on(ui.monitorTimer, &QTimer::timeout, &MainWindow::onMonitorTimeout);
-    on(ui.forceTimer, &QTimer::timeout, &MainWindow::onForceTimeout);
-    on(ui.forceBlinkTimer, &QTimer::timeout, &MainWindow::onForceBlinkTimeout);
     connectRowOrder();
+}
+
+void MainWindow::connectRowParts() {
+    // Each handler runs guarded: an error that escapes it is shown, the program goes on.
+    const auto on = [this](auto* sender, auto signal, auto handler) {
+        connect(sender, signal, this, [this, handler] { guarded(handler); });
+    };
+    CameraRows& rows = *m_cameraRows;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        const ControlRow& row = ui.row(no);
+        QSlider* slider = row.slider;
+        on(slider, &QSlider::valueChanged, [&rows, slider] { rows.onSliderChanged(slider); });
+        QCheckBox* box = row.autoBox;
+        on(box, &QCheckBox::toggled, [&rows, box] { rows.onAutoBoxChanged(box); });
+        ClickableLabel* lock = row.lock;
+        on(lock, &ClickableLabel::clicked, [&rows, lock] { rows.toggleLock(lock); });
+    }
+    for (ClickableLabel* lock : {ui.powerLineLock, ui.lowLightLock})
+        on(lock, &ClickableLabel::clicked, [&rows, lock] { rows.toggleLock(lock); });
+    on(ui.powerLineCombo, &QComboBox::currentIndexChanged, [&rows] { rows.onPowerLineComboChanged(); });
+    on(ui.lowLightCheckBox, &QCheckBox::clicked, [&rows] { rows.onLowLightCheckBoxClicked(); });
+    on(ui.factoryDefaultsButton, &QToolButton::clicked, [&rows] { rows.resetToFactoryDefaults(); });
+    on(ui.cameraDialogButton, &QToolButton::clicked, [&rows] { rows.showCameraSettingsDialog(); });
+    on(ui.trackingCheckBox, &QCheckBox::toggled, [&rows] { rows.onTrackingCheckBoxChanged(); });
+
+    Monitoring& monitoring = *m_monitoring;
+    on(ui.monitorButton, &QToolButton::clicked, [&monitoring] { monitoring.toggle(); });
+    on(ui.monitorTimer, &QTimer::timeout, [&monitoring] { monitoring.tick(); });
+    on(&monitoring, &Monitoring::cameraEventsReady, [&monitoring] { monitoring.takeCameraEvents(); });
+
+    ForceMode& force = *m_forceMode;
+    on(ui.forceButton, &QToolButton::clicked, [&force] { force.toggle(); });
+    on(ui.forceTimer, &QTimer::timeout, [&force] { force.tick(); });
+    on(ui.forceBlinkTimer, &QTimer::timeout, [&force] { force.blink(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -182,7 +261,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (slider == ui.smoothingSlider ||
                 (isOrdinaryProperty(tagOf(slider)) && slider == ui.row(tagOf(slider)).slider)) {
                 bool handled = false;
-                guarded([&] { handled = onSliderWheel(slider, static_cast<QWheelEvent*>(event)); });
+                guarded([&] { handled = m_cameraRows->onSliderWheel(slider, static_cast<QWheelEvent*>(event)); });
                 return handled;
             }
         }
@@ -197,7 +276,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
         auto* slider = qobject_cast<QSlider*>(watched);
         if (slider && slider->window() == this)
-            onSliderPressed(slider);
+            m_cameraRows->onSliderPressed(slider);
         break;
     }
     case QEvent::Enter: {

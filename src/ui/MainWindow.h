@@ -8,6 +8,8 @@
 #include "camera/Catalogue.h"
 #include "profiles/ProfileEngine.h"
 #include "ui/CameraRecord.h"
+#include "ui/CameraRows.h"
+#include "ui/ForceMode.h"
 #include "ui/MainWindowUi.h"
 #include "ui/RemoteControlState.h"
 #include "ui/WindowState.h"
@@ -38,13 +40,14 @@ class AutostartEntry;
 struct GeneralSettings;
 class HotkeyService;
 class KeypadExchangeWatcher;
+class Monitoring;
 class TrayAvailability;
 class TrayController;
 struct HotkeyState;
 struct KeypadCommand;
 class UsbWatcher;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private CameraRowsHost, private ForceModeHost {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up pass.
@@ -95,38 +98,6 @@ public:
     // The close question for the cameras with unsaved settings, in list order.
     static QString closeQuestion(const std::vector<QString>& unsavedCameras);
 
-    // Camera list and rows.
-    std::int32_t fillCameraList();
-    void showSelectedCamera();
-    void rebuildRows(const QString& caller);
-    // One pass of rebuildRows; false when it was left for a new one.
-    bool fillRowsFromCamera(const QString& caller);
-    void showLowLightRow();
-    // A setting the camera failed to read: its row and the log say so.
-    void showFailedRead(const ControlRow& row, const QString& cameraName, const QString& setting, const QString& error);
-    // The driver message for a setting that could not be read.
-    void showDriverReadMessage(const QString& cameraName, const QString& setting);
-    void onPowerLineComboChanged();
-    void onLowLightCheckBoxClicked();
-    // The value text of the exposure row: value, a space and the time.
-    QString exposureText(std::int32_t value) const;
-
-    // Live editing.
-    void onSliderChanged(QSlider* slider);
-    void onSliderPressed(QSlider* slider);
-    bool onSliderWheel(QSlider* slider, QWheelEvent* event);
-    void onTrackingCheckBoxChanged();
-    void onAutoBoxChanged(QCheckBox* box);
-    void toggleLock(ClickableLabel* lock);
-    void onSmoothMotionCheckBoxChanged();
-    void onSmoothingSliderChanged();
-    bool handleWindowKey(QKeyEvent* event);
-    bool handleWindowWheel(QWheelEvent* event);
-    void resetToFactoryDefaults();
-    void showCameraSettingsDialog();
-    void applyLocks(std::int32_t cam);
-    void saveLocks(std::int32_t cam);
-
     // Log and trace.
     void addLogLine(const QString& text);
     // A line of a profile load (a refused setting, a camera gone); in a force
@@ -176,18 +147,11 @@ public:
     void runCommandLine();
     void applyCommandLineFile(const QString& fileName);
     void refreshHotkeyList();
-    void toggleMonitoring();
-    void onMonitorTimeout();
-    void toggleForceMode();
-    void onForceTimeout();
-    void onForceBlinkTimeout();
     void toggleSortMode();
     void endSorting();
     void moveSelectedRowUp();
     void moveSelectedRowDown();
 
-    // Monitoring (Monitoring.cpp).
-    void followCamera(const QString& caller);
     // Row order and labels (RowOrder.cpp).
     void finishSorting();
     void restoreCatalogueOrder();
@@ -261,20 +225,7 @@ private:
     void placeWindow(int x, int y);
     QString stackName() const;
 
-    // Monitoring: the first read that failed (property name, the camera's problem).
-    struct CameraReadFailure {
-        QString property;
-        QString problem;
-    };
     void connectRowOrder();
-    void clearRowsForReading();
-    std::optional<CameraReadFailure> readCameraIntoRows(const QString& caller);
-    void cameraStoppedAnswering(const CameraReadFailure& failure, bool afterRowRebuild);
-    void watchCameraEvents();
-    // The camera's problem when the shown camera no longer answers.
-    std::optional<QString> unreachableCamera();
-    void stopWatchingCameraEvents();
-    void cameraEventsArrived();
     void enterSortMode();
     void leaveSortMode(int panelStart);
     void slideMovePanel(int from, int to);
@@ -301,29 +252,42 @@ private:
     // While the start-up pass (or a refresh) runs: failures are logged and
     // shown in the window, never in a box that would hold the pass up.
     bool m_startupPassRunning = false;
-    // The failed reads the log has named during this start-up pass.
-    QSet<QString> m_failedReadsLogged;
     // The options as the window showed them after reading the settings file:
     // writing back only what differs keeps what other instances changed.
     std::shared_ptr<GeneralSettings> m_settingsAsRead;
-    QSocketNotifier* m_cameraEvents = nullptr;
-    int m_cameraEventHandle = -1;
-    bool m_monitorTickRunning = false;
-    bool m_forceTickRunning = false;
-    // The profile-load lines of the running force tick and of the one before.
-    bool m_forceTickLogging = false;
-    QStringList m_forceTickLines;
-    QStringList m_previousForceTickLines;
-    // A row rebuild is running (it may let events run while a camera needs a
-    // pause) and whether another was asked for meanwhile.
-    bool m_rowsRebuilding = false;
-    bool m_rebuildRowsAgain = false;
     // Filling the profile list selects the camera's profile without loading
     // it (the camera got it earlier in the same start-up pass).
     bool m_profilesListedOnly = false;
-    bool m_forceSecondPicture = false;
     bool m_dragging = false;
     double m_dragPressY = 0.0;
+
+    // Camera rows (CameraRows.cpp, LiveEditing.cpp, Locks.cpp): the camera
+    // list, the rows filled from the camera, live editing and locks.
+    std::unique_ptr<CameraRows> m_cameraRows;
+    void connectRowParts();
+    std::int32_t fillCameraList();
+    void showSelectedCamera();
+    void rebuildRows(const QString& caller);
+    void trace(const QString& text) const override;
+    void recordChange() override;
+    void clearUndoHistory() override;
+    void showUndoState() override;
+    void showStoredRowOrder(CamIndex cam) override;
+    void showCameraProfiles() override;
+    void showNoProfileLoaded() override;
+    bool startupPassRunning() const override;
+    // The window's own keys and wheel, and the slowdown controls (LiveEditing.cpp).
+    bool handleWindowKey(QKeyEvent* event);
+    bool handleWindowWheel(QWheelEvent* event);
+    void onSmoothMotionCheckBoxChanged();
+    void onSmoothingSliderChanged();
+
+    // Monitoring (Monitoring.cpp): follows the camera shown while the monitor button is down.
+    std::unique_ptr<Monitoring> m_monitoring;
+
+    // Force mode (ForceMode.cpp): the selected profile again at each tick.
+    std::unique_ptr<ForceMode> m_forceMode;
+    void applySelectedProfileDifferences() override;
 
     // The start-up tip was shown in this run.
     bool m_infoTipShown = false;

@@ -12,6 +12,7 @@
 #include "system/UsbWatcher.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/Monitoring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,7 +62,7 @@ void MainWindow::runStartup(QObject* sender) {
     // sender is null for the pass at program start, the refresh button for a refresh.
     const bool programStart = sender == nullptr;
     const QScopedValueRollback startupPass(m_startupPassRunning, true);
-    m_failedReadsLogged.clear();
+    m_cameraRows->forgetLoggedFailures();
     // The pass reads the settings file once, however many steps read from it,
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;
@@ -114,7 +115,6 @@ void MainWindow::runStartup(QObject* sender) {
     setStartupTags();
     ui.movePanel->move(ui.movePanel->x(), -ui.movePanel->height());
     ui.saveProfileButton->setEnabled(false);
-    m_state.settingAutoBox = false;
     m_state.activeCamera = 0;
     m_state.cameraCount = 0;
 
@@ -221,7 +221,7 @@ void MainWindow::placeWindow(int x, int y) {
 }
 
 void MainWindow::refresh() {
-    stopWatchingCameraEvents(); // the camera's handle closes with the component
+    m_monitoring->stopWatchingCameraEvents(); // the camera's handle closes with the component
     // A settings file that cannot be written does not keep the cameras from
     // being listed again (a camera plugged in gets its profile): the log says so.
     try {

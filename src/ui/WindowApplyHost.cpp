@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QThread>
 
 #include <algorithm>
@@ -55,9 +56,9 @@ void WindowApplyHost::setRowsEnabled(bool enabled) {
 }
 
 void WindowApplyHost::showFrequency(std::int32_t hz) {
-    m_form.state().settingPowerLineCombo = true;
+    // Shown only: the profile has set the camera already.
+    const QSignalBlocker quiet(m_form.ui.powerLineCombo);
     m_form.ui.powerLineCombo->setCurrentIndex(hz == 50 ? 0 : 1);
-    m_form.state().settingPowerLineCombo = false;
 }
 
 void WindowApplyHost::setLowLightChecked(bool on) {

@@ -30,6 +30,12 @@ void waitForTicks(QTimer* timer, int ticks) {
         QVERIFY(spy.wait(5000));
 }
 
+// One tick of a timer the test runs in its place (a stopped timer, or one
+// whose next tick the test does not wait for): what its timeout reaches runs.
+void fire(QTimer* timer) {
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
 // Plays another program: changes a field of a property in the camera file.
 void changeFromOutside(WindowFixture& w, const char* camera, const char* property, const char* field, long value) {
     w.sim.load();
@@ -110,10 +116,10 @@ private slots:
         w.selectCamera(PtzCamera);
         w.form->ui.monitorButton->click();
         w.form->ui.monitorTimer->stop(); // the test runs the ticks
-        w.form->onMonitorTimeout();      // the ranges are known from here on
+        fire(w.form->ui.monitorTimer);   // the ranges are known from here on
         const long gets = w.calls(PtzCamera, "get");
         const long ranges = w.calls(PtzCamera, "range");
-        w.form->onMonitorTimeout();
+        fire(w.form->ui.monitorTimer);
         // 17 properties with value and AUTO state in one read, low light, power line.
         QCOMPARE(w.calls(PtzCamera, "get") - gets, 19L);
         QCOMPARE(w.calls(PtzCamera, "range") - ranges, 0L);
@@ -257,24 +263,24 @@ private slots:
         w.form->ui.forceButton->click();
         w.form->ui.forceTimer->stop(); // the test runs the ticks
         for (int tick = 0; tick < 4; ++tick)
-            w.form->onForceTimeout();
+            fire(w.form->ui.forceTimer);
         QCOMPARE(w.log().count(refused), 1);
         QCOMPARE(w.log().count(QStringLiteral("Desk loaded with errors")), 4);
 
         refuseContrast(false);
-        w.form->onForceTimeout();
+        fire(w.form->ui.forceTimer);
         QCOMPARE(w.cameraValue(PtzCamera, "Contrast"), 40L);
         QCOMPARE(w.log().count(refused), 1);
         refuseContrast(true);
-        w.form->onForceTimeout();
-        w.form->onForceTimeout();
+        fire(w.form->ui.forceTimer);
+        fire(w.form->ui.forceTimer);
         QCOMPARE(w.log().count(refused), 2);
 
         // Switched off and on: the first tick logs it again.
         w.form->ui.forceButton->click();
         w.form->ui.forceButton->click();
         w.form->ui.forceTimer->stop();
-        w.form->onForceTimeout();
+        fire(w.form->ui.forceTimer);
         QCOMPARE(w.log().count(refused), 3);
         // A load of the user's own, outside the ticks, always logs it.
         w.form->ui.forceButton->click();
@@ -298,7 +304,7 @@ private slots:
         auto* memo = w.form->ui.logPanel->memo();
         for (int quarter = 1; quarter <= 4; ++quarter) {
             for (int tick = 0; tick < ticksPerHour / 4; ++tick)
-                w.form->onForceTimeout();
+                fire(w.form->ui.forceTimer);
             QCOMPARE(memo->blockCount(), LogPanel::kMaxLines);
         }
         // The newest lines are kept, the oldest went.
@@ -347,11 +353,11 @@ private slots:
         const QString caption = w.form->windowTitle();
         QCOMPARE(caption, QStringLiteral("Desk - ") + programTitle());
         w.form->ui.forceButton->click();
-        w.form->onForceBlinkTimeout();
+        fire(w.form->ui.forceBlinkTimer);
         QCOMPARE(w.form->windowTitle(), caption + kForceSuffix);
-        w.form->onForceBlinkTimeout();
+        fire(w.form->ui.forceBlinkTimer);
         QCOMPARE(w.form->windowTitle(), caption);
-        w.form->onForceBlinkTimeout();
+        fire(w.form->ui.forceBlinkTimer);
         QCOMPARE(w.form->windowTitle(), caption + kForceSuffix);
         w.form->ui.forceButton->click();
         QCOMPARE(w.form->windowTitle(), caption);
