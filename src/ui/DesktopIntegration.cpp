@@ -5,12 +5,12 @@
 
 #include "ui/MainWindow.h"
 
+#include "desktop/SystemTrayAvailability.h"
+#include "desktop/TrayController.h"
+#include "desktop/UsbWatcher.h"
+#include "desktop/WindowActivation.h"
 #include "profiles/PathText.h"
 #include "system/AutostartEntry.h"
-#include "system/SystemTrayAvailability.h"
-#include "system/TrayController.h"
-#include "system/UsbWatcher.h"
-#include "system/WindowActivation.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
 

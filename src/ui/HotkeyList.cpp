@@ -3,9 +3,9 @@
 // choosing autoload profiles; handing the hotkeys to the hotkey service and
 // showing what it made of them; applying a profile for a hotkey or a keypad.
 
+#include "desktop/HotkeyServiceFactory.h"
 #include "profiles/AutoLoad.h"
 #include "profiles/DataFolder.h"
-#include "remote/HotkeyServiceFactory.h"
 #include "remote/HotkeySettings.h"
 #include "remote/KeypadExchange.h"
 #include "system/SplitList.h"

@@ -4,8 +4,8 @@
 // comes. A command that fails is logged and shown on the activity line; the
 // command file is deleted all the same and watching goes on.
 
+#include "desktop/KeypadExchangeWatcher.h"
 #include "profiles/DataFolder.h"
-#include "remote/KeypadExchangeWatcher.h"
 #include "ui/MainWindow.h"
 
 #include <QComboBox>

@@ -3,13 +3,13 @@
 // timer.
 
 #include "camera/CameraControl.h"
+#include "desktop/HotkeyService.h"
+#include "desktop/UsbWatcher.h"
 #include "profiles/CommandLine.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
-#include "remote/HotkeyService.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
-#include "system/UsbWatcher.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/Monitoring.h"

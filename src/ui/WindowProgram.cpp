@@ -2,15 +2,15 @@
 // program's main runs without loading this module (and the UI toolkit).
 
 #include "camera/CameraControl.h"
+#include "desktop/SingleInstance.h"
+#include "desktop/TerminationSignals.h"
+#include "desktop/WindowActivation.h"
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
 #include "profiles/ScriptRun.h"
 #include "system/InstanceRole.h"
 #include "system/PlatformHelp.h"
 #include "system/ProgramArgs.h"
-#include "system/SingleInstance.h"
-#include "system/TerminationSignals.h"
-#include "system/WindowActivation.h"
 #include "ui/Dialogs.h"
 #include "ui/FacadeHooks.h"
 #include "ui/Icons.h"

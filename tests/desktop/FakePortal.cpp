@@ -8,7 +8,7 @@
 //     --decline         answer BindShortcuts with "cancelled by the user"
 //     --version2        offer interface version 2 (ConfigureShortcuts)
 
-#include "remote/portal/PortalShortcut.h"
+#include "desktop/portal/PortalShortcut.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

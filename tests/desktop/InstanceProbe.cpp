@@ -6,8 +6,8 @@
 // activation token that start had in XDG_ACTIVATION_TOKEN), and "terminated <n>" on a
 // termination signal, and ends with exit code 0 either way.
 
-#include "system/SingleInstance.h"
-#include "system/TerminationSignals.h"
+#include "desktop/SingleInstance.h"
+#include "desktop/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QTimer>

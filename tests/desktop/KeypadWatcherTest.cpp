@@ -3,9 +3,9 @@
 
 #include "FakeHotkeyService.h"
 #include "TempDir.h"
-#include "remote/HotkeyServiceFactory.h"
-#include "remote/KeypadExchangeWatcher.h"
-#include "remote/NullHotkeyService.h"
+#include "desktop/HotkeyServiceFactory.h"
+#include "desktop/KeypadExchangeWatcher.h"
+#include "desktop/NullHotkeyService.h"
 
 #include <QSignalSpy>
 #include <QTest>

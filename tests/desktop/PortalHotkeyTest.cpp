@@ -1,7 +1,7 @@
 // The portal hotkey backend against a fake portal on a private session bus
 // (the test runs under dbus-run-session); no desktop is needed.
 
-#include "remote/portal/PortalHotkeyService.h"
+#include "desktop/portal/PortalHotkeyService.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

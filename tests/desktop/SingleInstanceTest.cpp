@@ -3,7 +3,7 @@
 #include "QtTestMain.h"
 #include "TempDir.h"
 
-#include "system/SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>

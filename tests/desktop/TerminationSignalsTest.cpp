@@ -1,6 +1,6 @@
 // SIGTERM, SIGINT and SIGHUP arrive as a Qt signal on the event loop.
 
-#include "system/TerminationSignals.h"
+#include "desktop/TerminationSignals.h"
 
 #include <QSignalSpy>
 #include <QTest>

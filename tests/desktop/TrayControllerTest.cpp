@@ -3,7 +3,7 @@
 
 #include "FakeTrayAvailability.h"
 
-#include "system/TrayController.h"
+#include "desktop/TrayController.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The tray icon on a real X server with a tray host (run through
 // with-tray-host.sh); skips where no tray host is there.
 
-#include "system/SystemTrayAvailability.h"
-#include "system/TrayController.h"
+#include "desktop/SystemTrayAvailability.h"
+#include "desktop/TrayController.h"
 
 #include <QAction>
 #include <QApplication>

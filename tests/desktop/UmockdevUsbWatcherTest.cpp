@@ -10,9 +10,9 @@
 #include <umockdev.h>
 #endif
 
-#include "system/DeviceEventSource.h"
-#include "system/UsbWatcher.h"
-#include "system/udev/UdevDeviceEventSource.h"
+#include "desktop/DeviceEventSource.h"
+#include "desktop/UsbWatcher.h"
+#include "desktop/udev/UdevDeviceEventSource.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -5,12 +5,12 @@
 #include "QtTestMain.h"
 #include "SimFile.h"
 
-#include "system/DeviceEventSource.h"
+#include "desktop/DeviceEventSource.h"
+#include "desktop/SimDeviceEventSource.h"
+#include "desktop/UsbWatcher.h"
+#include "desktop/udev/UdevDeviceEventSource.h"
 #include "system/ProgramArgs.h"
-#include "system/SimDeviceEventSource.h"
 #include "system/Trace.h"
-#include "system/UsbWatcher.h"
-#include "system/udev/UdevDeviceEventSource.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,7 +2,7 @@
 // Xvfb), with keys pressed by xdotool. Ctrl+Alt+F1..F12 are not used as test
 // keys: the server keeps them for console switching.
 
-#include "remote/x11/X11HotkeyService.h"
+#include "desktop/x11/X11HotkeyService.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -3,7 +3,7 @@
 // A device-event source that a test drives: it reports exactly the events the
 // test injects, as the platform's device manager would.
 
-#include "system/DeviceEventSource.h"
+#include "desktop/DeviceEventSource.h"
 
 namespace tavelo::test {
 

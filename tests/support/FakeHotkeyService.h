@@ -3,7 +3,7 @@
 // A hotkey service for window tests: records every apply(), reports the
 // states a test chooses, and presses a binding on request.
 
-#include "remote/HotkeyService.h"
+#include "desktop/HotkeyService.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 
 // A desktop with or without tray icons, as the test says.
 
-#include "system/TrayAvailability.h"
+#include "desktop/TrayAvailability.h"
 
 namespace tavelo::test {
 

@@ -10,11 +10,11 @@
 #include "ScreenCheck.h"
 #include "WindowFixture.h"
 
+#include "desktop/KeypadExchangeWatcher.h"
 #include "profiles/AutoLoad.h"
 #include "profiles/DataFolder.h"
 #include "remote/HotkeySettings.h"
 #include "remote/KeypadExchange.h"
-#include "remote/KeypadExchangeWatcher.h"
 
 #include <QAction>
 #include <QCheckBox>

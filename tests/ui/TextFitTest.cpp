@@ -7,8 +7,8 @@
 #include "FakeTrayAvailability.h"
 #include "WindowFixture.h"
 
-#include "remote/NullHotkeyService.h"
-#include "system/SystemTrayAvailability.h"
+#include "desktop/NullHotkeyService.h"
+#include "desktop/SystemTrayAvailability.h"
 #include "ui/CameraSettingsDialog.h"
 #include "ui/LogPanel.h"
 

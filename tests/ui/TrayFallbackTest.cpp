@@ -6,8 +6,8 @@
 #include "FakeTrayAvailability.h"
 #include "WindowFixture.h"
 
-#include "system/SystemTrayAvailability.h"
-#include "system/TrayController.h"
+#include "desktop/SystemTrayAvailability.h"
+#include "desktop/TrayController.h"
 
 #include <QAction>
 #include <QCheckBox>
