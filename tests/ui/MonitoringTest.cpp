@@ -3,6 +3,7 @@
 
 #include "WindowFixture.h"
 #include "ui/LogPanel.h"
+#include "ui/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,6 +53,32 @@ void saveNewProfile(WindowFixture& w, const QString& name) {
 }
 
 const QString kForceSuffix = QStringLiteral(" *** force mode ***");
+
+// What a person sees of the rows: per row the value text and its tip, the
+// slider's range, steps and position, whether it is shown and switched off
+// on its own, the AUTO box; then the power line and low light.
+QStringList rowsShown(const WindowFixture& w) {
+    QStringList lines;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        const ControlRow& row = w.form->ui.row(no);
+        const QSlider& slider = *row.slider;
+        lines << propertyName(no) +
+                     QStringLiteral(": \"%1\" (%2) %3..%4 step %5 page %6 at %7%8%9, AUTO %10%11")
+                         .arg(row.value->text(), row.value->toolTip())
+                         .arg(slider.minimum())
+                         .arg(slider.maximum())
+                         .arg(slider.singleStep())
+                         .arg(slider.pageStep())
+                         .arg(slider.value())
+                         .arg(slider.isHidden() ? QStringLiteral(" hidden") : QString())
+                         .arg(slider.testAttribute(Qt::WA_ForceDisabled) ? QStringLiteral(" off") : QString())
+                         .arg(row.autoBox->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"))
+                         .arg(row.autoBox->isChecked() ? QStringLiteral(" checked") : QString());
+    }
+    lines << QStringLiteral("power line ") + w.form->ui.powerLineCombo->currentText();
+    lines << QStringLiteral("low light ") + (w.form->ui.lowLightCheckBox->isChecked() ? "on" : "off");
+    return lines;
+}
 
 } // namespace
 
@@ -109,6 +136,57 @@ private slots:
             QVERIFY(button->isEnabled());
         // Showing is all it does: nothing is written to the camera.
         QCOMPARE(w.calls(PtzCamera, "set"), 0L);
+    }
+
+    // Another program changes values, AUTO states, exposure and the power
+    // line. However the window follows the camera (a monitoring tick, a
+    // change event, a force tick, where the camera keeps a setting it
+    // refuses to take back), each row shows it as a start of the window does.
+    void everyWayOfFollowingTheCameraShowsTheRowsAsAStartDoes_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("monitoring tick") << QStringLiteral("tick");
+        QTest::newRow("change event") << QStringLiteral("event");
+        QTest::newRow("force tick") << QStringLiteral("force");
+    }
+    void everyWayOfFollowingTheCameraShowsTheRowsAsAStartDoes() {
+        QFETCH(QString, way);
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        saveNewProfile(w, QStringLiteral("Desk")); // white balance and exposure in AUTO, hue not
+        QToolButton* button = way == QStringLiteral("force") ? w.form->ui.forceButton : w.form->ui.monitorButton;
+        QTimer* timer = way == QStringLiteral("force") ? w.form->ui.forceTimer : w.form->ui.monitorTimer;
+        button->click();
+        QVERIFY(button->isChecked());
+        timer->stop(); // the test runs the ticks
+
+        w.sim.load();
+        auto& brightness = w.sim.property(PtzCamera, "Brightness");
+        brightness["value"] = 33;
+        brightness["set_error"] = "0x80004005"; // force mode cannot put it back
+        w.sim.property(PtzCamera, "WhiteBalance")["flags"] = 2;
+        w.sim.property(PtzCamera, "WhiteBalance")["value"] = 5000;
+        w.sim.property(PtzCamera, "Hue")["flags"] = 1;
+        w.sim.property(PtzCamera, "Exposure")["flags"] = 2;
+        w.sim.property(PtzCamera, "Exposure")["value"] = -3;
+        w.sim.property(PtzCamera, "Frequency")["value"] = 2;
+        w.sim.save();
+        if (way == QStringLiteral("event"))
+            QTRY_COMPARE_WITH_TIMEOUT(w.slider("Brightness")->value(), 33, 3000);
+        else
+            fire(timer);
+        QCOMPARE(w.valueLabel("Brightness")->text(), QStringLiteral("33"));
+        if (way != QStringLiteral("force")) {
+            QCOMPARE(w.valueLabel("Exposure")->text(), QStringLiteral("-3 (1/8 s)"));
+            QVERIFY(!w.form->ui.row(prop::WhiteBalance).autoBox->isChecked());
+            QVERIFY(w.form->ui.row(prop::Hue).autoBox->isChecked());
+            QCOMPARE(w.form->ui.powerLineCombo->currentText(), QStringLiteral("60 Hz"));
+        }
+        const QStringList followed = rowsShown(w);
+
+        button->click();
+        QVERIFY(!button->isChecked());
+        w.form->ui.refreshButton->click(); // the rows as the start-up pass fills them
+        QCOMPARE(followed, rowsShown(w));
     }
 
     void aMonitoringTickReadsEachPropertyOnceAndAsksNoRange() {
