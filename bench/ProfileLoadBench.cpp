@@ -33,8 +33,7 @@ using bench::residentKiB;
 CameraSupport probe(CameraControl& facade, CamIndex cam) {
     CameraSupport support{};
     for (PropNo no = 1; no <= LastProperty; ++no)
-        support[static_cast<std::size_t>(no)] = {no <= 17 && facade.isPropertyAutoCapable(cam, no),
-                                                 facade.isPropertySupported(cam, no)};
+        support[no] = {no <= 17 && facade.isPropertyAutoCapable(cam, no), facade.isPropertySupported(cam, no)};
     return support;
 }
 
@@ -43,7 +42,7 @@ CameraSupport probe(CameraControl& facade, CamIndex cam) {
 long plainSequenceCalls(const CameraSupport& support) {
     long calls = 0;
     for (PropNo no = 1; no <= 17; ++no) {
-        const auto& s = support[static_cast<std::size_t>(no)];
+        const auto& s = support[no];
         if (!s.supported)
             continue;
         if (!isMotionProperty(no))

@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CameraSupport support{};
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         try {
-            support[static_cast<std::size_t>(no)] = {no <= LastOrdinaryProperty && facade.isPropertyAutoCapable(0, no),
-                                                     facade.isPropertySupported(0, no)};
+            support[no] = {no <= LastOrdinaryProperty && facade.isPropertyAutoCapable(0, no),
+                           facade.isPropertySupported(0, no)};
         } catch (const std::exception&) {
         }
     }

@@ -133,7 +133,7 @@ int main(int argc, char* argv[]) {
             const std::vector<PropertyValue> reads = facade.readProperties(cam, numbers);
             ordered_json properties = ordered_json::array();
             for (std::size_t i = 0; i < numbers.size(); ++i)
-                properties.push_back(describeProperty(facade, cam, catalogue()[i], reads[i]));
+                properties.push_back(describeProperty(facade, cam, catalogue()[numbers[i]], reads[i]));
             c["properties"] = std::move(properties);
             cameras.push_back(std::move(c));
         }

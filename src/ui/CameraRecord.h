@@ -20,8 +20,8 @@ struct CameraRecord {
     UndoHistory history; // currentStep and lastStep live in it
     CameraSupport support{};
 
-    bool supported(PropNo no) const { return isProperty(no) && support[static_cast<std::size_t>(no)].supported; }
-    bool autoCapable(PropNo no) const { return isProperty(no) && support[static_cast<std::size_t>(no)].autoCapable; }
+    bool supported(PropNo no) const { return isProperty(no) && support[no].supported; }
+    bool autoCapable(PropNo no) const { return isProperty(no) && support[no].autoCapable; }
 };
 
 using CameraRecords = std::array<CameraRecord, MaxCameras>;

@@ -23,13 +23,13 @@ void setBold(QLabel* label, bool bold) {
     label->setFont(font);
 }
 
-// The lock images by property number (index no - 1).
-std::array<ClickableLabel*, PropertyCount> lockImages(const MainWindowUi& ui) {
-    std::array<ClickableLabel*, PropertyCount> images{};
+// The lock images by property number.
+PropertyArray<ClickableLabel*> lockImages(const MainWindowUi& ui) {
+    PropertyArray<ClickableLabel*> images{};
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        images[static_cast<std::size_t>(no - 1)] = ui.row(no).lock;
-    images[FrequencyProperty - 1] = ui.powerLineLock;
-    images[LowLightProperty - 1] = ui.lowLightLock;
+        images[no] = ui.row(no).lock;
+    images[FrequencyProperty] = ui.powerLineLock;
+    images[LowLightProperty] = ui.lowLightLock;
     return images;
 }
 
@@ -83,10 +83,10 @@ void CameraRows::toggleLock(ClickableLabel* lock) {
 void CameraRows::applyLocks(CamIndex cam) {
     const CameraLocks values = readLocks(cameraIdentity(cam, 1));
     const auto images = lockImages(ui);
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        const bool locked = values[i] != 0;
-        showLockState(ui, images[i], locked);
-        applyLock(ui, images[i], locked);
+    for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
+        const bool locked = values[no] != 0;
+        showLockState(ui, images[no], locked);
+        applyLock(ui, images[no], locked);
     }
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         ui.row(no).autoBox->setEnabled(tagOf(ui.row(no).lock) == 0);
@@ -95,8 +95,8 @@ void CameraRows::applyLocks(CamIndex cam) {
 void CameraRows::saveLocks(CamIndex cam) {
     CameraLocks values{};
     const auto images = lockImages(ui);
-    for (std::size_t i = 0; i < images.size(); ++i)
-        values[i] = tagOf(images[i]);
+    for (PropNo no = FirstProperty; no <= LastProperty; ++no)
+        values[no] = tagOf(images[no]);
     if (const WriteResult written = writeLocks(cameraIdentity(cam, 1), values); !written)
         throw std::runtime_error(written.message());
 }

@@ -216,8 +216,7 @@ void buildRowArea(QWidget* panel, MainWindowUi& ui) {
 
     buildHeader(ui.rowsArea, ui);
     for (const auto& design : kDesignRows)
-        buildRow(ui.rowsArea, ui.rows[static_cast<std::size_t>(design.number)], design.number, design.label,
-                 designRowPosition(design.number));
+        buildRow(ui.rowsArea, ui.rows[design.number], design.number, design.label, designRowPosition(design.number));
 
     ui.selectionOutline = new QFrame(ui.rowsArea);
     ui.selectionOutline->setObjectName(QStringLiteral("selectionOutline"));

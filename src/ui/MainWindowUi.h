@@ -65,7 +65,7 @@ struct MainWindowUi {
     QFrame* rowsFrame = nullptr;
     QWidget* rowsArea = nullptr;
     QWidget* rowsHeader = nullptr;
-    std::array<ControlRow, LastOrdinaryProperty + 1> rows{}; // [0] unused
+    PropertyArray<ControlRow, LastOrdinaryProperty> rows{};
     QFrame* selectionOutline = nullptr;
     QLabel* handIcon = nullptr;
     QWidget* specialRows = nullptr;
@@ -165,7 +165,7 @@ struct MainWindowUi {
     QTimer* forceTimer = nullptr;
     QTimer* forceBlinkTimer = nullptr;
 
-    const ControlRow& row(PropNo no) const { return rows[static_cast<std::size_t>(no)]; }
+    const ControlRow& row(PropNo no) const { return rows[no]; }
 };
 
 // Bars, the row area and the activity line (in MainWindowLayout.cpp).

@@ -44,7 +44,7 @@ GeneralSettings shownSettings(const MainWindow& form) {
     options.lastCameraUsed = ui.cameraCombo->currentIndex();
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         if (const QLabel* label = rowLabel(form, no))
-            options.labels[static_cast<std::size_t>(no - 1)] = label->text().toStdString();
+            options.labels[no] = label->text().toStdString();
     }
     options.programPath = QCoreApplication::applicationFilePath().toStdString();
     return options;
@@ -73,7 +73,7 @@ void MainWindow::readSettings() {
     ui.noInfoAgainCheckBox->setChecked(options.initialInfo);
     m_state.lastCameraUsed = options.lastCameraUsed < 0 ? -1 : options.lastCameraUsed;
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
-        const auto& text = options.labels[static_cast<std::size_t>(no - 1)];
+        const auto& text = options.labels[no];
         if (QLabel* label = rowLabel(*this, no); label && text && !text->empty())
             label->setText(QString::fromStdString(*text));
     }
@@ -101,14 +101,14 @@ void MainWindow::readSortOrder(std::int32_t cam) {
         placed[static_cast<std::size_t>(position - 1)] = true;
     }
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        setTag(ui.row(no).container, order[static_cast<std::size_t>(no - 1)]);
+        setTag(ui.row(no).container, order[no]);
     applySortOrder();
 }
 
 void MainWindow::writeSortOrder(std::int32_t cam) {
     SortOrder order{};
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        order[static_cast<std::size_t>(no - 1)] = tagOf(ui.row(no).container);
+        order[no] = tagOf(ui.row(no).container);
     if (const WriteResult written = tavelo::saveSortOrder(cameraIdentity(cam, 1), order); !written)
         throw std::runtime_error(written.message());
 }

@@ -7,7 +7,7 @@ using namespace tavelo;
 TEST(Catalogue, OrdinaryPropertiesAreAlphabeticalAndNumberedByPosition) {
     const auto& table = catalogue();
     for (PropNo no = 1; no <= LastProperty; ++no)
-        EXPECT_EQ(table[static_cast<std::size_t>(no - 1)].number, no);
+        EXPECT_EQ(table[no].number, no);
     for (PropNo no = 2; no <= LastOrdinaryProperty; ++no)
         EXPECT_LT(catalogueEntry(no - 1)->name, catalogueEntry(no)->name);
     EXPECT_EQ(catalogueEntry(18)->name, "Frequency");
@@ -23,9 +23,9 @@ TEST(Catalogue, OrdinaryPropertiesAreAlphabeticalAndNumberedByPosition) {
 
 TEST(Catalogue, PropertyTableCarriesNamesCodesAndNumbersOnly) {
     const auto table = buildPropertyTable();
-    EXPECT_EQ(table[4].name, "Exposure");
-    EXPECT_EQ(table[4].alias, "ex");
-    EXPECT_EQ(table[4].number, 5);
-    EXPECT_TRUE(table[4].minText.empty());
-    EXPECT_FALSE(table[4].supported);
+    EXPECT_EQ(table[prop::Exposure].name, "Exposure");
+    EXPECT_EQ(table[prop::Exposure].alias, "ex");
+    EXPECT_EQ(table[prop::Exposure].number, 5);
+    EXPECT_TRUE(table[prop::Exposure].minText.empty());
+    EXPECT_FALSE(table[prop::Exposure].supported);
 }

@@ -51,8 +51,7 @@ protected:
         facade.setSleepHook([](std::chrono::milliseconds) {});
         facade.initCameraList();
         for (PropNo no = 1; no <= LastProperty; ++no)
-            support[static_cast<std::size_t>(no)] = {no <= 17 && facade.isPropertyAutoCapable(0, no),
-                                                     facade.isPropertySupported(0, no)};
+            support[no] = {no <= 17 && facade.isPropertyAutoCapable(0, no), facade.isPropertySupported(0, no)};
     }
 
     CameraSnapshot snapshot() {

@@ -203,8 +203,8 @@ private slots:
         const auto key = settings.find("Brightness_Lock=1", section);
         QVERIFY(key != std::string::npos);
         QVERIFY(settings.find('[', section + 1) == std::string::npos || key < settings.find('[', section + 1));
-        QCOMPARE(readLocks(PtzCamera)[prop::Brightness - 1], 1);
-        QCOMPARE(readLocks(Webcam)[prop::Brightness - 1], 0);
+        QCOMPARE(readLocks(PtzCamera)[prop::Brightness], 1);
+        QCOMPARE(readLocks(Webcam)[prop::Brightness], 0);
 
         // After a restart the row comes up locked, for that camera only.
         w.start();

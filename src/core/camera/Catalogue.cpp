@@ -6,7 +6,7 @@ namespace {
 constexpr auto VPA = PropertyInterface::VideoProcAmp;
 constexpr auto CC = PropertyInterface::CameraControl;
 
-constexpr std::array<CatalogueEntry, PropertyCount> kCatalogue{{
+constexpr PropertyArray<CatalogueEntry> kCatalogue{{{
     {1, "BacklightCompensation", "bc", VPA, 8},
     {2, "Brightness", "bn", VPA, 0},
     {3, "ColorEnable", "ce", VPA, 6},
@@ -26,15 +26,15 @@ constexpr std::array<CatalogueEntry, PropertyCount> kCatalogue{{
     {17, "Zoom", "zo", CC, 3},
     {18, "Frequency", "fr", VPA, 13},           // power-line frequency
     {19, "LowLightCompensation", "ll", CC, 19}, // auto exposure priority
-}};
+}}};
 } // namespace
 
-const std::array<CatalogueEntry, PropertyCount>& catalogue() {
+const PropertyArray<CatalogueEntry>& catalogue() {
     return kCatalogue;
 }
 
 const CatalogueEntry* catalogueEntry(PropNo no) {
-    return isProperty(no) ? &kCatalogue[static_cast<std::size_t>(no - 1)] : nullptr;
+    return isProperty(no) ? &kCatalogue[no] : nullptr;
 }
 
 const CatalogueEntry* catalogueEntry(std::string_view name) {
@@ -46,10 +46,10 @@ const CatalogueEntry* catalogueEntry(std::string_view name) {
 
 PropertyTable buildPropertyTable() {
     PropertyTable table;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        table[i].name = std::string(kCatalogue[i].name);
-        table[i].alias = std::string(kCatalogue[i].alias);
-        table[i].number = kCatalogue[i].number;
+    for (const auto& entry : kCatalogue) {
+        table[entry.number].name = std::string(entry.name);
+        table[entry.number].alias = std::string(entry.alias);
+        table[entry.number].number = entry.number;
     }
     return table;
 }

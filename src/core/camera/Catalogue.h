@@ -6,6 +6,7 @@
 #include "camera/CameraStack.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,30 @@ inline constexpr PropNo BacklightCompensation = 1, Brightness = 2, ColorEnable =
                         LowLightCompensation = 19;
 } // namespace prop
 
+// One value per property, indexed by the property number: a[1] is property 1.
+// Last is the highest number held (19, or 17 for the ordinary properties).
+// Iteration runs in property-number order.
+template <typename T, PropNo Last = LastProperty> struct PropertyArray {
+    std::array<T, static_cast<std::size_t>(Last)> items{};
+
+    constexpr T& operator[](PropNo no) { return items[indexOf(no)]; }
+    constexpr const T& operator[](PropNo no) const { return items[indexOf(no)]; }
+    // A 0-based position is not a property number.
+    T& operator[](std::size_t) = delete;
+    const T& operator[](std::size_t) const = delete;
+
+    static constexpr std::size_t size() { return static_cast<std::size_t>(Last); }
+    constexpr void fill(const T& value) { items.fill(value); }
+    constexpr auto begin() { return items.begin(); }
+    constexpr auto end() { return items.end(); }
+    constexpr auto begin() const { return items.begin(); }
+    constexpr auto end() const { return items.end(); }
+    bool operator==(const PropertyArray&) const = default;
+
+private:
+    static constexpr std::size_t indexOf(PropNo no) { return static_cast<std::size_t>(no - FirstProperty); }
+};
+
 struct CatalogueEntry {
     PropNo number;
     std::string_view name;  // key in files, stem of control names
@@ -39,7 +64,7 @@ struct CatalogueEntry {
     std::int32_t propertyId; // id on that interface
 };
 
-const std::array<CatalogueEntry, PropertyCount>& catalogue();
+const PropertyArray<CatalogueEntry>& catalogue();
 
 constexpr bool isProperty(PropNo no) {
     return no >= FirstProperty && no <= LastProperty;
@@ -64,7 +89,7 @@ struct PropertyTableEntry {
     std::string stepText; // never filled
     bool supported = false;
 };
-using PropertyTable = std::array<PropertyTableEntry, PropertyCount>; // [0] is property 1
+using PropertyTable = PropertyArray<PropertyTableEntry>;
 
 PropertyTable buildPropertyTable();
 

@@ -237,7 +237,7 @@ void DeviceLayer::checkResult(HResult code) {
 }
 
 HResult DeviceLayer::getOnce(const CatalogueEntry& property, PropertySet& set, PropertyReading& reading) {
-    auto& answer = binding().passAnswers[static_cast<std::size_t>(property.number - 1)];
+    auto& answer = binding().passAnswers[property.number];
     if (m_readingPass && answer) {
         reading = answer->reading;
         return answer->code;
@@ -295,12 +295,12 @@ PropertyRange DeviceLayer::range(const CatalogueEntry& property) {
 
 PropertyRange DeviceLayer::freshRange(const CatalogueEntry& property) {
     const PropertyRange fresh = range(property);
-    binding().knownRanges[static_cast<std::size_t>(property.number - 1)] = fresh;
+    binding().knownRanges[property.number] = fresh;
     return fresh;
 }
 
 PropertyRange DeviceLayer::knownRange(const CatalogueEntry& property) {
-    const auto known = binding().knownRanges[static_cast<std::size_t>(property.number - 1)];
+    const auto known = binding().knownRanges[property.number];
     return known ? *known : freshRange(property);
 }
 
@@ -327,7 +327,7 @@ bool DeviceLayer::supported(const CatalogueEntry& property) {
     deviceCheck();
     // Whether a bound device has a property does not change until it
     // reports a change: asked once per binding.
-    auto& known = binding().support[static_cast<std::size_t>(property.number - 1)];
+    auto& known = binding().support[property.number];
     if (known)
         return *known;
     auto set = propertyInterface(property.interface);
@@ -418,7 +418,7 @@ std::vector<PropertyValue> DeviceLayer::readMany(const std::vector<const Catalog
             for (std::size_t i = 0; i < properties.size(); ++i) {
                 if (properties[i]->interface != which)
                     continue;
-                const auto& answer = answers[static_cast<std::size_t>(properties[i]->number - 1)];
+                const auto& answer = answers[properties[i]->number];
                 if (m_readingPass && answer) {
                     out[i] = {answer->code, answer->reading.value, answer->reading.flags};
                     continue;
@@ -436,8 +436,7 @@ std::vector<PropertyValue> DeviceLayer::readMany(const std::vector<const Catalog
                 const PropertyValue& value = values[k];
                 out[at[k]] = value;
                 if (m_readingPass && set && settledAnswer(value.result))
-                    answers[static_cast<std::size_t>(properties[at[k]]->number - 1)] =
-                        PassAnswer{value.result, {value.value, value.flags}};
+                    answers[properties[at[k]]->number] = PassAnswer{value.result, {value.value, value.flags}};
             }
         }
     } catch (const std::exception&) {

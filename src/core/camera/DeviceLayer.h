@@ -135,11 +135,11 @@ private:
         std::shared_ptr<CaptureFilter> filter;
         std::shared_ptr<PropertySet> videoProcAmp;
         std::shared_ptr<PropertySet> cameraControl;
-        std::array<std::optional<PropertyRange>, PropertyCount> knownRanges;
-        std::array<std::optional<PassAnswer>, PropertyCount> passAnswers;
+        PropertyArray<std::optional<PropertyRange>> knownRanges;
+        PropertyArray<std::optional<PassAnswer>> passAnswers;
         // Whether the device has each property, once a Get told; forgotten
         // when the device reports a change.
-        std::array<std::optional<bool>, PropertyCount> support;
+        PropertyArray<std::optional<bool>> support;
         bool gone = false; // a call answered that the device is not connected
     };
 

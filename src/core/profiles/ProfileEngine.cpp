@@ -15,7 +15,7 @@ namespace tavelo {
 namespace {
 
 const PropertySupport& flagsOf(const CameraSupport& support, PropNo no) {
-    return support[static_cast<std::size_t>(no)];
+    return support[no];
 }
 
 std::string nameOf(PropNo no) {

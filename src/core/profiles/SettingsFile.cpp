@@ -119,7 +119,7 @@ GeneralSettings loadGeneralSettings(const std::filesystem::path& file) {
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         std::string label = ini->readString(kLanguageSection, nameOf(no), "");
         if (!label.empty())
-            s.labels[static_cast<std::size_t>(no - 1)] = std::move(label);
+            s.labels[no] = std::move(label);
     }
     return s;
 }
@@ -159,9 +159,8 @@ WriteResult saveGeneralSettings(const GeneralSettings& s, const GeneralSettings*
     if (changed(&GeneralSettings::programPath) || ini.readString(kSettingsSection, "ExePath", "") != s.programPath)
         ini.writeString(kSettingsSection, "ExePath", s.programPath);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
-        const auto index = static_cast<std::size_t>(no - 1);
-        const auto& label = s.labels[index];
-        if (label && (!loaded || label != loaded->labels[index]))
+        const auto& label = s.labels[no];
+        if (label && (!loaded || label != loaded->labels[no]))
             ini.writeString(kLanguageSection, nameOf(no), *label);
     }
     return ini.commit();
@@ -171,15 +170,13 @@ CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path
     const auto ini = readSettingsFile(file);
     CameraLocks locks{};
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
-        locks[static_cast<std::size_t>(no - 1)] = ini->readInteger(friendlyName, lockKey(no), 0);
+        locks[no] = ini->readInteger(friendlyName, lockKey(no), 0);
     return locks;
 }
 
 WriteResult writeLocks(std::string_view friendlyName, const CameraLocks& locks, const std::filesystem::path& file) {
     IniFile ini = openSettingsFile(file);
-    auto write = [&](PropNo no) {
-        ini.writeInteger(friendlyName, lockKey(no), locks[static_cast<std::size_t>(no - 1)]);
-    };
+    auto write = [&](PropNo no) { ini.writeInteger(friendlyName, lockKey(no), locks[no]); };
     write(prop::LowLightCompensation);
     write(prop::Frequency);
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
@@ -196,7 +193,7 @@ SortOrder defaultSortOrder() {
                            prop::Roll};
     std::int32_t position = 1;
     for (const PropNo no : rows)
-        order[static_cast<std::size_t>(no - 1)] = position++;
+        order[no] = position++;
     return order;
 }
 
@@ -206,7 +203,7 @@ SortOrder loadSortOrder(std::string_view friendlyName, const std::filesystem::pa
     bool incomplete = false;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const auto v = ini->readInteger(friendlyName, sortKey(no), kNoSortOrder);
-        order[static_cast<std::size_t>(no - 1)] = v;
+        order[no] = v;
         if (v == kNoSortOrder)
             incomplete = true;
     }
@@ -216,7 +213,7 @@ SortOrder loadSortOrder(std::string_view friendlyName, const std::filesystem::pa
 WriteResult saveSortOrder(std::string_view friendlyName, const SortOrder& order, const std::filesystem::path& file) {
     IniFile ini = openSettingsFile(file);
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        ini.writeInteger(friendlyName, sortKey(no), order[static_cast<std::size_t>(no - 1)]);
+        ini.writeInteger(friendlyName, sortKey(no), order[no]);
     return ini.commit();
 }
 

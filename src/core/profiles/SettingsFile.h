@@ -60,11 +60,11 @@ inline constexpr std::string_view kSettingsSection = "Tavelo-Settings";
 inline constexpr std::string_view kWindowSection = "Camera Settings";
 inline constexpr std::string_view kLanguageSection = "language";
 
-// Row labels by property number (index no - 1). Reading: a label is present
+// Row labels by property number. Reading: a label is present
 // when the file holds a non-empty text for it. Writing: every present label
 // is written (also an unchanged one); an absent one (a label the window
 // lacks) is skipped.
-using LanguageLabels = std::array<std::optional<std::string>, PropertyCount>;
+using LanguageLabels = PropertyArray<std::optional<std::string>>;
 
 // The general options, with the defaults of a first start. Read and written
 // in this order.
@@ -94,9 +94,9 @@ WriteResult saveGeneralSettings(const GeneralSettings& settings, const std::file
 WriteResult saveGeneralSettings(const GeneralSettings& settings, const GeneralSettings* loaded,
                                 const std::filesystem::path& file = settingsPath());
 
-// Lock states by property number (index no - 1): 1 locked, 0 unlocked.
+// Lock states by property number: 1 locked, 0 unlocked.
 // Keys: property name + "_Lock", "powerLineLock", "lowLightLock".
-using CameraLocks = std::array<std::int32_t, PropertyCount>;
+using CameraLocks = PropertyArray<std::int32_t>;
 // applyLocks' read: every lock, default 0.
 CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path& file = settingsPath());
 // saveLocks' write, in the order "lowLightLock", "powerLineLock",
@@ -104,8 +104,8 @@ CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path
 WriteResult writeLocks(std::string_view friendlyName, const CameraLocks& locks,
                        const std::filesystem::path& file = settingsPath());
 
-// Row position numbers of the properties 1..17 (index no - 1).
-using SortOrder = std::array<std::int32_t, LastOrdinaryProperty>;
+// Row position numbers of the properties 1..17, by property number.
+using SortOrder = PropertyArray<std::int32_t, LastOrdinaryProperty>;
 inline constexpr std::int32_t kNoSortOrder = 9999;
 // Brightness 1, Contrast 2, Hue 3, Saturation 4, Sharpness 5, Gamma 6,
 // WhiteBalance 7, BacklightCompensation 8, Gain 9, ColorEnable 10, Zoom 11,

@@ -30,7 +30,7 @@ SlowdownOptions slowdownFrom(const GeneralSettings& options) {
 CameraSupport probeCameraSupport(CamIndex cam, const std::function<void(PropNo)>& onSupported) {
     CameraSupport support{};
     for (PropNo p = FirstProperty; p <= FrequencyProperty; ++p) {
-        auto& flags = support[static_cast<std::size_t>(p)];
+        auto& flags = support[p];
         try {
             if (isPropertySupported(cam, p)) {
                 flags.supported = true;
@@ -45,7 +45,7 @@ CameraSupport probeCameraSupport(CamIndex cam, const std::function<void(PropNo)>
     }
     try {
         propertyValue(cam, LowLightProperty);
-        support[static_cast<std::size_t>(LowLightProperty)].supported = true;
+        support[LowLightProperty].supported = true;
         if (onSupported)
             onSupported(LowLightProperty);
     } catch (const std::exception&) {
@@ -56,7 +56,7 @@ CameraSupport probeCameraSupport(CamIndex cam, const std::function<void(PropNo)>
 
 bool hasAdjustableProperty(const CameraSupport& support) {
     for (PropNo p = FirstProperty; p <= LastOrdinaryProperty; ++p)
-        if (support[static_cast<std::size_t>(p)].supported)
+        if (support[p].supported)
             return true;
     return false;
 }

@@ -37,7 +37,7 @@ void recordSnapshot(CameraControl& facade, CamIndex cam, const CameraSupport& su
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         auto& feature = step[no];
         feature.number = static_cast<std::int8_t>(no);
-        if (!support[static_cast<std::size_t>(no)].supported) {
+        if (!support[no].supported) {
             feature.supported = false;
             continue;
         }

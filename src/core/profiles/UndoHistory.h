@@ -6,7 +6,6 @@
 
 #include "camera/Catalogue.h"
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -31,18 +30,14 @@ struct PropertySnapshot {
     }
 };
 
-struct CameraSnapshot {
-    std::array<PropertySnapshot, PropertyCount> properties{};
-    PropertySnapshot& operator[](PropNo no) { return properties[static_cast<std::size_t>(no - 1)]; }
-    const PropertySnapshot& operator[](PropNo no) const { return properties[static_cast<std::size_t>(no - 1)]; }
-};
+using CameraSnapshot = PropertyArray<PropertySnapshot>;
 
 // What the camera list probing found out about one property of a camera.
 struct PropertySupport {
     bool autoCapable = false;
     bool supported = false;
 };
-using CameraSupport = std::array<PropertySupport, PropertyCount + 1>; // indexed by property number; [0] unused
+using CameraSupport = PropertyArray<PropertySupport>;
 
 class UndoHistory {
 public:

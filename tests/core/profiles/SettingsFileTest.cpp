@@ -46,9 +46,9 @@ TEST_F(Settings, WriteSettingsWritesAFreshFileInItsOrder) {
     s.windowY = -8;
     s.lastCameraUsed = -1;
     s.programPath = "/opt/tavelo/Tavelo.exe";
-    s.labels[prop::Brightness - 1] = "Helligkeit";
-    s.labels[prop::Contrast - 1] = "";
-    s.labels[prop::LowLightCompensation - 1] = "Low Light Compensation";
+    s.labels[prop::Brightness] = "Helligkeit";
+    s.labels[prop::Contrast] = "";
+    s.labels[prop::LowLightCompensation] = "Low Light Compensation";
     ASSERT_TRUE(saveGeneralSettings(s));
     EXPECT_EQ(readFile(settingsPath()), "[Tavelo-Settings]\r\n"
                                         "StartWithWindows=0\r\n"
@@ -73,18 +73,18 @@ TEST_F(Settings, WriteSettingsWritesAFreshFileInItsOrder) {
     EXPECT_TRUE(back.smoothMotion);
     EXPECT_EQ(back.smoothingPause, 64);
     EXPECT_EQ(back.windowY, -8);
-    EXPECT_EQ(back.labels[prop::Brightness - 1], "Helligkeit");
-    EXPECT_FALSE(back.labels[prop::Contrast - 1].has_value()) << "an empty label is no custom label";
+    EXPECT_EQ(back.labels[prop::Brightness], "Helligkeit");
+    EXPECT_FALSE(back.labels[prop::Contrast].has_value()) << "an empty label is no custom label";
     EXPECT_EQ(back.programPath, "") << "ExePath is only written";
 }
 
 TEST_F(Settings, ALabelWithALineBreakStaysOneKey) {
     GeneralSettings s;
-    s.labels[prop::Zoom - 1] = "Zoom\r\n[Tavelo-Settings]\r\nStartWithWindows=1";
+    s.labels[prop::Zoom] = "Zoom\r\n[Tavelo-Settings]\r\nStartWithWindows=1";
     ASSERT_TRUE(saveGeneralSettings(s));
     const auto back = loadGeneralSettings();
     EXPECT_FALSE(back.startAtLogin);
-    EXPECT_EQ(back.labels[prop::Zoom - 1], "Zoom  [Tavelo-Settings]  StartWithWindows=1");
+    EXPECT_EQ(back.labels[prop::Zoom], "Zoom  [Tavelo-Settings]  StartWithWindows=1");
 }
 
 struct LastCamCase {
@@ -127,8 +127,8 @@ TEST_F(Settings, RewritingKeepsHotkeysAndUnknownKeys) {
 
 TEST_F(Settings, SortOrderRoundTrip) {
     SortOrder order{};
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<std::int32_t>(17 - i);
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
+        order[no] = 18 - no;
     ASSERT_TRUE(saveSortOrder("Logi C920", order));
     EXPECT_EQ(loadSortOrder("Logi C920"), order);
     EXPECT_EQ(loadSortOrder("Other Cam"), defaultSortOrder());
@@ -139,24 +139,24 @@ TEST_F(Settings, APartialSortOrderSectionGivesTheDefaultOrder) {
     writeFile(settingsPath(), "[Logi C920]\r\nBrightnessSortOrder=17\r\nContrastSortOrder=16\r\nZoomSortOrder=1\r\n");
     const auto order = loadSortOrder("Logi C920");
     EXPECT_EQ(order, defaultSortOrder());
-    EXPECT_EQ(order[prop::Brightness - 1], 1);
-    EXPECT_EQ(order[prop::Roll - 1], 17);
-    EXPECT_EQ(order[prop::BacklightCompensation - 1], 8);
+    EXPECT_EQ(order[prop::Brightness], 1);
+    EXPECT_EQ(order[prop::Roll], 17);
+    EXPECT_EQ(order[prop::BacklightCompensation], 8);
 }
 
 TEST_F(Settings, AStoredSortNumberOf9999CountsAsMissing) {
     SortOrder order{};
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<std::int32_t>(i + 1);
-    order[prop::Zoom - 1] = kNoSortOrder;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
+        order[no] = no;
+    order[prop::Zoom] = kNoSortOrder;
     ASSERT_TRUE(saveSortOrder("Cam", order));
     EXPECT_EQ(loadSortOrder("Cam"), defaultSortOrder());
 }
 
 TEST_F(Settings, LocksAreWrittenInTheirOrderAndReadBack) {
     CameraLocks locks{};
-    locks[prop::Brightness - 1] = 1;
-    locks[prop::Frequency - 1] = 1;
+    locks[prop::Brightness] = 1;
+    locks[prop::Frequency] = 1;
     ASSERT_TRUE(writeLocks("Logi C920", locks));
     const auto text = readFile(settingsPath());
     EXPECT_EQ(text.rfind("[Logi C920]\r\nLowLightCompensation_Lock=0\r\nFrequency_Lock=1\r\n"
@@ -173,10 +173,10 @@ TEST_F(Settings, TwoCamerasWithOneFriendlyNameShareLocksOrderAndAutoload) {
     // same model finds what the first stored.
     const std::string model = "USB Camera HD";
     CameraLocks locks{};
-    locks[prop::Zoom - 1] = 1;
+    locks[prop::Zoom] = 1;
     ASSERT_TRUE(writeLocks(model, locks));
     SortOrder order = defaultSortOrder();
-    std::swap(order[0], order[1]);
+    std::swap(order[prop::BacklightCompensation], order[prop::Brightness]);
     ASSERT_TRUE(saveSortOrder(model, order));
     ASSERT_TRUE(writeAutoloadEntry(model, "desk"));
 
@@ -193,7 +193,7 @@ TEST_F(Settings, CameraSectionsFromWindowsFiles) {
     std::filesystem::create_directories(dataFolder());
     writeFile(settingsPath(), "[Kamera f\xFCr B\xFCro]\r\nBrightness_Lock=1\r\nAutoLoadProfile=desk\r\n");
     CameraLocks locks = readLocks("Kamera für Büro");
-    EXPECT_EQ(locks[prop::Brightness - 1], 1);
+    EXPECT_EQ(locks[prop::Brightness], 1);
     EXPECT_EQ(readAutoloadEntry("Kamera für Büro", ""), "desk");
     ASSERT_TRUE(writeAutoloadEntry("Kamera für Büro", "couch"));
     EXPECT_EQ(readFile(settingsPath()), "[Kamera f\xFCr B\xFCro]\r\nBrightness_Lock=1\r\nAutoLoadProfile=couch\r\n")
@@ -273,7 +273,7 @@ TEST_F(Settings, APassReadsTheFileOnceUnlessItChanges) {
     auto readLikeAStartUp = [&] {
         EXPECT_TRUE(loadGeneralSettings().smoothMotion);
         for (const auto& cam : cameras) {
-            EXPECT_EQ(readLocks(cam)[prop::Brightness - 1], 1);
+            EXPECT_EQ(readLocks(cam)[prop::Brightness], 1);
             EXPECT_EQ(loadSortOrder(cam), defaultSortOrder());
             EXPECT_EQ(autoloadProfileName(cam), "desk");
             EXPECT_FALSE(autoloadEntryText(cam).empty());
@@ -287,11 +287,11 @@ TEST_F(Settings, APassReadsTheFileOnceUnlessItChanges) {
 
         // A write of ours in the pass: its own read, then one new reading.
         CameraLocks locks{};
-        locks[prop::Brightness - 1] = 0;
+        locks[prop::Brightness] = 0;
         ASSERT_TRUE(writeLocks("Cam A", locks));
         const auto afterWrite = settingsFileReads();
-        EXPECT_EQ(readLocks("Cam A")[prop::Brightness - 1], 0);
-        EXPECT_EQ(readLocks("Cam B")[prop::Brightness - 1], 1);
+        EXPECT_EQ(readLocks("Cam A")[prop::Brightness], 0);
+        EXPECT_EQ(readLocks("Cam B")[prop::Brightness], 1);
         EXPECT_EQ(settingsFileReads() - afterWrite, 1u);
 
         // Another program replaces the file: the next read sees it.

@@ -369,8 +369,8 @@ public:
             events.push_back({ControlEvent::Kind::DeviceGone, std::nullopt, -1, 0, 0});
         } else {
             for (const auto& entry : catalogue()) {
-                const auto& before = m_seen.properties[static_cast<std::size_t>(entry.number - 1)];
-                const auto& after = now.properties[static_cast<std::size_t>(entry.number - 1)];
+                const auto& before = m_seen.properties[entry.number];
+                const auto& after = now.properties[entry.number];
                 const auto event = [&](ControlEvent::Kind kind) {
                     events.push_back({kind, entry.interface, entry.propertyId, static_cast<std::uint32_t>(entry.number),
                                       after.value});
@@ -457,7 +457,7 @@ private:
     };
     struct Snapshot {
         bool present = false;
-        std::array<Seen, PropertyCount> properties{};
+        PropertyArray<Seen> properties{};
     };
 
     Snapshot snapshot() const {
@@ -471,7 +471,7 @@ private:
             auto it = properties.find(std::string(entry.name));
             if (it == properties.end() || !it->is_object())
                 continue;
-            auto& seen = shot.properties[static_cast<std::size_t>(entry.number - 1)];
+            auto& seen = shot.properties[entry.number];
             seen.value = it->value("value", 0L);
             seen.flags = it->value("flags", 0L);
             seen.range = {it->value("min", 0L), it->value("max", 0L), it->value("step", 0L), it->value("default", 0L),

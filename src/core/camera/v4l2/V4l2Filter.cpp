@@ -138,7 +138,7 @@ HResult V4l2Filter::writeControl(std::uint32_t id, std::int64_t value) {
     // A value control of one of the nineteen properties: written as the
     // property, so an auto companion is switched off first.
     for (const auto& entry : catalogue()) {
-        const V4l2Property& property = v4l2Properties()[static_cast<std::size_t>(entry.number - 1)];
+        const V4l2Property& property = v4l2Properties()[entry.number];
         if (id != 0 && (property.control == id || property.fallback == id) && entry.number != prop::ColorEnable) {
             V4l2PropertySet set(m_session, entry.interface);
             return set.set(entry.propertyId, clampToInt32(value), modeflags::Manual);
@@ -192,7 +192,7 @@ void V4l2Filter::translate(const v4l2_event& event, std::vector<ControlEvent>& o
         out.push_back(e);
     };
     for (const auto& entry : catalogue()) {
-        const V4l2Property& property = v4l2Properties()[static_cast<std::size_t>(entry.number - 1)];
+        const V4l2Property& property = v4l2Properties()[entry.number];
         if (!controlConcerns(property, event.id))
             continue;
         concerned = true;

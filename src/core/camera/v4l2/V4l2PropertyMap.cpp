@@ -9,7 +9,7 @@ using AC = AutoCompanion;
 
 // ColorEnable maps to the colour-effects menu, which UVC cameras do not
 // have; Roll has no V4L2 control at all.
-const std::array<V4l2Property, PropertyCount> kProperties{{
+const PropertyArray<V4l2Property> kProperties{{{
     {prop::BacklightCompensation, V4L2_CID_BACKLIGHT_COMPENSATION, 0, 0, AC::None},
     {prop::Brightness, V4L2_CID_BRIGHTNESS, 0, V4L2_CID_AUTOBRIGHTNESS, AC::Switch},
     {prop::ColorEnable, V4L2_CID_COLORFX, 0, 0, AC::None},
@@ -29,17 +29,17 @@ const std::array<V4l2Property, PropertyCount> kProperties{{
     {prop::Zoom, V4L2_CID_ZOOM_ABSOLUTE, 0, 0, AC::None},
     {prop::Frequency, V4L2_CID_POWER_LINE_FREQUENCY, 0, 0, AC::None},
     {prop::LowLightCompensation, V4L2_CID_EXPOSURE_AUTO_PRIORITY, 0, 0, AC::None},
-}};
+}}};
 } // namespace
 
-const std::array<V4l2Property, PropertyCount>& v4l2Properties() {
+const PropertyArray<V4l2Property>& v4l2Properties() {
     return kProperties;
 }
 
 const V4l2Property* v4l2Property(PropertyInterface which, std::int32_t id) {
     for (const auto& entry : catalogue())
         if (entry.interface == which && entry.propertyId == id)
-            return &kProperties[static_cast<std::size_t>(entry.number - 1)];
+            return &kProperties[entry.number];
     return nullptr;
 }
 

@@ -33,7 +33,7 @@ inline constexpr std::int64_t ShutterPriority = 2;  // time manual, iris auto
 inline constexpr std::int64_t AperturePriority = 3; // time auto, iris manual
 } // namespace exposuremode
 
-const std::array<V4l2Property, PropertyCount>& v4l2Properties();
+const PropertyArray<V4l2Property>& v4l2Properties();
 // The mapping of a property id on one of the two interfaces; null for ids
 // the catalogue does not know.
 const V4l2Property* v4l2Property(PropertyInterface which, std::int32_t id);
