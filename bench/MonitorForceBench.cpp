@@ -68,53 +68,43 @@ void print(const char* what, const Counted& c) {
                 c.range, c.bind, c.ms);
 }
 
-// The facade calls of a full rebuild of the rows, as the classic sequence makes them.
+// The facade calls of a full rebuild of the rows, as the classic sequence
+// makes them; a failing call ends the calls for its setting.
 void plainRebuild(CameraControl& f, CamIndex cam, const CameraRecord& data) {
-    const auto tryIt = [](const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const std::exception&) {
-        }
-    };
     if (data.supported(prop::LowLightCompensation))
-        tryIt([&] { f.propertyValue(cam, prop::LowLightCompensation); });
+        static_cast<void>(f.propertyValue(cam, prop::LowLightCompensation));
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         if (!data.supported(no))
             continue;
-        tryIt([&] {
-            f.propertyValue(cam, no); // value
-            f.propertyValue(cam, no); // value label
-            f.propertyRange(cam, no); // maximum
-            f.propertyRange(cam, no); // minimum
-            f.propertyRange(cam, no); // step
-            f.propertyValue(cam, no); // trace of the value before
-            if (data.autoCapable(no))
-                f.propertyAuto(cam, no);
-        });
+        const bool answered = f.propertyValue(cam, no).ok() && // value
+                              f.propertyValue(cam, no).ok() && // value label
+                              f.propertyRange(cam, no).ok() && // maximum
+                              f.propertyRange(cam, no).ok() && // minimum
+                              f.propertyRange(cam, no).ok() && // step
+                              f.propertyValue(cam, no).ok();   // trace of the value before
+        if (answered && data.autoCapable(no))
+            static_cast<void>(f.propertyAuto(cam, no));
     }
     if (data.supported(prop::Frequency))
-        tryIt([&] { f.cameraFrequency(cam); });
+        static_cast<void>(f.cameraFrequency(cam));
 }
 
 // The facade calls of the classic second reading pass.
 void plainListen(CameraControl& f, CamIndex cam, const CameraRecord& data) {
-    try {
-        f.propertyValue(cam, prop::LowLightCompensation);
-    } catch (const std::exception&) {
-    }
+    static_cast<void>(f.propertyValue(cam, prop::LowLightCompensation));
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         if (!data.supported(no))
             continue;
-        f.propertyValue(cam, no);
-        f.propertyValue(cam, no);
-        f.propertyRange(cam, no); // maximum
-        f.propertyRange(cam, no); // minimum
-        f.propertyRange(cam, no); // step
+        static_cast<void>(f.propertyValue(cam, no));
+        static_cast<void>(f.propertyValue(cam, no));
+        static_cast<void>(f.propertyRange(cam, no)); // maximum
+        static_cast<void>(f.propertyRange(cam, no)); // minimum
+        static_cast<void>(f.propertyRange(cam, no)); // step
         if (data.autoCapable(no))
-            f.propertyAuto(cam, no);
+            static_cast<void>(f.propertyAuto(cam, no));
     }
-    if (f.isPropertySupported(cam, prop::Frequency))
-        f.cameraFrequency(cam);
+    if (f.isPropertySupported(cam, prop::Frequency).valueOr(false))
+        static_cast<void>(f.cameraFrequency(cam));
 }
 
 // Driver calls of the classic two-pass profile load (see bench_profile_load).
@@ -145,9 +135,10 @@ int main(int argc, char* argv[]) {
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    bench::prepareWindowProcess();
+    CameraControl facade;
+    bench::prepareWindowProcess(facade);
 
-    MainWindow form;
+    MainWindow form(facade);
     const int index = form.ui.cameraCombo->findText(QString::fromLatin1(kCamera));
     if (index < 0) {
         std::cerr << "no camera named " << kCamera << " in " << argv[1] << "\n";
@@ -155,7 +146,6 @@ int main(int argc, char* argv[]) {
     }
     form.ui.cameraCombo->setCurrentIndex(index);
     const CameraRecord& data = form.activeCameraRecord();
-    auto& facade = cameraControl();
 
     std::printf("%s, 1 ms per driver call\n", kCamera);
     // Monitoring: the first tick learns the ranges, later ticks ask none.

@@ -33,7 +33,8 @@ using bench::residentKiB;
 CameraSupport probe(CameraControl& facade, CamIndex cam) {
     CameraSupport support{};
     for (PropNo no = 1; no <= LastProperty; ++no)
-        support[no] = {no <= 17 && facade.isPropertyAutoCapable(cam, no), facade.isPropertySupported(cam, no)};
+        support[no] = {no <= 17 && facade.isPropertyAutoCapable(cam, no).valueOr(false),
+                       facade.isPropertySupported(cam, no).valueOr(false)};
     return support;
 }
 
@@ -75,7 +76,8 @@ int main(int argc, char* argv[]) {
     const CamIndex cam = 0; // the full-featured camera
     const auto support = probe(facade, cam);
     const fs::path profileFile = work / "bench.ccs";
-    if (!saveProfileTo(profileFile, cam, [&](PropNo no) { return double(facade.propertyValue(cam, no)); })) {
+    if (!saveProfileTo(facade, profileFile, cam,
+                       [&](PropNo no) { return double(facade.propertyValue(cam, no).valueOr(-1)); })) {
         std::fprintf(stderr, "cannot write %s\n", profileFile.c_str());
         return 1;
     }
@@ -88,11 +90,12 @@ int main(int argc, char* argv[]) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ::unsetenv("TAVELO_SIM_STATS");
 
-    const auto counts = readJson(stats)["cameras"][facade.cameraIdentity(cam, 1)];
+    const auto counts = readJson(stats)["cameras"][facade.cameraIdentity(cam, CameraIdentity::FriendlyName)];
     long made = 0;
     for (const char* kind : {"bind", "get", "set", "range"})
         made += counts.value(kind, 0L);
-    std::printf("profile load, %s, 1 ms per driver call\n", facade.cameraIdentity(cam, 1).c_str());
+    std::printf("profile load, %s, 1 ms per driver call\n",
+                facade.cameraIdentity(cam, CameraIdentity::FriendlyName).c_str());
     std::printf("  driver calls made:        %ld (get %ld, set %ld, range %ld)\n", made, counts.value("get", 0L),
                 counts.value("set", 0L), counts.value("range", 0L));
     std::printf("  plain two-pass sequence:  %ld\n", plainSequenceCalls(support));

@@ -27,14 +27,15 @@ namespace {
 
 const char* const kCamera = "Tavelo Demo PTZ Pro";
 CamIndex g_cam = -1;
+CameraControl* g_facade = nullptr; // the benchmark's facade, set up in main
 long g_renames = 0;
 
 double slider(PropNo no) {
-    return propertyValue(g_cam, no);
+    return g_facade->propertyValue(g_cam, no).valueOr(-1);
 }
 
 fs::path profileFile() {
-    return profileFolder(g_cam) / "bench.ccs";
+    return profileFolder(*g_facade, g_cam) / "bench.ccs";
 }
 
 // The same keys in the same order as writeProfile, each one written to disk
@@ -46,20 +47,21 @@ void savePerKey(const fs::path& file) {
         if (!ini.commit())
             std::abort();
     };
-    write(std::string(kCameraNameKey), cleanName(cameraIdentity(g_cam, 1)));
-    write(std::string(kCameraPathKey), cameraIdentity(g_cam, 2));
+    write(std::string(kCameraNameKey), cleanName(g_facade->cameraIdentity(g_cam, CameraIdentity::FriendlyName)));
+    write(std::string(kCameraPathKey), g_facade->cameraIdentity(g_cam, CameraIdentity::DevicePath));
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        if (!isPropertySupported(g_cam, no))
+        if (!g_facade->isPropertySupported(g_cam, no).valueOr(false))
             continue;
         const std::string name(catalogueEntry(no)->name);
         const auto v = static_cast<std::int32_t>(slider(no));
-        if (isPropertyAutoCapable(g_cam, no))
-            write(name + "AUTO", propertyAuto(g_cam, no) ? "1" : "0");
+        if (g_facade->isPropertyAutoCapable(g_cam, no).valueOr(false))
+            write(name + "AUTO", g_facade->propertyAuto(g_cam, no).valueOr(false) ? "1" : "0");
         write(name, std::to_string(v));
     }
-    if (isPropertySupported(g_cam, prop::Frequency))
-        write("Frequency", std::to_string(cameraFrequency(g_cam)));
-    write("LowLightCompensation", std::to_string(propertyValue(g_cam, prop::LowLightCompensation) == 1 ? 1 : 0));
+    if (g_facade->isPropertySupported(g_cam, prop::Frequency).valueOr(false))
+        write("Frequency", std::to_string(g_facade->cameraFrequency(g_cam).valueOr(-1)));
+    write("LowLightCompensation",
+          std::to_string(g_facade->propertyValue(g_cam, prop::LowLightCompensation).valueOr(0) == 1 ? 1 : 0));
 }
 
 void removeProfile(benchmark::State& state) {
@@ -77,7 +79,7 @@ void BM_SaveprofileNewFile(benchmark::State& state) {
     const long before = g_renames;
     for (auto _ : state) {
         removeProfile(state);
-        if (!writeProfile(g_cam, "bench", slider))
+        if (!writeProfile(*g_facade, g_cam, "bench", slider))
             std::abort();
     }
     report(state, g_renames - before);
@@ -85,7 +87,7 @@ void BM_SaveprofileNewFile(benchmark::State& state) {
 BENCHMARK(BM_SaveprofileNewFile)->Unit(benchmark::kMillisecond);
 
 void BM_PerKeyRewriteNewFile(benchmark::State& state) {
-    ensureFolder(profileFolder(g_cam));
+    ensureFolder(profileFolder(*g_facade, g_cam));
     const long before = g_renames;
     for (auto _ : state) {
         removeProfile(state);
@@ -104,7 +106,7 @@ void BM_SaveprofileOverExisting(benchmark::State& state) {
         const auto changed = [&](PropNo no) {
             return no == prop::Brightness ? static_cast<double>(flip % 2) : slider(no);
         };
-        if (!writeProfile(g_cam, "bench", changed))
+        if (!writeProfile(*g_facade, g_cam, "bench", changed))
             std::abort();
     }
     report(state, g_renames - before);
@@ -127,9 +129,11 @@ int main(int argc, char* argv[]) {
     ::unsetenv("XDG_DOCUMENTS_DIR");
     ::unsetenv("XDG_CONFIG_HOME");
 
-    initCameraList();
-    for (CamIndex i = 0; i < cameraCount(); ++i)
-        if (cameraIdentity(i, 1) == kCamera)
+    CameraControl facade;
+    g_facade = &facade;
+    facade.initCameraList();
+    for (CamIndex i = 0; i < facade.cameraCount(); ++i)
+        if (facade.cameraIdentity(i, CameraIdentity::FriendlyName) == kCamera)
             g_cam = i;
     if (g_cam < 0) {
         std::fprintf(stderr, "%s: no camera \"%s\" in %s\n", argv[0], kCamera, argv[1]);
@@ -146,7 +150,7 @@ int main(int argc, char* argv[]) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    freeDeviceLayer();
+    facade.freeDeviceLayer();
     fs::remove_all(work);
     return 0;
 }

@@ -80,9 +80,10 @@ int main(int argc, char* argv[]) {
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    bench::prepareWindowProcess();
+    CameraControl facade;
+    bench::prepareWindowProcess(facade);
 
-    MainWindow form;
+    MainWindow form(facade);
     const auto showCamera = [&form] {
         const int index = form.ui.cameraCombo->findText(QString::fromLatin1(kShown));
         if (index >= 0 && form.ui.cameraCombo->currentIndex() != index)

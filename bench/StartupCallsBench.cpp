@@ -126,6 +126,7 @@ int main(int argc, char* argv[]) {
     const ordered_json demo = bench::readJson(argv[1]);
     const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::unique_ptr<QApplication> app;
+    CameraControl facade;
     int qtArgc = 1;
 
     std::printf("window start-up, every driver call taking 1 ms; calls of the first start-up, time over %d passes\n",
@@ -137,14 +138,14 @@ int main(int argc, char* argv[]) {
         const auto ws = bench::prepareWorkspace("startup-calls-" + std::to_string(count), cameras, true);
         if (!app) {
             app = std::make_unique<QApplication>(qtArgc, argv);
-            bench::prepareWindowProcess();
+            bench::prepareWindowProcess(facade);
         }
         Calls first;
         std::vector<double> times;
         for (int pass = 0; pass < passes; ++pass) {
             const Calls before = callsOf(bench::readJson(ws.stats));
             const auto start = std::chrono::steady_clock::now();
-            auto form = std::make_unique<MainWindow>();
+            auto form = std::make_unique<MainWindow>(facade);
             const auto end = std::chrono::steady_clock::now();
             times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
             if (pass == 0) {

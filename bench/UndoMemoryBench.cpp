@@ -68,12 +68,13 @@ int main(int argc, char* argv[]) {
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    tavelo::bench::prepareWindowProcess();
+    tavelo::CameraControl facade;
+    tavelo::bench::prepareWindowProcess(facade);
 
     const long atStart = tavelo::bench::residentKiB();
     int code = 0;
     {
-        tavelo::MainWindow form;
+        tavelo::MainWindow form(facade);
         QApplication::processEvents();
         const long withWindow = tavelo::bench::residentKiB();
         const int count = form.ui.cameraCombo->count();
@@ -83,7 +84,7 @@ int main(int argc, char* argv[]) {
             if (form.state().activeCamera != cam)
                 form.showSelectedCamera();
             for (int i = 0; i < steps; ++i)
-                form.recordUndoStep(QStringLiteral("bench"));
+                form.recordUndoStep();
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const long withHistories = tavelo::bench::residentKiB();

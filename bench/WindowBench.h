@@ -3,6 +3,7 @@
 // The window benchmarks' process set-up once QApplication exists: no program
 // arguments, the facade on Qt's event loop, every message answered.
 
+#include "camera/CameraControl.h"
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 #include "ui/FacadeHooks.h"
@@ -12,9 +13,9 @@
 
 namespace tavelo::bench {
 
-inline void prepareWindowProcess() {
+inline void prepareWindowProcess(CameraControl& facade) {
     setProgramArgs(std::vector<std::string>{});
-    installFacadeHooks();
+    installFacadeHooks(facade);
     Dialogs::setResponder([](Dialogs::Kind, const QString&) { return true; });
 }
 

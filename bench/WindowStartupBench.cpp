@@ -60,14 +60,15 @@ int main(int argc, char* argv[]) {
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    tavelo::bench::prepareWindowProcess();
+    tavelo::CameraControl facade;
+    tavelo::bench::prepareWindowProcess(facade);
 
     std::vector<double> times;
     ordered_json calls;
     for (int pass = 0; pass < passes; ++pass) {
         const ordered_json before = tavelo::bench::readJson(stats);
         const auto start = std::chrono::steady_clock::now();
-        auto form = std::make_unique<tavelo::MainWindow>();
+        auto form = std::make_unique<tavelo::MainWindow>(facade);
         const auto end = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         if (pass == 0)

@@ -2,6 +2,7 @@
 // "--version" run here on the core alone; every other start loads the window
 // module.
 
+#include "camera/CameraControl.h"
 #include "profiles/CommandLine.h"
 #include "profiles/ScriptRun.h"
 #include "system/ProgramArgs.h"
@@ -22,7 +23,9 @@ int main(int argc, char* argv[]) {
     }
     // It runs beside a running instance, and a signal ends it at once: it has
     // no settings of its own to write.
-    if (tavelo::ScriptRun::requested())
-        return tavelo::ScriptRun().run();
+    if (tavelo::ScriptRun::requested()) {
+        tavelo::CameraControl facade;
+        return tavelo::ScriptRun(facade).run();
+    }
     return tavelo::runWindowModule(argc, argv);
 }

@@ -80,13 +80,14 @@ int main(int argc, char** argv) {
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    bench::prepareWindowProcess();
+    CameraControl facade;
+    bench::prepareWindowProcess(facade);
     int result = 0;
     {
-        MainWindow form;
+        MainWindow form(facade);
         if (form.state().cameraCount < 1) {
             std::fprintf(stderr, "the emulated webcam is not listed\n");
-            cameraControl().freeDeviceLayer();
+            facade.freeDeviceLayer();
             return 1;
         }
         form.ui.monitorButton->click();
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
         form.ui.monitorButton->click();
     }
     // The cameras are let go while the emulation still answers.
-    cameraControl().freeDeviceLayer();
+    facade.freeDeviceLayer();
     std::fflush(stdout);
     std::error_code ec;
     fs::remove_all(home, ec);

@@ -29,38 +29,44 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
     p["name"] = std::string(entry.name);
     const bool readOk = read.result == hr::Ok;
     const bool readUnsupported = read.result == hr::PropIdUnsupported || read.result == hr::PropSetUnsupported;
-    try {
-        const bool supported = readOk            ? true
-                               : readUnsupported ? false
-                               : entry.number == prop::LowLightCompensation
-                                   ? facade.hasLowLightCompensation(cam)
-                                   : facade.isPropertySupported(cam, entry.number);
-        p["supported"] = supported;
-        if (!supported)
-            return p;
-    } catch (const std::exception& e) {
-        p["error"] = e.what();
+    const CameraResult<bool> supported = readOk            ? CameraResult<bool>(true)
+                                         : readUnsupported ? CameraResult<bool>(false)
+                                         : entry.number == prop::LowLightCompensation
+                                             ? facade.hasLowLightCompensation(cam)
+                                             : facade.isPropertySupported(cam, entry.number);
+    if (supported.failed()) {
+        p["error"] = supported.message();
         return p;
     }
-    try {
-        if (isOrdinaryProperty(entry.number)) {
-            const auto reading = readOk ? std::optional<PropertyReading>({read.value, read.flags})
-                                        : facade.readProperty(cam, entry.number);
-            p["value"] = reading->value;
-            const auto range = facade.propertyRange(cam, entry.number);
-            p["min"] = range->min;
-            p["max"] = range->max;
-            p["step"] = range->step;
-            p["autoCapable"] = range->autoCapable && range->manualCapable;
-            p["auto"] = reading->inAuto();
-        } else if (readOk) {
-            p["value"] = entry.number == prop::Frequency ? CameraControl::frequencyHz(read.value)
-                                                         : CameraControl::lowLightOn(read.value);
-        } else {
-            p["value"] = facade.propertyValue(cam, entry.number);
+    p["supported"] = supported.value();
+    if (!supported.value())
+        return p;
+    if (isOrdinaryProperty(entry.number)) {
+        const CameraResult<PropertyReading> reading =
+            readOk ? CameraResult<PropertyReading>(PropertyReading{read.value, read.flags})
+                   : facade.readProperty(cam, entry.number);
+        if (reading.failed()) {
+            p["error"] = reading.message();
+            return p;
         }
-    } catch (const std::exception& e) {
-        p["error"] = e.what();
+        p["value"] = reading->value;
+        const CameraResult<PropertyRange> range = facade.propertyRange(cam, entry.number);
+        if (range.failed()) {
+            p["error"] = range.message();
+            return p;
+        }
+        p["min"] = range->min;
+        p["max"] = range->max;
+        p["step"] = range->step;
+        p["autoCapable"] = range->autoCapable && range->manualCapable;
+        p["auto"] = reading->inAuto();
+    } else if (readOk) {
+        p["value"] = entry.number == prop::Frequency ? CameraControl::frequencyHz(read.value)
+                                                     : CameraControl::lowLightOn(read.value);
+    } else if (const CameraResult<std::int32_t> value = facade.propertyValue(cam, entry.number); value.driverFailed()) {
+        p["error"] = value.message();
+    } else {
+        p["value"] = value.valueOr(-1);
     }
     return p;
 }
@@ -113,15 +119,15 @@ int main(int argc, char* argv[]) {
         }
     }
     try {
-        auto& facade = cameraControl();
+        CameraControl facade;
         facade.initCameraList();
         ordered_json cameras = ordered_json::array();
         for (CamIndex cam = 0; cam < facade.cameraCount(); ++cam) {
             ordered_json c;
             c["index"] = cam;
-            c["name"] = facade.cameraIdentity(cam, 1);
-            c["path"] = facade.cameraIdentity(cam, 2);
-            c["description"] = facade.cameraIdentity(cam, 3);
+            c["name"] = facade.cameraIdentity(cam, CameraIdentity::FriendlyName);
+            c["path"] = facade.cameraIdentity(cam, CameraIdentity::DevicePath);
+            c["description"] = facade.cameraIdentity(cam, CameraIdentity::Description);
             if (cam < static_cast<CamIndex>(facade.cameraList().size()) &&
                 !facade.cameraList()[static_cast<std::size_t>(cam)].problem.empty())
                 c["problem"] = facade.cameraList()[static_cast<std::size_t>(cam)].problem;

@@ -3,7 +3,6 @@
 
 #include "ui/CameraRows.h"
 #include "camera/CameraControl.h"
-#include "camera/CameraErrors.h"
 #include "camera/CameraNames.h"
 #include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
@@ -94,14 +93,14 @@ void CameraRows::addLogLine(const QString& text) {
 std::int32_t CameraRows::fillCameraList() {
     traceLog(QStringLiteral("-->   Entered FillCamList"));
     m_state.rebuildingCameraList = true;
-    m_state.cameraCount = std::min(cameraCount(), static_cast<std::int32_t>(MaxCameras));
+    m_state.cameraCount = std::min(m_camera.cameraCount(), static_cast<std::int32_t>(MaxCameras));
     traceLog(QStringLiteral("-->   NumCams : ") + QString::number(m_state.cameraCount));
 
     ui.cameraCombo->clear();
     int toSelect = -1;
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < m_state.cameraCount; ++i)
-        names.push_back(cameraIdentity(i, 1));
+        names.push_back(m_camera.cameraIdentity(i, CameraIdentity::FriendlyName));
     const std::vector<std::string> labels = cameraListLabels(names);
     for (std::int32_t i = 0; i < m_state.cameraCount; ++i) {
         traceLog(QStringLiteral("-->   Retrieving friendly name of camera number ") + QString::number(i + 1));
@@ -122,7 +121,7 @@ std::int32_t CameraRows::fillCameraList() {
     for (std::int32_t j = 0; j < m_state.cameraCount; ++j) {
         CameraRecord& data = m_state.cameras[static_cast<std::size_t>(j)];
         const QString cameraName = QString::fromStdString(data.name);
-        data.support = probeCameraSupport(j, [&](PropNo p) {
+        data.support = probeCameraSupport(m_camera, j, [&](PropNo p) {
             traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + propertyName(p) +
                      QStringLiteral(" is supported"));
         });
@@ -140,7 +139,7 @@ std::int32_t CameraRows::fillCameraList() {
     }
 
     // A camera that is listed but cannot be used says why, with the fix.
-    for (const std::string& line : cameraProblemLines(m_state.cameraCount)) {
+    for (const std::string& line : cameraProblemLines(m_camera, m_state.cameraCount)) {
         addLogLine(QString::fromStdString(line));
         ui.logPanel->show();
     }
@@ -162,7 +161,8 @@ void CameraRows::showSelectedCamera() {
     if (index < 0 || index >= MaxCameras)
         return; // the list was emptied
     m_state.activeCamera = index;
-    addLogLine(QStringLiteral("Camera changed to ") + QString::fromStdString(cameraIdentity(m_state.activeCamera, 1)));
+    addLogLine(QStringLiteral("Camera changed to ") +
+               QString::fromStdString(m_camera.cameraIdentity(m_state.activeCamera, CameraIdentity::FriendlyName)));
     m_state.activeProfile = QString::fromStdString(m_state.activeCameraRecord().activeProfile);
     m_host.clearUndoHistory();
     m_host.showUndoState();
@@ -178,23 +178,23 @@ void CameraRows::showSelectedCamera() {
 void CameraRows::showLowLightRow() {
     traceLog(QStringLiteral("-->   Special treatment of LowLightCompensation"));
     const QString lowLightName = propertyName(LowLightProperty);
-    try {
-        if (m_state.activeCameraRecord().supported(LowLightProperty)) {
-            traceLog(QStringLiteral("-->    ") + lowLightName +
-                     QStringLiteral(" is supported, enabling control checkbox"));
-            ui.lowLightRow->setEnabled(true);
-            ui.lowLightCheckBox->setChecked(propertyValue(m_state.activeCamera, LowLightProperty) == 1);
-        } else {
-            ui.lowLightRow->setEnabled(false);
-            // No tick left over from the camera shown before.
-            ui.lowLightCheckBox->setChecked(false);
-            traceLog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is NOT supported"));
-        }
-    } catch (const std::exception&) {
+    if (!m_state.activeCameraRecord().supported(LowLightProperty)) {
+        ui.lowLightRow->setEnabled(false);
+        // No tick left over from the camera shown before.
+        ui.lowLightCheckBox->setChecked(false);
+        traceLog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is NOT supported"));
+        return;
+    }
+    traceLog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is supported, enabling control checkbox"));
+    ui.lowLightRow->setEnabled(true);
+    const CameraResult<std::int32_t> lowLight = m_camera.propertyValue(m_state.activeCamera, LowLightProperty);
+    if (lowLight.driverFailed()) {
         ui.lowLightRow->setEnabled(false);
         ui.lowLightCheckBox->setChecked(false);
         traceLog(QStringLiteral("   ") + lowLightName + QStringLiteral(" is NOT supported"));
+        return;
     }
+    ui.lowLightCheckBox->setChecked(lowLight.valueOr(-1) == 1);
     traceLog(QStringLiteral("-->   Done with special treatment of LowLightCompensation"));
 }
 
@@ -241,11 +241,11 @@ void CameraRows::showRow(PropNo no, const PropertyReading& current) {
     const QString name = propertyName(no);
     traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
              QString::number(current.value));
-    try {
-        row.value->setText(QString::number(current.value));
-        // The range as the binding knows it: no driver call unless it changed.
-        const PropertyRange range =
-            m_camera.knownPropertyRange(m_state.activeCamera, no).value_or(PropertyRange{-1, -1, -1, 0});
+    row.value->setText(QString::number(current.value));
+    // The range as the binding knows it: no driver call unless it changed.
+    if (const CameraResult<PropertyRange> known = m_camera.knownPropertyRange(m_state.activeCamera, no);
+        !known.driverFailed()) {
+        const PropertyRange range = known.valueOr(PropertyRange{-1, -1, -1, 0});
         {
             // Code sets the slider; only the user's changes go to the camera.
             const QSignalBlocker blocker(row.slider);
@@ -260,7 +260,7 @@ void CameraRows::showRow(PropNo no, const PropertyReading& current) {
         }
         row.slider->show();
         row.slider->setEnabled(true);
-    } catch (const std::exception&) {
+    } else {
         traceLog(QStringLiteral("############ sum ting ugly with ") + name);
         traceLog(QString());
     }
@@ -308,7 +308,17 @@ bool CameraRows::fillRowsFromCamera(const QString& caller) {
     const bool elgato = cameraName.toUpper().contains(QStringLiteral("ELGATO"));
     QString reading;       // the property being read, for the driver message
     QString failedReading; // the first setting the camera failed to read
-    try {
+    // A camera that is gone (or fails to give its frequency) ends the fill:
+    // the log and a message say which setting could not be read.
+    const auto readFailed = [&] {
+        batch.end();
+        addLogLine(cameraName + QStringLiteral(": ") + reading + QStringLiteral(" could not be read"));
+        if (!m_host.startupPassRunning())
+            showDriverReadMessage(cameraName, reading);
+        traceLog(QStringLiteral("-->   CreateUI exited"));
+        return true;
+    };
+    {
         for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i) {
             const ControlRow& row = ui.row(i);
             const QString name = propertyName(i);
@@ -325,35 +335,32 @@ bool CameraRows::fillRowsFromCamera(const QString& caller) {
             // One read gives the value and the AUTO state. A setting the
             // camera fails to read leaves its row saying so; the other rows
             // are filled all the same.
-            std::optional<PropertyReading> answer;
-            try {
-                answer = m_camera.readProperty(m_state.activeCamera, i);
-            } catch (const std::exception& e) {
-                if (meansCameraGone(e))
-                    throw;
-                showFailedRead(row, cameraName, name, QString::fromStdString(e.what()));
+            const CameraResult<PropertyReading> answer = m_camera.readProperty(m_state.activeCamera, i);
+            if (answer.cameraGone())
+                return readFailed();
+            if (answer.refused()) {
+                showFailedRead(row, cameraName, name, QString::fromStdString(answer.message()));
                 if (failedReading.isEmpty())
                     failedReading = name;
                 continue;
             }
-            showRow(i, answer.value_or(PropertyReading{-1, 0}));
+            showRow(i, answer.valueOr(PropertyReading{-1, 0}));
         }
 
         reading = propertyName(FrequencyProperty);
         traceLog(QStringLiteral("-->    Special treatment of  ") + reading);
-        if (data.supported(FrequencyProperty))
-            showPowerLine(cameraFrequency(m_state.activeCamera));
+        if (data.supported(FrequencyProperty)) {
+            const CameraResult<std::int32_t> hz = m_camera.cameraFrequency(m_state.activeCamera);
+            if (hz.driverFailed())
+                return readFailed();
+            showPowerLine(hz.valueOr(-1));
+        }
         finishPass();
         // The start-up pass goes on: the rows and the log say what failed.
         if (!failedReading.isEmpty() && !m_host.startupPassRunning()) {
             batch.end();
             showDriverReadMessage(cameraName, failedReading);
         }
-    } catch (const std::exception&) {
-        batch.end();
-        addLogLine(cameraName + QStringLiteral(": ") + reading + QStringLiteral(" could not be read"));
-        if (!m_host.startupPassRunning())
-            showDriverReadMessage(cameraName, reading);
     }
     batch.end();
     traceLog(QStringLiteral("-->   CreateUI exited"));
@@ -382,23 +389,20 @@ std::optional<CameraRows::ReadFailure> CameraRows::follow(const QString& caller)
         const PropertyValue& batched = readings[next];
         PropertyReading current{batched.value, batched.flags};
         if (hr::failed(batched.result)) {
-            try {
-                // Asked alone, which says why it fails.
-                current = m_camera.readProperty(m_state.activeCamera, no).value_or(PropertyReading{-1, 0});
-            } catch (const std::exception& e) {
-                return ReadFailure{propertyName(no), QString::fromStdString(e.what())};
-            }
+            // Asked alone, which says why it fails.
+            const CameraResult<PropertyReading> alone = m_camera.readProperty(m_state.activeCamera, no);
+            if (alone.driverFailed())
+                return ReadFailure{propertyName(no), QString::fromStdString(alone.message())};
+            current = alone.valueOr(PropertyReading{-1, 0});
         }
         showRow(no, current);
     }
 
     traceLog(QStringLiteral("-->    Special treatment of  ") + propertyName(FrequencyProperty));
+    // A failing camera: the combo box keeps what it showed.
     if (data.supported(FrequencyProperty)) {
-        try {
-            showPowerLine(m_camera.cameraFrequency(m_state.activeCamera));
-        } catch (const std::exception&) {
-            // The combo box keeps what it showed.
-        }
+        if (const CameraResult<std::int32_t> hz = m_camera.cameraFrequency(m_state.activeCamera); !hz.driverFailed())
+            showPowerLine(hz.valueOr(-1));
     }
     finishPass();
     traceLog(QStringLiteral("-->   ListenToOthers exited"));
@@ -428,14 +432,18 @@ void CameraRows::showDriverReadMessage(const QString& cameraName, const QString&
 }
 
 void CameraRows::onPowerLineComboChanged() {
-    setCameraFrequency(m_state.activeCamera, ui.powerLineCombo->currentIndex() != 0 ? 60 : 50);
+    if (m_host.reportCameraFailure(
+            m_camera.setCameraFrequency(m_state.activeCamera, ui.powerLineCombo->currentIndex() != 0 ? 60 : 50)))
+        return;
     m_host.recordChange();
     rebuild(QStringLiteral("ComboBox3Change"));
 }
 
 void CameraRows::onLowLightCheckBoxClicked() {
     // The box has already toggled: its new state is what the user asked for.
-    setPropertyValue(m_state.activeCamera, LowLightProperty, ui.lowLightCheckBox->isChecked() ? 1 : 0);
+    // A refusal is no failure here: the box keeps what the user asked for.
+    static_cast<void>(
+        m_camera.setPropertyValue(m_state.activeCamera, LowLightProperty, ui.lowLightCheckBox->isChecked() ? 1 : 0));
     m_host.recordChange();
 }
 

@@ -6,6 +6,7 @@
 // shows the camera in the rows (start-up, refresh, a change in the window,
 // monitoring, force mode) fills a row through the same showRow.
 
+#include "camera/CameraResult.h"
 #include "camera/Catalogue.h"
 #include "camera/DeviceLayer.h"
 
@@ -38,6 +39,11 @@ public:
     virtual ~CameraRowsHost() = default;
     // A line of the trace ("-trace").
     virtual void trace(const QString& text) const = 0;
+    // A failed camera result reaches the user the window's one way: the
+    // standard message with the driver's text, or (for an edit that found the
+    // camera unplugged) the camera-gone panel. True when outcome failed.
+    virtual bool reportCameraFailure(const CameraOutcome& outcome) = 0;
+    virtual bool reportCameraGone(const CameraOutcome& outcome) = 0;
     // A setting was changed in the window: an undo step, and the undo buttons show it.
     virtual void recordChange() = 0;
     // The undo history of the camera shown starts again from what it holds now.

@@ -57,7 +57,7 @@ bool MainWindow::confirmClose() {
 
 void MainWindow::shutDown() {
     writeSettings();
-    freeDeviceLayer();
+    m_facade.freeDeviceLayer();
 }
 
 } // namespace tavelo

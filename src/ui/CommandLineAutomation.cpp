@@ -66,7 +66,7 @@ void MainWindow::applyCommandLineFile(const QString& fileName) {
     ProfileFileResult result;
     try {
         // In silent mode this ends the program with the script's exit code.
-        result = applyCommandLineProfile(fileName.toStdString(), m_state.silent, host);
+        result = applyCommandLineProfile(m_facade, fileName.toStdString(), m_state.silent, host);
     } catch (const std::exception& e) {
         Dialogs::showMessage(this, QString::fromStdString(e.what()));
         // Outside silent mode a driver error stops the application here and
@@ -76,6 +76,10 @@ void MainWindow::applyCommandLineFile(const QString& fileName) {
             exitFromEventLoop(exitcode::AppliedWithErrors);
         return;
     }
+    // Outside silent mode a camera failure stops the apply and is shown; the
+    // window goes on as usual.
+    if (showCameraFailure(result.failure))
+        return;
     if (result.outcome != ProfileFileOutcome::Applied)
         return;
     // A script's run ends once the start-up pass is over and the event loop runs.

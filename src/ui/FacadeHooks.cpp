@@ -7,8 +7,7 @@
 
 namespace tavelo {
 
-void installFacadeHooks() {
-    auto& facade = cameraControl();
+void installFacadeHooks(CameraControl& facade) {
     facade.setProcessMessagesHook([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     // The waits drivers need after a switch to AUTO keep the window painting and answering.
     facade.setSleepHook([](std::chrono::milliseconds ms) { waitKeepingWindowAlive(ms); });

@@ -5,6 +5,8 @@ namespace tavelo {
 // Connects the camera facade to Qt's event loop: its "let pending messages
 // run" becomes QCoreApplication::processEvents, and its waits keep the window
 // painting.
-void installFacadeHooks();
+class CameraControl;
+
+void installFacadeHooks(CameraControl& facade);
 
 } // namespace tavelo

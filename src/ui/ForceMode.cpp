@@ -75,8 +75,7 @@ void ForceMode::tick() {
         const QString cameraName = QString::fromStdString(m_state.activeCameraRecord().name);
         ui.forceButton->setChecked(false);
         toggle();
-        ui.disablePanel->show();
-        ui.disablePanel->raise();
+        m_host.reportCameraGone(CameraOutcome::failure(CameraFailure::CameraGone, problem->toStdString()));
         ui.logPanel->addLogLine(QStringLiteral("Force mode stopped: ") + cameraName +
                                 QStringLiteral(" is not reachable (") + *problem + QStringLiteral(")"));
         return;
@@ -103,12 +102,10 @@ std::optional<QString> ForceMode::unreachableCamera() {
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         if (!data.supported(no))
             continue;
-        try {
-            m_camera.readProperty(m_state.activeCamera, no);
-            return std::nullopt;
-        } catch (const std::exception& e) {
-            return QString::fromStdString(e.what());
-        }
+        const CameraResult<PropertyReading> reading = m_camera.readProperty(m_state.activeCamera, no);
+        if (reading.driverFailed())
+            return QString::fromStdString(reading.message());
+        return std::nullopt;
     }
     return std::nullopt; // nothing to ask
 }

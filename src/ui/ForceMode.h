@@ -4,6 +4,8 @@
 // camera again at each tick of the force timer, so that what other programs
 // change is put back; the force button and the caption blink while it is on.
 
+#include "camera/CameraResult.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,8 @@ public:
     // Applies the profile selected in the profile bar to the camera shown,
     // writing only the settings in which the camera differs from it.
     virtual void applySelectedProfileDifferences() = 0;
+    // The camera-gone panel for a camera that stopped answering (see CameraRowsHost).
+    virtual bool reportCameraGone(const CameraOutcome& outcome) = 0;
 };
 
 class ForceMode : public QObject {

@@ -66,26 +66,28 @@ void CameraRows::onSliderChanged(QSlider* slider) {
     std::int32_t n = roundHalfEven(slider->value());
     if (!m_state.activeCameraRecord().supported(p))
         return; // nothing to send and nothing to read back
-    try {
-        const auto range = m_camera.propertyRange(m_state.activeCamera, p);
-        if (range) {
-            // A drag or click may stop between two steps of the camera: the
-            // value sent is the nearest step from the minimum.
-            n = snapToStep(n, *range);
-            if (n != slider->value()) {
-                const QSignalBlocker quiet(slider);
-                slider->setValue(n);
-            }
-        }
-        if (range && n >= range->min && n <= range->max)
-            setPropertyValue(m_state.activeCamera, p, n);
-    } catch (const std::exception&) {
-        // In practice: the camera has been unplugged.
-        ui.disablePanel->show();
-        ui.disablePanel->raise();
+    const CameraResult<PropertyRange> range = m_camera.propertyRange(m_state.activeCamera, p);
+    // In practice: the camera has been unplugged.
+    if (range.driverFailed()) {
+        m_host.reportCameraGone(range);
         return;
     }
-    row->value->setText(QString::number(propertyValue(m_state.activeCamera, p)));
+    if (range.ok()) {
+        // A drag or click may stop between two steps of the camera: the
+        // value sent is the nearest step from the minimum.
+        n = snapToStep(n, *range);
+        if (n != slider->value()) {
+            const QSignalBlocker quiet(slider);
+            slider->setValue(n);
+        }
+    }
+    // A value the camera refuses shows as what the camera then reports.
+    if (range.ok() && n >= range->min && n <= range->max)
+        static_cast<void>(m_camera.setPropertyValue(m_state.activeCamera, p, n));
+    const CameraResult<std::int32_t> now = m_camera.propertyValue(m_state.activeCamera, p);
+    if (m_host.reportCameraFailure(now))
+        return;
+    row->value->setText(QString::number(now.valueOr(-1)));
     if (p == prop::Exposure)
         row->value->setText(exposureText(n));
     m_host.recordChange();
@@ -119,14 +121,12 @@ void CameraRows::onTrackingCheckBoxChanged() {
 
 void CameraRows::onAutoBoxChanged(QCheckBox* box) {
     const PropNo p = tagOf(box);
-    try {
-        if (isPropertySupported(m_state.activeCamera, p) && isPropertyAutoCapable(m_state.activeCamera, p)) {
-            setPropertyAuto(m_state.activeCamera, p, box->isChecked());
-            // Give the camera time to settle; the window keeps painting and answering meanwhile.
-            waitKeepingWindowAlive(std::chrono::milliseconds(501));
-        }
-    } catch (const std::exception&) {
-        // A driver that claims AUTO and then refuses it.
+    // A driver that claims AUTO and then refuses it: the rows show what it does.
+    if (m_camera.isPropertySupported(m_state.activeCamera, p).valueOr(false) &&
+        m_camera.isPropertyAutoCapable(m_state.activeCamera, p).valueOr(false) &&
+        m_camera.setPropertyAuto(m_state.activeCamera, p, box->isChecked()).ok()) {
+        // Give the camera time to settle; the window keeps painting and answering meanwhile.
+        waitKeepingWindowAlive(std::chrono::milliseconds(501));
     }
     m_host.recordChange();
     rebuild(QStringLiteral("Brightness_Auto_classicChange"));
@@ -224,15 +224,12 @@ void CameraRows::resetToFactoryDefaults() {
                               QStringLiteral("\r\n\r\n") + QStringLiteral("Reset camera to factory defaults?")))
         return;
     const CameraRecord& data = m_state.activeCameraRecord();
-    for (PropNo p = FirstProperty; p <= LastOrdinaryProperty; ++p) {
-        try {
-            if (data.supported(p) && data.autoCapable(p))
-                setPropertyAuto(m_state.activeCamera, p, false);
-        } catch (const std::exception&) {
-            // Skip this property.
-        }
-    }
-    resetCameraToDefaults(m_state.activeCamera);
+    // A property that refuses to leave AUTO is skipped.
+    for (PropNo p = FirstProperty; p <= LastOrdinaryProperty; ++p)
+        if (data.supported(p) && data.autoCapable(p))
+            static_cast<void>(m_camera.setPropertyAuto(m_state.activeCamera, p, false));
+    if (m_host.reportCameraFailure(m_camera.resetCameraToDefaults(m_state.activeCamera)))
+        return;
     rebuild(QStringLiteral("CornerButton3Click"));
     addLogLine(QStringLiteral("Camera reset to factory default settings"));
     m_state.activeProfile.clear();
@@ -244,7 +241,7 @@ void CameraRows::resetToFactoryDefaults() {
 
 void CameraRows::showCameraSettingsDialog() {
     m_state.cameraDialogOpen = true;
-    showCameraPropertyDialog(m_state.activeCamera);
+    m_camera.showCameraPropertyDialog(m_state.activeCamera);
     m_state.cameraDialogOpen = false;
     rebuild(QStringLiteral("SystemDialogBtnClick"));
 }

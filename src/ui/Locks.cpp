@@ -81,7 +81,7 @@ void CameraRows::toggleLock(ClickableLabel* lock) {
 }
 
 void CameraRows::applyLocks(CamIndex cam) {
-    const CameraLocks values = readLocks(cameraIdentity(cam, 1));
+    const CameraLocks values = readLocks(m_camera.cameraIdentity(cam, CameraIdentity::FriendlyName));
     const auto images = lockImages(ui);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         const bool locked = values[no] != 0;
@@ -97,7 +97,8 @@ void CameraRows::saveLocks(CamIndex cam) {
     const auto images = lockImages(ui);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
         values[no] = tagOf(images[no]);
-    if (const WriteResult written = writeLocks(cameraIdentity(cam, 1), values); !written)
+    if (const WriteResult written = writeLocks(m_camera.cameraIdentity(cam, CameraIdentity::FriendlyName), values);
+        !written)
         throw std::runtime_error(written.message());
 }
 

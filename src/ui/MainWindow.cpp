@@ -37,7 +37,7 @@ QString programTitle() {
     return QStringLiteral("Tavelo " TAVELO_VERSION);
 }
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent), m_facade(facade) {
     setObjectName(QStringLiteral("Form1"));
     setWindowIcon(applicationIcon());
     // A single, not resizable border without a maximise button.
@@ -48,10 +48,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     buildPanels(this, ui);
     // Camera rows, monitoring and force mode.
     CameraRowsHost& rowsHost = *this;
+    MonitoringHost& monitoringHost = *this;
     ForceModeHost& forceHost = *this;
-    m_cameraRows = std::make_unique<CameraRows>(ui, m_state, cameraControl(), rowsHost, *this);
-    m_monitoring = std::make_unique<Monitoring>(ui, m_state, cameraControl(), *m_cameraRows, *this);
-    m_forceMode = std::make_unique<ForceMode>(ui, m_state, cameraControl(), *m_cameraRows, forceHost, *this);
+    m_cameraRows = std::make_unique<CameraRows>(ui, m_state, m_facade, rowsHost, *this);
+    m_monitoring = std::make_unique<Monitoring>(ui, m_state, m_facade, *m_cameraRows, monitoringHost, *this);
+    m_forceMode = std::make_unique<ForceMode>(ui, m_state, m_facade, *m_cameraRows, forceHost, *this);
     connectHandlers();
     setupDesktopIntegration();
     connectOptionsPanel();
@@ -120,6 +121,14 @@ bool MainWindow::startupPassRunning() const {
     return m_startupPassRunning;
 }
 
+bool MainWindow::reportCameraFailure(const CameraOutcome& outcome) {
+    return showCameraFailure(outcome);
+}
+
+bool MainWindow::reportCameraGone(const CameraOutcome& outcome) {
+    return showCameraFailure(outcome, CameraFailureView::GonePanel);
+}
+
 // Force mode: the profile bar applies the profile.
 void MainWindow::applySelectedProfileDifferences() {
     applySelectedProfile(true);
@@ -131,6 +140,18 @@ void MainWindow::guarded(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         Dialogs::showMessage(this, QString::fromStdString(e.what()));
     }
+}
+
+bool MainWindow::showCameraFailure(const CameraOutcome& outcome, CameraFailureView view) {
+    if (outcome.ok())
+        return false;
+    if (view == CameraFailureView::GonePanel) {
+        ui.disablePanel->show();
+        ui.disablePanel->raise();
+    } else {
+        Dialogs::showMessage(this, QString::fromStdString(outcome.message()));
+    }
+    return true;
 }
 
 void MainWindow::addLogLine(const QString& text) {

@@ -11,6 +11,7 @@
 #include "ui/CameraRows.h"
 #include "ui/ForceMode.h"
 #include "ui/MainWindowUi.h"
+#include "ui/Monitoring.h"
 #include "ui/RemoteControlState.h"
 #include "ui/WindowState.h"
 
@@ -37,21 +38,22 @@ class QWheelEvent;
 namespace tavelo {
 
 class AutostartEntry;
+class CameraControl;
 struct GeneralSettings;
 class HotkeyService;
 class KeypadExchangeWatcher;
-class Monitoring;
 class TrayAvailability;
 class TrayController;
 struct HotkeyState;
 struct KeypadCommand;
 class UsbWatcher;
 
-class MainWindow : public QWidget, private CameraRowsHost, private ForceModeHost {
+class MainWindow : public QWidget, private CameraRowsHost, private MonitoringHost, private ForceModeHost {
     Q_OBJECT
 public:
-    // Builds the window and runs the start-up pass.
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Builds the window and runs the start-up pass on the cameras of facade,
+    // which outlives the window.
+    explicit MainWindow(CameraControl& facade, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     MainWindowUi ui;
@@ -243,6 +245,15 @@ private:
     void onCamerasPlugged();
     void onStartAtLoginToggled(bool on);
 
+    // The camera facade, given by the program; handed to whoever needs it.
+    CameraControl& m_facade;
+    // The one place a failed camera result reaches the user: the standard
+    // message with the driver's text, or the camera-gone panel where an edit
+    // found the camera unplugged. Answers whether outcome failed; an ok
+    // outcome shows nothing.
+    enum class CameraFailureView { Message, GonePanel };
+    bool showCameraFailure(const CameraOutcome& outcome, CameraFailureView view = CameraFailureView::Message);
+
     WindowState m_state;
     std::unique_ptr<TrayAvailability> m_trayAvailability;
     std::unique_ptr<TrayController> m_tray;
@@ -276,6 +287,9 @@ private:
     void showCameraProfiles() override;
     void showNoProfileLoaded() override;
     bool startupPassRunning() const override;
+    // Failed camera results of the rows, monitoring and force mode: showCameraFailure.
+    bool reportCameraFailure(const CameraOutcome& outcome) override;
+    bool reportCameraGone(const CameraOutcome& outcome) override;
     // The window's own keys and wheel, and the slowdown controls (LiveEditing.cpp).
     bool handleWindowKey(QKeyEvent* event);
     bool handleWindowWheel(QWheelEvent* event);

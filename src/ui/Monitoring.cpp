@@ -34,8 +34,9 @@ const QString kMonitoringMessage = QStringLiteral(
 
 } // namespace
 
-Monitoring::Monitoring(MainWindowUi& ui, WindowState& state, CameraControl& camera, CameraRows& rows, QWidget& window)
-    : ui(ui), m_state(state), m_camera(camera), m_rows(rows), m_window(window) {}
+Monitoring::Monitoring(MainWindowUi& ui, WindowState& state, CameraControl& camera, CameraRows& rows,
+                       MonitoringHost& host, QWidget& window)
+    : ui(ui), m_state(state), m_camera(camera), m_rows(rows), m_host(host), m_window(window) {}
 
 Monitoring::~Monitoring() = default;
 
@@ -104,7 +105,7 @@ void Monitoring::cameraStoppedAnswering(const CameraRows::ReadFailure& failure, 
 // control events as priority data: waiting for "readable" there would wake
 // the loop without end on a node that is not streaming.
 void Monitoring::watchCameraEvents() {
-    const int handle = m_state.cameraCount > 0 ? m_camera.cameraEventHandle(m_state.activeCamera) : -1;
+    const int handle = m_state.cameraCount > 0 ? m_camera.cameraEventHandle(m_state.activeCamera).valueOr(-1) : -1;
     if (handle == m_cameraEventHandle && (handle < 0 || (m_cameraEvents && m_cameraEvents->isEnabled())))
         return;
     stopWatchingCameraEvents();
@@ -127,7 +128,10 @@ void Monitoring::stopWatchingCameraEvents() {
 }
 
 void Monitoring::takeCameraEvents() {
-    const std::vector<ControlEvent> events = m_camera.takeCameraEvents(m_state.activeCamera);
+    const CameraResult<std::vector<ControlEvent>> taken = m_camera.takeCameraEvents(m_state.activeCamera);
+    if (m_host.reportCameraFailure(taken))
+        return;
+    const std::vector<ControlEvent>& events = taken.value();
     if (!ui.monitorButton->isChecked() || m_tickRunning || events.empty())
         return;
     if (m_rows.rebuilding()) {

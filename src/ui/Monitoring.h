@@ -18,11 +18,21 @@ class CameraControl;
 struct MainWindowUi;
 struct WindowState;
 
+// What monitoring asks of the window.
+class MonitoringHost {
+public:
+    virtual ~MonitoringHost() = default;
+    // A failed camera result reaches the user the window's one way (see
+    // CameraRowsHost); true when outcome failed.
+    virtual bool reportCameraFailure(const CameraOutcome& outcome) = 0;
+};
+
 class Monitoring : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the messages shown; rows: the rows the camera is shown in.
-    Monitoring(MainWindowUi& ui, WindowState& state, CameraControl& camera, CameraRows& rows, QWidget& window);
+    Monitoring(MainWindowUi& ui, WindowState& state, CameraControl& camera, CameraRows& rows, MonitoringHost& host,
+               QWidget& window);
     ~Monitoring() override;
 
     // The monitor button was clicked: monitoring follows its state.
@@ -49,6 +59,7 @@ private:
     WindowState& m_state;
     CameraControl& m_camera;
     CameraRows& m_rows;
+    MonitoringHost& m_host;
     QWidget& m_window;
     QSocketNotifier* m_cameraEvents = nullptr;
     int m_cameraEventHandle = -1;

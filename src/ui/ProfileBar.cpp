@@ -36,7 +36,7 @@ QString fromPath(const std::filesystem::path& path) {
 } // namespace
 
 std::optional<std::filesystem::path> MainWindow::profilePath(const QString& name) const {
-    return profileFilePath(profileFolder(m_state.activeCamera), name.toStdString());
+    return profileFilePath(profileFolder(m_facade, m_state.activeCamera), name.toStdString());
 }
 
 void MainWindow::fillProfileList() {
@@ -55,7 +55,7 @@ void MainWindow::fillProfileList() {
     // already asked it, so no driver call is made again here.
     if (hasAdjustableProperty(activeCameraRecord().support)) {
         try {
-            const auto folder = profileFolder(m_state.activeCamera);
+            const auto folder = profileFolder(m_facade, m_state.activeCamera);
             ensureFolder(folder);
             // Refilling leaves no entry selected (Qt would select the first
             // one added, and so load it).
@@ -97,7 +97,7 @@ void MainWindow::reloadProfile() {
 }
 
 ProfileApplyResult MainWindow::loadProfile(const QString& name, bool onlyDifferences) {
-    const auto folder = profileFolder(m_state.activeCamera);
+    const auto folder = profileFolder(m_facade, m_state.activeCamera);
     ensureFolder(folder);
     const auto file = profileFilePath(folder, name.toStdString());
     if (!file)
@@ -105,8 +105,7 @@ ProfileApplyResult MainWindow::loadProfile(const QString& name, bool onlyDiffere
     const SlowdownOptions slowdown{ui.smoothMotionCheckBox->isChecked(), ui.smoothingSlider->value()};
     WindowApplyHost host(*this);
     const auto apply = onlyDifferences ? &tavelo::applyProfileDifferences : &tavelo::applyProfile;
-    return apply(cameraControl(), m_state.activeCamera, activeCameraRecord().support, ProfileReader(*file), slowdown,
-                 host);
+    return apply(m_facade, m_state.activeCamera, activeCameraRecord().support, ProfileReader(*file), slowdown, host);
 }
 
 void MainWindow::applySelectedProfile(bool onlyDifferences) {
@@ -150,7 +149,7 @@ void MainWindow::applySelectedProfile(bool onlyDifferences) {
 }
 
 bool MainWindow::saveProfile(const QString& name) {
-    const auto result = tavelo::writeProfile(m_state.activeCamera, name.toStdString(), [this](PropNo no) {
+    const auto result = tavelo::writeProfile(m_facade, m_state.activeCamera, name.toStdString(), [this](PropNo no) {
         return static_cast<double>(ui.row(no).slider->value());
     });
     if (!result)
@@ -255,7 +254,8 @@ void MainWindow::deleteSelectedProfile() {
     if (Dialogs::confirm(this,
                          QStringLiteral("Confirm delete profile\r\n") + m_state.activeProfile + QStringLiteral(" ?"))) {
         // " deleted" only when a file was removed.
-        if (removeProfile(m_state.activeCamera, m_state.activeProfile.toStdString()) == ProfileRemoval::Removed)
+        if (removeProfile(m_facade, m_state.activeCamera, m_state.activeProfile.toStdString()) ==
+            ProfileRemoval::Removed)
             addLogLine(m_state.activeProfile + QStringLiteral(" deleted"));
         {
             // Deleting a file leaves the camera as it is: no other profile is loaded.
@@ -295,7 +295,7 @@ bool MainWindow::settingsMatchLoadedProfile() const {
 }
 
 void MainWindow::openProfileFolder() {
-    const auto folder = profileFolder(m_state.activeCamera);
+    const auto folder = profileFolder(m_facade, m_state.activeCamera);
     ensureFolder(folder);
     QDesktopServices::openUrl(QUrl::fromLocalFile(fromPath(folder)));
 }

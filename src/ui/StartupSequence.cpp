@@ -54,7 +54,7 @@ QString nameOf(const PropertyTableEntry& function) {
 } // namespace
 
 QString MainWindow::stackName() const {
-    const std::string name = cameraControl().stackName();
+    const std::string name = m_facade.stackName();
     return name.empty() ? QStringLiteral("V4L2") : QString::fromStdString(name);
 }
 
@@ -66,7 +66,7 @@ void MainWindow::runStartup(QObject* sender) {
     // The pass reads the settings file once, however many steps read from it,
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;
-    const CameraControl::ReadingPass readingPass(cameraControl());
+    const CameraControl::ReadingPass readingPass(m_facade);
     // The window hidden until ready. A tip still open stays open after the pass.
     const bool tipOpen = !ui.infoPanel->isHidden();
     ui.mainPanel->hide();
@@ -121,7 +121,7 @@ void MainWindow::runStartup(QObject* sender) {
     // The property table, the camera list, the settings file.
     addLogLine(programTitle() + QStringLiteral(" started"));
     m_state.properties = buildPropertyTable();
-    initCameraList();
+    m_facade.initCameraList();
     ui.cameraDialogButton->setToolTip(QStringLiteral("Start standard camera system dialog (%1)").arg(stackName()));
     readSettings();
 
@@ -229,7 +229,7 @@ void MainWindow::refresh() {
     } catch (const std::exception& error) {
         addLogLine(QString::fromUtf8(error.what()));
     }
-    freeDeviceLayer();
+    m_facade.freeDeviceLayer();
     m_hotkeys.reset();
     runStartup(ui.refreshButton);
 }

@@ -58,18 +58,16 @@ void MainWindow::recordUndoStep() {
     if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
         return;
     CameraRecord& data = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
-    recordSnapshot(cameraControl(), m_state.activeCamera, data.support, data.history.newStep());
+    showCameraFailure(recordSnapshot(m_facade, m_state.activeCamera, data.support, data.history.newStep()));
 }
 
 void MainWindow::resetUndo() {
     if (m_state.activeCamera < 0 || m_state.activeCamera >= MaxCameras)
         return;
-    try {
-        m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].history.clear();
-        recordUndoStep();
-    } catch (const std::exception&) {
-        // The history starts with what could be read.
-    }
+    CameraRecord& data = m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)];
+    data.history.clear();
+    // The history starts with what could be read.
+    static_cast<void>(recordSnapshot(m_facade, m_state.activeCamera, data.support, data.history.newStep()));
 }
 
 void MainWindow::undo() {
@@ -81,8 +79,9 @@ void MainWindow::undo() {
     const std::int32_t target = now - 1;
     if (target < 1)
         return;
-    applyStepDifference(cameraControl(), m_state.activeCamera, history.step(now), history.step(target),
-                        UndoDirection::Backward, busyWait);
+    if (showCameraFailure(applyStepDifference(m_facade, m_state.activeCamera, history.step(now), history.step(target),
+                                              UndoDirection::Backward, busyWait)))
+        return;
     rebuildRows(QStringLiteral("undo"));
     history.setCurrentStep(target);
 }
@@ -96,8 +95,9 @@ void MainWindow::redo() {
     const std::int32_t target = now + 1;
     if (now < 1 || target > history.lastStep())
         return;
-    applyStepDifference(cameraControl(), m_state.activeCamera, history.step(now), history.step(target),
-                        UndoDirection::Forward, busyWait);
+    if (showCameraFailure(applyStepDifference(m_facade, m_state.activeCamera, history.step(now), history.step(target),
+                                              UndoDirection::Forward, busyWait)))
+        return;
     rebuildRows(QStringLiteral("Redo"));
     history.setCurrentStep(target);
 }

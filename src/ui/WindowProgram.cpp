@@ -63,7 +63,9 @@ int tavelo_run_window(int argc, char* argv[]) {
     // The desktop's icon theme first; where it has no icon, a common one, then our own pictures.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     QApplication::setWindowIcon(tavelo::applicationIcon());
-    tavelo::installFacadeHooks();
+    // The program's one camera facade; the window hands it to its parts.
+    tavelo::CameraControl facade;
+    tavelo::installFacadeHooks(facade);
     if (silent) {
         // Nobody is there to answer: messages go to standard error, questions are answered No.
         tavelo::Dialogs::setResponder([](tavelo::Dialogs::Kind kind, const QString& text) {
@@ -101,7 +103,7 @@ int tavelo_run_window(int argc, char* argv[]) {
                          if (QThread::currentThread()->loopLevel() > 0)
                              QCoreApplication::exit(0);
                      });
-    tavelo::MainWindow form;
+    tavelo::MainWindow form(facade);
     window = &form;
     if (endRequested) {
         form.exitProgram();
@@ -113,6 +115,6 @@ int tavelo_run_window(int argc, char* argv[]) {
     form.showAtStart();
     const int exitCode = QApplication::exec();
     // An end asked for while a dialog was open lets the camera go only now.
-    tavelo::freeDeviceLayer();
+    facade.freeDeviceLayer();
     return exitCode;
 }

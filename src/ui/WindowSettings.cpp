@@ -91,7 +91,7 @@ void MainWindow::readSortOrder(std::int32_t cam) {
     // A camera without a complete stored order gets the default order, and
     // so does one whose stored order does not place each row once (a
     // hand-edited or foreign settings file).
-    SortOrder order = tavelo::loadSortOrder(cameraIdentity(cam, 1));
+    SortOrder order = tavelo::loadSortOrder(m_facade.cameraIdentity(cam, CameraIdentity::FriendlyName));
     std::array<bool, LastOrdinaryProperty> placed{};
     for (const std::int32_t position : order) {
         if (position < 1 || position > LastOrdinaryProperty || placed[static_cast<std::size_t>(position - 1)]) {
@@ -109,7 +109,9 @@ void MainWindow::writeSortOrder(std::int32_t cam) {
     SortOrder order{};
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         order[no] = tagOf(ui.row(no).container);
-    if (const WriteResult written = tavelo::saveSortOrder(cameraIdentity(cam, 1), order); !written)
+    if (const WriteResult written =
+            tavelo::saveSortOrder(m_facade.cameraIdentity(cam, CameraIdentity::FriendlyName), order);
+        !written)
         throw std::runtime_error(written.message());
 }
 

@@ -2,14 +2,20 @@
 #include "camera/CameraNames.h"
 #include "camera/sim/SimCameraStack.h"
 
+#include "CameraResultTesting.h"
 #include "SimFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using namespace tavelo;
 using nlohmann::ordered_json;
+using tavelo::test::seen;
 using tavelo::test::SimFile;
+using tavelo::test::valueOf;
 
 namespace {
 
@@ -40,38 +46,40 @@ protected:
     int messageRuns = 0;
 };
 
+constexpr auto Name = CameraIdentity::FriendlyName;
+constexpr auto Path = CameraIdentity::DevicePath;
+
 TEST_F(Facade, ListsTheDemoCamerasWithoutTheVirtualOne) {
     ASSERT_EQ(facade.cameraCount(), 3);
-    EXPECT_EQ(facade.cameraIdentity(0, 1), "Tavelo Demo PTZ Pro");
-    EXPECT_EQ(facade.cameraIdentity(1, 3), "Simulated ordinary USB webcam");
-    EXPECT_THAT(facade.cameraIdentity(2, 2), testing::StartsWith(R"(\\?\usb#)"));
-    EXPECT_EQ(facade.cameraIdentity(0, 4), "");
-    EXPECT_EQ(facade.cameraIdentity(3, 1), "NIL - Driver error");
-    EXPECT_EQ(facade.cameraIdentity(-1, 1), "NIL - Driver error");
+    EXPECT_EQ(facade.cameraIdentity(0, Name), "Tavelo Demo PTZ Pro");
+    EXPECT_EQ(facade.cameraIdentity(1, CameraIdentity::Description), "Simulated ordinary USB webcam");
+    EXPECT_THAT(facade.cameraIdentity(2, Path), testing::StartsWith(R"(\\?\usb#)"));
+    EXPECT_EQ(facade.cameraIdentity(3, Name), "NIL - Driver error");
+    EXPECT_EQ(facade.cameraIdentity(-1, Name), "NIL - Driver error");
     EXPECT_TRUE(facade.isCameraConfigurable(0));
     EXPECT_FALSE(facade.isCameraConfigurable(2)) << "Frequency alone does not count";
 }
 
 TEST_F(Facade, NotAvailableResultsForNumbersOutsideTheirRange) {
     for (PropNo no : {0, 20, -1}) {
-        EXPECT_EQ(facade.propertyValue(0, no), -1) << no;
-        EXPECT_FALSE(facade.isPropertySupported(0, no)) << no;
-        EXPECT_TRUE(facade.setPropertyValue(0, no, 5)) << no;
+        EXPECT_EQ(seen(facade.propertyValue(0, no)), "unavailable") << no;
+        EXPECT_EQ(valueOf(facade.isPropertySupported(0, no)), false) << no;
+        EXPECT_EQ(seen(facade.setPropertyValue(0, no, 5)), "ok") << no;
     }
     for (PropNo no : {0, 18, 19, 20}) {
-        EXPECT_EQ(facade.propertyRange(0, no), std::nullopt) << no;
-        EXPECT_FALSE(facade.propertyAuto(0, no)) << no;
-        EXPECT_FALSE(facade.isPropertyAutoCapable(0, no)) << no;
+        EXPECT_EQ(seen(facade.propertyRange(0, no)), "unavailable") << no;
+        EXPECT_EQ(valueOf(facade.propertyAuto(0, no)), false) << no;
+        EXPECT_EQ(valueOf(facade.isPropertyAutoCapable(0, no)), false) << no;
     }
     // Indexes outside the list answer like an entry without a name.
     for (CamIndex cam : {-1, 3, 1000}) {
-        EXPECT_EQ(facade.propertyValue(cam, 2), -1);
-        EXPECT_FALSE(facade.setPropertyValue(cam, 2, 5));
+        EXPECT_EQ(seen(facade.propertyValue(cam, 2)), "unavailable");
+        EXPECT_EQ(seen(facade.setPropertyValue(cam, 2, 5)), "gone");
         EXPECT_FALSE(facade.isCameraConfigurable(cam));
-        EXPECT_EQ(facade.cameraFrequency(cam), -1);
-        EXPECT_NO_THROW(facade.resetCameraToDefaults(cam));
-        EXPECT_NO_THROW(facade.setCameraFrequency(cam, 50));
-        EXPECT_NO_THROW(facade.showCameraPropertyDialog(cam));
+        EXPECT_EQ(seen(facade.cameraFrequency(cam)), "unavailable");
+        EXPECT_EQ(seen(facade.resetCameraToDefaults(cam)), "ok");
+        EXPECT_EQ(seen(facade.setCameraFrequency(cam, 50)), "ok");
+        facade.showCameraPropertyDialog(cam);
     }
 }
 
@@ -80,13 +88,13 @@ TEST_F(Facade, FrequencyReadsFiftyOnlyForFiftyAndWritesSixtyForAnythingElse) {
     for (const auto& [raw, hz] : reads) {
         file.property("Tavelo Demo PTZ Pro", "Frequency")["value"] = raw;
         file.save();
-        EXPECT_EQ(facade.propertyValue(0, prop::Frequency), hz) << raw;
-        EXPECT_EQ(facade.cameraFrequency(0), hz) << raw;
+        EXPECT_EQ(valueOf(facade.propertyValue(0, prop::Frequency)), hz) << raw;
+        EXPECT_EQ(valueOf(facade.cameraFrequency(0)), hz) << raw;
     }
-    EXPECT_TRUE(facade.setPropertyValue(0, prop::Frequency, 55));
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Frequency, 55).ok());
     file.load();
     EXPECT_EQ(file.property("Tavelo Demo PTZ Pro", "Frequency")["value"], 2);
-    facade.setCameraFrequency(0, 50);
+    EXPECT_TRUE(facade.setCameraFrequency(0, 50).ok());
     file.load();
     EXPECT_EQ(file.property("Tavelo Demo PTZ Pro", "Frequency")["value"], 1);
 }
@@ -95,76 +103,119 @@ TEST_F(Facade, RefusedFrequencyFallsBackToFilterOffInSetPropertyValueOnly) {
     auto& freq = file.property("Tavelo Demo PTZ Pro", "Frequency");
     freq = {{"value", 1}, {"min", 0}, {"max", 1}}; // a camera that knows only off and 50 Hz
     file.save();
-    EXPECT_TRUE(facade.setPropertyValue(0, prop::Frequency, 60));
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Frequency, 60).ok());
     file.load();
     EXPECT_EQ(file.property("Tavelo Demo PTZ Pro", "Frequency")["value"], 0);
-    EXPECT_THROW(facade.setCameraFrequency(0, 60), DriverCallError);
+    EXPECT_TRUE(facade.setCameraFrequency(0, 60).refused());
     file.property("Tavelo Demo PTZ Pro", "Frequency")["set_error"] = "0x80004005";
     file.save();
-    EXPECT_FALSE(facade.setPropertyValue(0, prop::Frequency, 50));
+    EXPECT_EQ(seen(facade.setPropertyValue(0, prop::Frequency, 50)), "refused: Unspecified error");
 }
 
 TEST_F(Facade, LowLightCompensationOnACameraWithoutIt) {
     const CamIndex webcam = 1; // has no LowLightCompensation
-    EXPECT_TRUE(facade.isPropertySupported(webcam, prop::LowLightCompensation));
-    EXPECT_THROW(facade.propertyValue(webcam, prop::LowLightCompensation), DriverCallError);
-    EXPECT_TRUE(facade.setPropertyValue(webcam, prop::LowLightCompensation, 1));
+    EXPECT_EQ(valueOf(facade.isPropertySupported(webcam, prop::LowLightCompensation)), true);
+    EXPECT_EQ(valueOf(facade.hasLowLightCompensation(webcam)), false);
+    EXPECT_TRUE(facade.propertyValue(webcam, prop::LowLightCompensation).refused());
+    EXPECT_TRUE(facade.setPropertyValue(webcam, prop::LowLightCompensation, 1).ok());
 
-    EXPECT_TRUE(facade.setPropertyValue(0, prop::LowLightCompensation, 7));
-    EXPECT_EQ(facade.propertyValue(0, prop::LowLightCompensation), 0);
-    EXPECT_TRUE(facade.setPropertyValue(0, prop::LowLightCompensation, 1));
-    EXPECT_EQ(facade.propertyValue(0, prop::LowLightCompensation), 1);
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::LowLightCompensation, 7).ok());
+    EXPECT_EQ(valueOf(facade.propertyValue(0, prop::LowLightCompensation)), 0);
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::LowLightCompensation, 1).ok());
+    EXPECT_EQ(valueOf(facade.propertyValue(0, prop::LowLightCompensation)), 1);
     file.property("Tavelo Demo PTZ Pro", "LowLightCompensation")["value"] = 2;
     file.save();
-    EXPECT_EQ(facade.propertyValue(0, prop::LowLightCompensation), 0) << "only exactly 1 reads as on";
+    EXPECT_EQ(valueOf(facade.propertyValue(0, prop::LowLightCompensation)), 0) << "only exactly 1 reads as on";
 }
 
 TEST_F(Facade, SetPropertyAutoWaitsOnlyWhenSwitchingOnAndThenRunsMessages) {
-    facade.setPropertyAuto(0, prop::Exposure, false);
+    EXPECT_TRUE(facade.setPropertyAuto(0, prop::Exposure, false).ok());
     EXPECT_TRUE(sleeps.empty());
     EXPECT_EQ(messageRuns, 1);
-    EXPECT_FALSE(facade.propertyAuto(0, prop::Exposure));
-    facade.setPropertyAuto(0, prop::Exposure, true);
-    EXPECT_TRUE(facade.propertyAuto(0, prop::Exposure));
-    facade.setPropertyAuto(0, prop::Frequency, true); // nothing written, still waits
+    EXPECT_EQ(valueOf(facade.propertyAuto(0, prop::Exposure)), false);
+    EXPECT_TRUE(facade.setPropertyAuto(0, prop::Exposure, true).ok());
+    EXPECT_EQ(valueOf(facade.propertyAuto(0, prop::Exposure)), true);
+    EXPECT_TRUE(facade.setPropertyAuto(0, prop::Frequency, true).ok()); // nothing written, still waits
     EXPECT_EQ(sleeps, (std::vector<long>{50, 50}));
     EXPECT_EQ(messageRuns, 3);
 
     file.property("Tavelo Demo PTZ Pro", "Focus")["set_error"] = "0x80004005";
     file.save();
-    EXPECT_THROW(facade.setPropertyAuto(0, prop::Focus, true), DriverCallError);
-    EXPECT_EQ(sleeps.size(), 2u) << "an error skips the wait";
+    EXPECT_EQ(seen(facade.setPropertyAuto(0, prop::Focus, true)), "refused: Unspecified error");
+    EXPECT_EQ(sleeps.size(), 2u) << "a failure skips the wait";
     EXPECT_EQ(messageRuns, 3);
 }
 
-TEST_F(Facade, SetPropertyValueAnswersFalseOnAnyDriverFailure) {
-    EXPECT_FALSE(facade.setPropertyValue(0, prop::Brightness, 1000)) << "outside the range";
-    EXPECT_FALSE(facade.setPropertyValue(1, prop::Pan, 0)) << "unsupported";
-    EXPECT_FALSE(facade.setPropertyValue(2, prop::Zoom, 0)) << "interface missing";
-    EXPECT_TRUE(facade.setPropertyValue(0, prop::Brightness, 10));
-    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 10);
+TEST_F(Facade, SetPropertyValueFailsOnAnyDriverFailure) {
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Brightness, 1000).refused()) << "outside the range";
+    EXPECT_TRUE(facade.setPropertyValue(1, prop::Pan, 0).failed()) << "unsupported";
+    EXPECT_TRUE(facade.setPropertyValue(2, prop::Zoom, 0).failed()) << "interface missing";
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Brightness, 10).ok());
+    EXPECT_EQ(valueOf(facade.propertyValue(0, prop::Brightness)), 10);
 }
 
-TEST_F(Facade, UnpluggedCameraStaysListedAndAnswersWithErrors) {
-    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 0);
+TEST_F(Facade, UnpluggedCameraStaysListedAndAnswersWithFailures) {
+    EXPECT_EQ(valueOf(facade.propertyValue(0, prop::Brightness)), 0);
     file.camera("Tavelo Demo PTZ Pro")["present"] = false;
     file.save();
-    EXPECT_THROW(facade.propertyValue(0, prop::Brightness), DriverCallError);
-    EXPECT_FALSE(facade.setPropertyValue(0, prop::Brightness, 3));
+    EXPECT_TRUE(facade.propertyValue(0, prop::Brightness).cameraGone());
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Brightness, 3).cameraGone());
     EXPECT_FALSE(facade.isCameraConfigurable(0));
-    EXPECT_EQ(facade.cameraIdentity(0, 1), "Tavelo Demo PTZ Pro");
+    EXPECT_EQ(facade.cameraIdentity(0, Name), "Tavelo Demo PTZ Pro");
 
     facade.initCameraList(); // a refresh: the camera is gone from the list
     EXPECT_EQ(facade.cameraCount(), 2);
-    try {
-        facade.freeDeviceLayer();
-        facade.initCameraList();
-        file.camera("Tavelo Demo Webcam")["present"] = false;
+    facade.freeDeviceLayer();
+    facade.initCameraList();
+    file.camera("Tavelo Demo Webcam")["present"] = false;
+    file.save();
+    EXPECT_EQ(seen(facade.propertyValue(0, prop::Brightness)), "gone: Camera device 'Tavelo Demo Webcam' not found");
+}
+
+// The contract as a caller meets it: each way a call can fail, what the
+// result says and the text the user is shown.
+TEST_F(Facade, EachFailureAnswersItsKindAndTheTextTheUserSees) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<CameraOutcome()> call;
+        std::string seen;
+    };
+    const std::vector<Case> cases = {
+        {"a value the camera refuses",
+         [&] { file.property("Tavelo Demo PTZ Pro", "Brightness")["set_error"] = "0x80004005"; },
+         [&] { return CameraOutcome(facade.setPropertyValue(0, prop::Brightness, 5)); }, "refused: Unspecified error"},
+        {"a value outside the camera's range", [] {},
+         [&] { return CameraOutcome(facade.setPropertyValue(0, prop::Brightness, 100000)); },
+         "refused: The parameter is incorrect."},
+        {"a property the camera lacks", [] {}, [&] { return CameraOutcome(facade.readProperty(1, prop::Pan)); },
+         "refused: Element not found."},
+        {"an AUTO switch the camera refuses",
+         [&] { file.property("Tavelo Demo PTZ Pro", "Focus")["set_error"] = "0x80004005"; },
+         [&] { return facade.setPropertyAuto(0, prop::Focus, true); }, "refused: Unspecified error"},
+        {"a range the camera fails to give",
+         [&] { file.property("Tavelo Demo PTZ Pro", "Zoom")["range_error"] = "0x80004005"; },
+         [&] { return CameraOutcome(facade.propertyRange(0, prop::Zoom)); }, "refused: Unspecified error"},
+        {"a camera gone mid-write", [&] { file.camera("Tavelo Demo PTZ Pro")["present"] = false; },
+         [&] { return facade.setPropertyValue(0, prop::Brightness, 5); }, "gone: The device is not connected."},
+        {"a camera gone before a read", [&] { file.camera("Tavelo Demo PTZ Pro")["present"] = false; },
+         [&] { return CameraOutcome(facade.readProperty(0, prop::Zoom)); }, "gone: The device is not connected."},
+        {"an index outside the list, written", [] {}, [&] { return facade.setPropertyValue(7, prop::Brightness, 5); },
+         "gone"},
+        {"an index outside the list, read", [] {},
+         [&] { return CameraOutcome(facade.readProperty(7, prop::Brightness)); }, "unavailable"},
+        {"a number that is no ordinary property", [] {},
+         [&] { return CameraOutcome(facade.readProperty(0, prop::Frequency)); }, "unavailable"},
+    };
+    const ordered_json original = file.doc();
+    for (const Case& c : cases) {
+        file.doc() = original;
         file.save();
-        facade.propertyValue(0, prop::Brightness);
-        FAIL();
-    } catch (const DeviceLayerError& e) {
-        EXPECT_STREQ(e.what(), "Camera device 'Tavelo Demo Webcam' not found");
+        facade.initCameraList();
+        EXPECT_TRUE(facade.readProperty(0, prop::Brightness).ok()) << "the camera is bound before: " << c.what;
+        c.arrange();
+        file.save();
+        EXPECT_EQ(seen(c.call()), c.seen) << c.what;
     }
 }
 
@@ -179,9 +230,9 @@ protected:
 
 TEST_F(FacadeTwins, EachOfTwoIdenticalCamerasIsReachedThroughItsOwnPath) {
     ASSERT_EQ(facade.cameraCount(), 3);
-    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 10);
-    EXPECT_EQ(facade.propertyValue(1, prop::Brightness), 20);
-    EXPECT_TRUE(facade.setPropertyValue(1, prop::Brightness, 99));
+    EXPECT_EQ(valueOf(facade.propertyValue(0, prop::Brightness)), 10);
+    EXPECT_EQ(valueOf(facade.propertyValue(1, prop::Brightness)), 20);
+    EXPECT_TRUE(facade.setPropertyValue(1, prop::Brightness, 99).ok());
     file.load();
     EXPECT_EQ(file.doc()["cameras"][0]["properties"]["Brightness"]["value"], 10);
     EXPECT_EQ(file.doc()["cameras"][1]["properties"]["Brightness"]["value"], 99);
@@ -191,11 +242,11 @@ TEST_F(FacadeTwins, EachOfTwoIdenticalCamerasIsReachedThroughItsOwnPath) {
 // description, and its settings are reached through its path.
 TEST_F(FacadeTwins, ACameraWithoutANameGoesByItsDescription) {
     file.activate();
-    EXPECT_EQ(facade.cameraIdentity(2, 1), "test camera");
-    EXPECT_EQ(facade.cameraIdentity(2, 2), R"(\\?\usb#vid_2&pid_2#c)");
-    EXPECT_EQ(facade.propertyValue(2, prop::Brightness), 30);
+    EXPECT_EQ(facade.cameraIdentity(2, Name), "test camera");
+    EXPECT_EQ(facade.cameraIdentity(2, Path), R"(\\?\usb#vid_2&pid_2#c)");
+    EXPECT_EQ(valueOf(facade.propertyValue(2, prop::Brightness)), 30);
     EXPECT_TRUE(facade.isCameraConfigurable(2));
-    EXPECT_TRUE(facade.setPropertyValue(2, prop::Brightness, 31));
+    EXPECT_TRUE(facade.setPropertyValue(2, prop::Brightness, 31).ok());
     file.load();
     EXPECT_EQ(file.doc()["cameras"][2]["properties"]["Brightness"]["value"], 31);
     ::unsetenv("TAVELO_SIM_STATS");
@@ -228,7 +279,7 @@ TEST_F(FacadeReset, WritesTheDefaultsOfSupportedPropertiesInOrderAndStopsAtAnErr
     file.activate();
     file.property("Two", "Exposure")["range_error"] = "0x80004005";
     file.save();
-    EXPECT_THROW(facade.resetCameraToDefaults(0), DriverCallError);
+    EXPECT_EQ(seen(facade.resetCameraToDefaults(0)), "refused: Unspecified error");
     file.load();
     EXPECT_EQ(file.property("Two", "Brightness")["value"], 128) << "before the failing one: reset";
     EXPECT_EQ(file.property("Two", "Zoom")["value"], 300) << "after it: untouched";
@@ -236,7 +287,7 @@ TEST_F(FacadeReset, WritesTheDefaultsOfSupportedPropertiesInOrderAndStopsAtAnErr
 
     file.property("Two", "Exposure").erase("range_error");
     file.save();
-    facade.resetCameraToDefaults(0);
+    EXPECT_TRUE(facade.resetCameraToDefaults(0).ok());
     file.load();
     EXPECT_EQ(file.property("Two", "Zoom")["value"], 100);
     EXPECT_EQ(file.property("Two", "Exposure")["value"], -6);
@@ -249,17 +300,17 @@ TEST_F(Facade, ListingAllPropertiesOfOneCameraBindsOnce) {
     file.activate();
     facade.initCameraList();
     for (PropNo no = 1; no <= 19; ++no) {
-        if (facade.isPropertySupported(0, no) && isOrdinaryProperty(no)) {
-            facade.readProperty(0, no);
-            facade.propertyRange(0, no);
+        if (facade.isPropertySupported(0, no).valueOr(false) && isOrdinaryProperty(no)) {
+            EXPECT_TRUE(facade.readProperty(0, no).ok());
+            EXPECT_TRUE(facade.propertyRange(0, no).ok());
         }
     }
     EXPECT_EQ(file.count("Tavelo Demo PTZ Pro", "bind"), 1);
-    facade.propertyValue(1, prop::Brightness);
-    facade.propertyValue(0, prop::Brightness);
+    EXPECT_TRUE(facade.propertyValue(1, prop::Brightness).ok());
+    EXPECT_TRUE(facade.propertyValue(0, prop::Brightness).ok());
     EXPECT_EQ(file.count("Tavelo Demo PTZ Pro", "bind"), 1) << "switching back keeps the binding";
     facade.initCameraList();
-    facade.propertyValue(0, prop::Brightness);
+    EXPECT_TRUE(facade.propertyValue(0, prop::Brightness).ok());
     EXPECT_EQ(file.count("Tavelo Demo PTZ Pro", "bind"), 2) << "a new list binds afresh";
     ::unsetenv("TAVELO_SIM_STATS");
     ::unsetenv("TAVELO_SIM_CAMERAS");
@@ -281,11 +332,11 @@ TEST_F(Facade, KnownRangesAreReadOncePerBinding) {
     EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 400) << "a fresh read updates what is known";
     file.property("Tavelo Demo PTZ Pro", "Zoom")["max"] = 300;
     file.save();
-    facade.propertyValue(1, prop::Brightness); // another camera: the binding stays
+    EXPECT_TRUE(facade.propertyValue(1, prop::Brightness).ok()); // another camera: the binding stays
     EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 400);
     facade.initCameraList(); // a new list: the binding goes
     EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 300);
-    EXPECT_FALSE(facade.knownPropertyRange(0, prop::Frequency));
+    EXPECT_TRUE(facade.knownPropertyRange(0, prop::Frequency).unavailable());
     ::unsetenv("TAVELO_SIM_STATS");
     ::unsetenv("TAVELO_SIM_CAMERAS");
 }
@@ -295,26 +346,26 @@ TEST_F(Facade, KnownRangesAreReadOncePerBinding) {
 namespace {
 
 TEST_F(Facade, ChangesFromAnotherProgramArriveAsEvents) {
-    ASSERT_GE(facade.cameraEventHandle(0), 0);
-    EXPECT_TRUE(facade.takeCameraEvents(0).empty());
+    ASSERT_GE(facade.cameraEventHandle(0).valueOr(-1), 0);
+    EXPECT_TRUE(facade.takeCameraEvents(0).value().empty());
     EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 500);
 
     file.load();
     file.property("Tavelo Demo PTZ Pro", "Brightness")["value"] = 9;
     file.property("Tavelo Demo PTZ Pro", "Zoom")["max"] = 450;
     file.save();
-    const auto events = facade.takeCameraEvents(0);
+    const auto events = facade.takeCameraEvents(0).value();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, ControlEvent::Kind::Value);
     EXPECT_EQ(events[0].propertyId, catalogueEntry(prop::Brightness)->propertyId);
     EXPECT_EQ(events[0].value, 9);
     EXPECT_EQ(events[1].kind, ControlEvent::Kind::Range);
     EXPECT_EQ(facade.knownPropertyRange(0, prop::Zoom)->max, 450) << "a range change refreshes the known range";
-    EXPECT_TRUE(facade.takeCameraEvents(0).empty()) << "nothing new";
+    EXPECT_TRUE(facade.takeCameraEvents(0).value().empty()) << "nothing new";
 
     file.camera("Tavelo Demo PTZ Pro")["present"] = false;
     file.save();
-    const auto gone = facade.takeCameraEvents(0);
+    const auto gone = facade.takeCameraEvents(0).value();
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_EQ(gone[0].kind, ControlEvent::Kind::DeviceGone);
 }

@@ -1,4 +1,5 @@
 #include "profiles/ProfileEngine.h"
+#include "CameraResultTesting.h"
 #include "camera/CameraControl.h"
 #include "camera/sim/SimCameraStack.h"
 #include "profiles/ProfileFile.h"
@@ -15,6 +16,7 @@ using namespace tavelo;
 using tavelo::test::RecordedSet;
 using tavelo::test::RecordingCameraStack;
 using tavelo::test::SimFile;
+using tavelo::test::valueOf;
 using tavelo::test::writeFile;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -45,7 +47,8 @@ protected:
         facade.setSleepHook([](std::chrono::milliseconds) {});
         facade.initCameraList();
         for (PropNo no = 1; no <= LastProperty; ++no)
-            support[no] = {no <= 17 && facade.isPropertyAutoCapable(0, no), facade.isPropertySupported(0, no)};
+            support[no] = {no <= 17 && facade.isPropertyAutoCapable(0, no).valueOr(false),
+                           facade.isPropertySupported(0, no).valueOr(false)};
         sets->clear();
     }
 
@@ -180,7 +183,7 @@ TEST_F(Engine, SlowMoveIsClampedToTheRangeAndWalksByTheCameraStep) {
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(valuesSetFor("Pan"), (std::vector<std::int32_t>{0, 60, 120, 180}));
     const auto tiltRange = facade.propertyRange(0, prop::Tilt);
-    ASSERT_TRUE(tiltRange);
+    ASSERT_TRUE(tiltRange.ok());
     EXPECT_EQ(valuesSetFor("Tilt").back(), tiltRange->min);
     EXPECT_LE(valuesSetFor("Tilt").size(), 400u);
 }
@@ -208,7 +211,7 @@ TEST_F(Engine, ParamFileReportsARefusedLowLightWrite) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(silent.hadErrors);
     EXPECT_THAT(err, HasSubstr("setting LowLightCompensation: Unspecified error"));
-    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 4);
+    EXPECT_EQ(facade.propertyValue(0, prop::Brightness).valueOr(-1), 4);
 
     host.lines.clear();
     const auto shown = applyProfileFile(facade, path.string(), false, host);
@@ -220,8 +223,8 @@ TEST(CameraLowLight, ACameraWithoutLowLightTakesTheWriteAsNothingToDo) {
     SimFile file;
     CameraControl facade([&] { return std::make_unique<SimCameraStack>(file.path().string()); });
     facade.initCameraList();
-    std::string failure;
-    EXPECT_TRUE(facade.setPropertyValue(1, prop::LowLightCompensation, 1, &failure)) << failure;
+    const CameraOutcome written = facade.setPropertyValue(1, prop::LowLightCompensation, 1);
+    EXPECT_TRUE(written.ok()) << written.message();
 }
 
 TEST_F(Engine, ParamFileOutcomes) {
@@ -263,7 +266,7 @@ TEST_F(Engine, ParamFileResolvesARelativeNameInTheCurrentFolderOnce) {
     EXPECT_EQ(result.outcome, ProfileFileOutcome::Applied);
     EXPECT_EQ(result.file, file.dir().path() / "desk.ccs");
     EXPECT_EQ(host.lines.front(), "Checking file " + (file.dir().path() / "desk.ccs").string());
-    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 7);
+    EXPECT_EQ(valueOf(facade.propertyValue(0, prop::Brightness)), 7);
 }
 
 TEST_F(Engine, ParamFileAppliesValueBeforeAutoAndLogsWhatTheCameraReports) {
@@ -304,7 +307,7 @@ TEST_F(Engine, SilentParamFileReportsADriverFailureAndAppliesTheRest) {
     EXPECT_THAT(err, HasSubstr("Gain"));
     EXPECT_THAT(err, HasSubstr("Unspecified error"));
     EXPECT_EQ(err.find("Gain"), err.rfind("Gain")) << "a failing setting is reported once";
-    EXPECT_EQ(facade.propertyValue(0, prop::Zoom), 250);
+    EXPECT_EQ(valueOf(facade.propertyValue(0, prop::Zoom)), 250);
 }
 
 } // namespace

@@ -51,12 +51,13 @@ protected:
         facade.setSleepHook([](std::chrono::milliseconds) {});
         facade.initCameraList();
         for (PropNo no = 1; no <= LastProperty; ++no)
-            support[no] = {no <= 17 && facade.isPropertyAutoCapable(0, no), facade.isPropertySupported(0, no)};
+            support[no] = {no <= 17 && facade.isPropertyAutoCapable(0, no).valueOr(false),
+                           facade.isPropertySupported(0, no).valueOr(false)};
     }
 
     CameraSnapshot snapshot() {
         CameraSnapshot block;
-        recordSnapshot(facade, 0, support, block);
+        EXPECT_TRUE(recordSnapshot(facade, 0, support, block).ok());
         return block;
     }
 
@@ -89,36 +90,36 @@ TEST_F(UndoOnCamera, SnapshotRecordsSupportedPropertiesWithTheirAutoState) {
 
 TEST_F(UndoOnCamera, UndoingAnAutoSwitchTurnsAutoBackOnBeforeTheValue) {
     const auto before = snapshot();
-    facade.setPropertyAuto(0, prop::Exposure, false);
-    facade.setPropertyValue(0, prop::Exposure, -9);
+    EXPECT_TRUE(facade.setPropertyAuto(0, prop::Exposure, false).ok());
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Exposure, -9).ok());
     const auto after = snapshot();
     sets->clear();
-    applyStepDifference(facade, 0, after, before, UndoDirection::Backward, pause);
+    EXPECT_TRUE(applyStepDifference(facade, 0, after, before, UndoDirection::Backward, pause).ok());
     ASSERT_EQ(sets->size(), 2u);
     EXPECT_EQ((*sets)[0], (RecordedSet{"Exposure", -9, 1}));
     EXPECT_EQ((*sets)[1], (RecordedSet{"Exposure", -6, 1}));
     EXPECT_TRUE(pauses.empty()) << "undo waits only after low-light";
 
     sets->clear();
-    applyStepDifference(facade, 0, before, after, UndoDirection::Forward, pause);
+    EXPECT_TRUE(applyStepDifference(facade, 0, before, after, UndoDirection::Forward, pause).ok());
     EXPECT_EQ(*sets, (std::vector<RecordedSet>{{"Exposure", -6, 2}, {"Exposure", -9, 2}}));
     EXPECT_EQ(pauses, std::vector<long>{499});
 }
 
 TEST_F(UndoOnCamera, OneSliderChangeStepsBackWithOneWrite) {
     const auto before = snapshot();
-    facade.setPropertyValue(0, prop::Brightness, 40);
-    facade.setPropertyValue(0, prop::LowLightCompensation, 1);
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Brightness, 40).ok());
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::LowLightCompensation, 1).ok());
     const auto after = snapshot();
     sets->clear();
-    applyStepDifference(facade, 0, after, before, UndoDirection::Backward, pause);
+    EXPECT_TRUE(applyStepDifference(facade, 0, after, before, UndoDirection::Backward, pause).ok());
     EXPECT_EQ(*sets, (std::vector<RecordedSet>{{"Brightness", 0, 2}, {"LowLightCompensation", 0, 0}}));
     EXPECT_EQ(pauses, std::vector<long>{100});
 }
 
 TEST_F(UndoOnCamera, PropertyNoLongerSupportedIsSkipped) {
     const auto before = snapshot();
-    facade.setPropertyValue(0, prop::Zoom, 300);
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Zoom, 300).ok());
     const auto after = snapshot();
     file.load();
     file.camera("Tavelo Demo PTZ Pro")["properties"].erase("Zoom");

@@ -366,8 +366,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(QString, text);
         WindowFixture w;
-        const ExposureUnit unit =
-            hundredMicroseconds ? ExposureUnit::HundredMicroseconds : cameraControl().exposureUnit();
+        const ExposureUnit unit = hundredMicroseconds ? ExposureUnit::HundredMicroseconds : w.facade.exposureUnit();
         QCOMPARE(exposureText(value, unit), text);
     }
 

@@ -37,7 +37,7 @@ WindowFixture::~WindowFixture() {
 
 void WindowFixture::start() {
     form.reset();
-    form = std::make_unique<MainWindow>();
+    form = std::make_unique<MainWindow>(facade);
     form->showAtStart();
     QCoreApplication::processEvents();
 }

@@ -6,6 +6,7 @@
 #include "PrivateHome.h"
 #include "ScopedEnv.h"
 #include "SimFile.h"
+#include "camera/CameraControl.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 
@@ -35,6 +36,7 @@ public:
     // The answer to input boxes (caption, prompt, starting text); nullopt is Cancel.
     // Unset: the starting text is confirmed.
     std::function<std::optional<QString>(const QString&, const QString&, const QString&)> input;
+    CameraControl facade; // the program's facade, given to each window started
     std::unique_ptr<MainWindow> form;
 
     // Starts the window (again, after a previous one was closed).

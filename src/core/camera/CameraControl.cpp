@@ -7,12 +7,37 @@
 namespace tavelo {
 
 namespace {
-constexpr std::int32_t kNotAvailable = -1;
-
 const CatalogueEntry& entryOf(PropNo no) {
     return *catalogueEntry(no);
 }
+
+CameraProblem problemOf(const std::exception& error) {
+    return {meansCameraGone(error) ? CameraFailure::CameraGone : CameraFailure::Refused, error.what()};
+}
+
+// A camera that cannot be selected for a write: the index has left the list.
+CameraOutcome notSelectable() {
+    return CameraOutcome::failure(CameraFailure::CameraGone);
+}
 } // namespace
+
+// The one place where the device layer's errors become results.
+template <typename Call> auto CameraControl::attempt(Call&& call) -> CameraResult<decltype(call())> {
+    try {
+        return call();
+    } catch (const std::exception& e) {
+        return problemOf(e);
+    }
+}
+
+template <typename Call> CameraOutcome CameraControl::attemptAction(Call&& call) {
+    try {
+        call();
+        return {};
+    } catch (const std::exception& e) {
+        return problemOf(e);
+    }
+}
 
 CameraControl::CameraControl(StackFactory factory)
     : m_factory(std::move(factory)), m_sleep([](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }) {}
@@ -48,20 +73,19 @@ std::int32_t CameraControl::cameraCount() const {
     return static_cast<std::int32_t>(m_list.size());
 }
 
-std::string CameraControl::cameraIdentity(CamIndex cam, std::int32_t kind) const {
+std::string CameraControl::cameraIdentity(CamIndex cam, CameraIdentity kind) const {
     if (cam < 0 || cam >= cameraCount())
         return "NIL - Driver error";
     const auto& entry = m_list[static_cast<std::size_t>(cam)];
     switch (kind) {
-    case 1:
+    case CameraIdentity::FriendlyName:
         return entry.name;
-    case 2:
+    case CameraIdentity::DevicePath:
         return entry.path;
-    case 3:
+    case CameraIdentity::Description:
         return entry.description;
-    default:
-        return {};
     }
+    return {};
 }
 
 bool CameraControl::select(CamIndex cam) {
@@ -77,175 +101,182 @@ bool CameraControl::select(CamIndex cam) {
 
 bool CameraControl::isCameraConfigurable(CamIndex cam) {
     bool result = false;
-    try {
-        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-            if (isPropertySupported(cam, no))
-                result = true;
-    } catch (const std::exception&) {
-        return false;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        const CameraResult<bool> supported = isPropertySupported(cam, no);
+        if (supported.driverFailed())
+            return false;
+        if (supported.valueOr(false))
+            result = true;
     }
     return result;
 }
 
-bool CameraControl::isPropertySupported(CamIndex cam, PropNo no) {
+CameraResult<bool> CameraControl::isPropertySupported(CamIndex cam, PropNo no) {
     if (!isProperty(no) || !select(cam))
         return false;
     if (no == prop::LowLightCompensation)
         return true;
-    return m_camera->supported(entryOf(no));
+    return attempt([&] { return m_camera->supported(entryOf(no)); });
 }
 
-bool CameraControl::hasLowLightCompensation(CamIndex cam) {
+CameraResult<bool> CameraControl::hasLowLightCompensation(CamIndex cam) {
     if (!select(cam))
         return false;
-    return m_camera->supported(entryOf(prop::LowLightCompensation));
+    return attempt([&] { return m_camera->supported(entryOf(prop::LowLightCompensation)); });
 }
 
-std::int32_t CameraControl::propertyValue(CamIndex cam, PropNo no) {
+CameraResult<std::int32_t> CameraControl::propertyValue(CamIndex cam, PropNo no) {
     if (!isProperty(no) || !select(cam))
-        return kNotAvailable;
-    if (no == prop::Frequency)
-        return m_camera->powerLineFrequency() == PowerLineFrequency::Hz50 ? 50 : 60;
-    if (no == prop::LowLightCompensation)
-        return m_camera->lowLightCompensation() == 1 ? 1 : 0;
-    return m_camera->value(entryOf(no));
+        return CameraOutcome::failure(CameraFailure::Unavailable);
+    return attempt([&]() -> std::int32_t {
+        if (no == prop::Frequency)
+            return m_camera->powerLineFrequency() == PowerLineFrequency::Hz50 ? 50 : 60;
+        if (no == prop::LowLightCompensation)
+            return m_camera->lowLightCompensation() == 1 ? 1 : 0;
+        return m_camera->value(entryOf(no));
+    });
 }
 
-bool CameraControl::setPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure,
-                                     bool* cameraGone) {
-    if (!select(cam)) {
-        if (cameraGone)
-            *cameraGone = true;
-        return false;
-    }
+CameraOutcome CameraControl::setPropertyValue(CamIndex cam, PropNo no, std::int32_t value) {
+    if (!select(cam))
+        return notSelectable();
     if (!isProperty(no))
-        return true;
-    try {
+        return {};
+    return attemptAction([&] {
         if (isOrdinaryProperty(no)) {
             m_camera->setValue(entryOf(no), value);
         } else if (no == prop::Frequency) {
-            try {
-                m_camera->setPowerLineFrequency(value == 50 ? PowerLineFrequency::Hz50 : PowerLineFrequency::Hz60);
-            } catch (const std::exception&) {
-                // The camera refused the setting: switch the filter off.
-                m_camera->setPowerLineFrequency(PowerLineFrequency::Unknown);
-            }
+            setFrequencyOrSwitchOff(value);
         } else if (m_camera->supported(entryOf(prop::LowLightCompensation))) {
             // A camera without auto exposure priority has nothing to set; one
             // that has it and refuses the write fails like any other setting.
             m_camera->setLowLightCompensation(value == 1 ? 1 : 0);
         }
-    } catch (const std::exception& e) {
-        if (failure)
-            *failure = e.what();
-        if (cameraGone)
-            *cameraGone = meansCameraGone(e);
-        return false;
-    }
-    return true;
+    });
 }
 
-std::optional<PropertyRange> CameraControl::propertyRange(CamIndex cam, PropNo no) {
-    if (!isOrdinaryProperty(no) || !select(cam))
-        return std::nullopt;
-    return m_camera->freshRange(entryOf(no));
-}
-
-std::optional<PropertyRange> CameraControl::knownPropertyRange(CamIndex cam, PropNo no) {
-    if (!isOrdinaryProperty(no) || !select(cam))
-        return std::nullopt;
-    return m_camera->knownRange(entryOf(no));
-}
-
-std::vector<ControlEvent> CameraControl::takeCameraEvents(CamIndex cam) {
-    if (!select(cam))
-        return {};
-    return m_camera->takeEvents();
-}
-
-int CameraControl::cameraEventHandle(CamIndex cam) {
-    if (!select(cam))
-        return -1;
+void CameraControl::setFrequencyOrSwitchOff(std::int32_t hz) {
     try {
+        m_camera->setPowerLineFrequency(hz == 50 ? PowerLineFrequency::Hz50 : PowerLineFrequency::Hz60);
+    } catch (const std::exception&) {
+        // The camera refused the setting: switch the filter off.
+        m_camera->setPowerLineFrequency(PowerLineFrequency::Unknown);
+    }
+}
+
+CameraResult<PropertyRange> CameraControl::propertyRange(CamIndex cam, PropNo no) {
+    if (!isOrdinaryProperty(no) || !select(cam))
+        return CameraOutcome::failure(CameraFailure::Unavailable);
+    return attempt([&] { return m_camera->freshRange(entryOf(no)); });
+}
+
+CameraResult<PropertyRange> CameraControl::knownPropertyRange(CamIndex cam, PropNo no) {
+    if (!isOrdinaryProperty(no) || !select(cam))
+        return CameraOutcome::failure(CameraFailure::Unavailable);
+    return attempt([&] { return m_camera->knownRange(entryOf(no)); });
+}
+
+CameraResult<std::vector<ControlEvent>> CameraControl::takeCameraEvents(CamIndex cam) {
+    if (!select(cam))
+        return std::vector<ControlEvent>{};
+    return attempt([&] { return m_camera->takeEvents(); });
+}
+
+CameraResult<int> CameraControl::cameraEventHandle(CamIndex cam) {
+    if (!select(cam))
+        return CameraOutcome::failure(CameraFailure::Unavailable);
+    const CameraResult<int> handle = attempt([&] {
         auto filter = m_camera->captureFilter();
         return filter ? filter->eventHandle() : -1;
-    } catch (const std::exception&) {
-        return -1;
-    }
+    });
+    if (handle.ok() && handle.value() < 0)
+        return CameraOutcome::failure(CameraFailure::Unavailable);
+    return handle;
 }
 
 bool CameraControl::cameraEventsArePriority(CamIndex cam) {
     if (!select(cam))
         return false;
-    try {
-        auto filter = m_camera->captureFilter();
-        return filter && filter->eventSignal() == CaptureFilter::EventSignal::Priority;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return attempt([&] {
+               auto filter = m_camera->captureFilter();
+               return filter && filter->eventSignal() == CaptureFilter::EventSignal::Priority;
+           })
+        .valueOr(false);
 }
 
-std::optional<PropertyReading> CameraControl::readProperty(CamIndex cam, PropNo no) {
+CameraResult<PropertyReading> CameraControl::readProperty(CamIndex cam, PropNo no) {
     if (!isOrdinaryProperty(no) || !select(cam))
-        return std::nullopt;
-    return m_camera->read(entryOf(no));
+        return CameraOutcome::failure(CameraFailure::Unavailable);
+    return attempt([&] { return m_camera->read(entryOf(no)); });
 }
 
-bool CameraControl::propertyAuto(CamIndex cam, PropNo no) {
-    auto reading = readProperty(cam, no);
-    return reading && reading->inAuto();
+CameraResult<bool> CameraControl::propertyAuto(CamIndex cam, PropNo no) {
+    const CameraResult<PropertyReading> reading = readProperty(cam, no);
+    if (reading.unavailable())
+        return false;
+    if (reading.failed())
+        return CameraOutcome(reading);
+    return reading->inAuto();
 }
 
-bool CameraControl::isPropertyAutoCapable(CamIndex cam, PropNo no) {
-    auto range = knownPropertyRange(cam, no);
-    return range && range->autoCapable && range->manualCapable;
+CameraResult<bool> CameraControl::isPropertyAutoCapable(CamIndex cam, PropNo no) {
+    const CameraResult<PropertyRange> range = knownPropertyRange(cam, no);
+    if (range.unavailable())
+        return false;
+    if (range.failed())
+        return CameraOutcome(range);
+    return range->autoCapable && range->manualCapable;
 }
 
-void CameraControl::setPropertyAuto(CamIndex cam, PropNo no, bool autoOn) {
+CameraOutcome CameraControl::setPropertyAuto(CamIndex cam, PropNo no, bool autoOn) {
+    CameraOutcome outcome;
     if (isOrdinaryProperty(no) && select(cam))
-        m_camera->setAutoMode(entryOf(no), autoOn);
+        outcome = attemptAction([&] { m_camera->setAutoMode(entryOf(no), autoOn); });
+    if (outcome.failed())
+        return outcome;
     if (autoOn)
         m_sleep(std::chrono::milliseconds(50));
     if (m_processMessages)
         m_processMessages();
+    return outcome;
 }
 
-std::int32_t CameraControl::cameraFrequency(CamIndex cam) {
+CameraResult<std::int32_t> CameraControl::cameraFrequency(CamIndex cam) {
     if (!select(cam))
-        return kNotAvailable;
-    return m_camera->powerLineFrequency() == PowerLineFrequency::Hz50 ? 50 : 60;
+        return CameraOutcome::failure(CameraFailure::Unavailable);
+    return attempt([&] { return m_camera->powerLineFrequency() == PowerLineFrequency::Hz50 ? 50 : 60; });
 }
 
-void CameraControl::setCameraFrequency(CamIndex cam, std::int32_t hz) {
+CameraOutcome CameraControl::setCameraFrequency(CamIndex cam, std::int32_t hz) {
     if (!select(cam))
-        return;
-    m_camera->setPowerLineFrequency(hz == 50 ? PowerLineFrequency::Hz50 : PowerLineFrequency::Hz60);
+        return {};
+    return attemptAction(
+        [&] { m_camera->setPowerLineFrequency(hz == 50 ? PowerLineFrequency::Hz50 : PowerLineFrequency::Hz60); });
 }
 
-void CameraControl::resetCameraToDefaults(CamIndex cam) {
+CameraOutcome CameraControl::resetCameraToDefaults(CamIndex cam) {
     if (!select(cam))
-        return;
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const auto& entry = entryOf(no);
-        if (m_camera->supported(entry))
-            m_camera->setValue(entry, m_camera->range(entry).defaultValue);
-    }
+        return {};
+    return attemptAction([&] {
+        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+            const auto& entry = entryOf(no);
+            if (m_camera->supported(entry))
+                m_camera->setValue(entry, m_camera->range(entry).defaultValue);
+        }
+    });
 }
 
 void CameraControl::showCameraPropertyDialog(CamIndex cam) {
     if (!select(cam))
         return;
-    try {
-        m_camera->showPropertyDialog();
-    } catch (const std::exception&) {
-        // Nothing to show: a device without pages, or one that went away.
-    }
+    // Nothing to show: a device without pages, or one that went away.
+    static_cast<void>(attemptAction([&] { m_camera->showPropertyDialog(); }));
 }
 
 std::shared_ptr<CaptureFilter> CameraControl::boundDevice(CamIndex cam) {
     if (!select(cam))
         return nullptr;
-    return m_camera->captureFilter();
+    return attempt([&] { return m_camera->captureFilter(); }).valueOr(nullptr);
 }
 
 ExposureUnit CameraControl::exposureUnit() const {
@@ -254,54 +285,6 @@ ExposureUnit CameraControl::exposureUnit() const {
 
 std::string CameraControl::stackName() const {
     return m_camera ? m_camera->stack().name() : std::string();
-}
-
-CameraControl& cameraControl() {
-    static CameraControl facade;
-    return facade;
-}
-
-void initCameraList() {
-    cameraControl().initCameraList();
-}
-void freeDeviceLayer() {
-    cameraControl().freeDeviceLayer();
-}
-std::int32_t cameraCount() {
-    return cameraControl().cameraCount();
-}
-std::string cameraIdentity(CamIndex cam, std::int32_t kind) {
-    return cameraControl().cameraIdentity(cam, kind);
-}
-bool isPropertySupported(CamIndex cam, PropNo no) {
-    return cameraControl().isPropertySupported(cam, no);
-}
-std::int32_t propertyValue(CamIndex cam, PropNo no) {
-    return cameraControl().propertyValue(cam, no);
-}
-bool setPropertyValue(CamIndex cam, PropNo no, std::int32_t value) {
-    return cameraControl().setPropertyValue(cam, no, value);
-}
-bool propertyAuto(CamIndex cam, PropNo no) {
-    return cameraControl().propertyAuto(cam, no);
-}
-bool isPropertyAutoCapable(CamIndex cam, PropNo no) {
-    return cameraControl().isPropertyAutoCapable(cam, no);
-}
-void setPropertyAuto(CamIndex cam, PropNo no, bool autoOn) {
-    cameraControl().setPropertyAuto(cam, no, autoOn);
-}
-std::int32_t cameraFrequency(CamIndex cam) {
-    return cameraControl().cameraFrequency(cam);
-}
-void setCameraFrequency(CamIndex cam, std::int32_t hz) {
-    cameraControl().setCameraFrequency(cam, hz);
-}
-void resetCameraToDefaults(CamIndex cam) {
-    cameraControl().resetCameraToDefaults(cam);
-}
-void showCameraPropertyDialog(CamIndex cam) {
-    cameraControl().showCameraPropertyDialog(cam);
 }
 
 std::vector<PropertyValue> CameraControl::readProperties(CamIndex cam, const std::vector<PropNo>& nos) {

@@ -2,10 +2,12 @@
 
 // The camera control facade: the only way the rest of the program reaches a
 // camera. Cameras are addressed by their index in the camera list, properties
-// by their catalogue number; every function answers with a fixed
-// not-available result or passes the device layer's error on, as documented
-// per function.
+// by their catalogue number. Every operation that asks a driver answers a
+// CameraResult / CameraOutcome (camera/CameraResult.h): ok with the value, or
+// refused / camera gone / unavailable with the message the user sees. Nothing
+// here raises; the program holds one facade and passes it by reference.
 
+#include "camera/CameraResult.h"
 #include "camera/DeviceLayer.h"
 
 #include <chrono>
@@ -14,6 +16,9 @@
 #include <string>
 
 namespace tavelo {
+
+// Which text of a listed camera cameraIdentity answers.
+enum class CameraIdentity { FriendlyName = 1, DevicePath = 2, Description = 3 };
 
 class CameraControl {
 public:
@@ -48,47 +53,49 @@ public:
 
     std::int32_t cameraCount() const;
     const CaptureDeviceList& cameraList() const { return m_list; }
-    // 1 friendly name, 2 device path, 3 description; "NIL - Driver error"
-    // for an index outside the list.
-    std::string cameraIdentity(CamIndex cam, std::int32_t kind) const;
+    // "NIL - Driver error" for an index outside the list.
+    std::string cameraIdentity(CamIndex cam, CameraIdentity kind) const;
 
+    // Whether any ordinary property is supported; a failing camera has none.
     bool isCameraConfigurable(CamIndex cam);
     // Low light always answers true here (the window always shows it);
     // hasLowLightCompensation says whether the camera really has it.
-    bool isPropertySupported(CamIndex cam, PropNo no);
-    bool hasLowLightCompensation(CamIndex cam);
-    std::int32_t propertyValue(CamIndex cam, PropNo no);
-    // failure, when given, receives the driver's message of a failed write;
-    // cameraGone, when given, whether the failure was the camera going away.
-    // Low light on a camera that does not have it is no failure.
-    bool setPropertyValue(CamIndex cam, PropNo no, std::int32_t value, std::string* failure = nullptr,
-                          bool* cameraGone = nullptr);
-    bool propertyAuto(CamIndex cam, PropNo no);
+    CameraResult<bool> isPropertySupported(CamIndex cam, PropNo no);
+    CameraResult<bool> hasLowLightCompensation(CamIndex cam);
+    // Power-line frequency in Hz (50 or 60), low light 1 or 0.
+    CameraResult<std::int32_t> propertyValue(CamIndex cam, PropNo no);
+    // Low light on a camera that does not have it, or a number that is no
+    // property, is no failure. A camera that cannot be selected is gone.
+    CameraOutcome setPropertyValue(CamIndex cam, PropNo no, std::int32_t value);
+    CameraResult<bool> propertyAuto(CamIndex cam, PropNo no);
     // From the range the camera's binding knows.
-    bool isPropertyAutoCapable(CamIndex cam, PropNo no);
-    void setPropertyAuto(CamIndex cam, PropNo no, bool autoOn);
-    std::int32_t cameraFrequency(CamIndex cam);
-    void setCameraFrequency(CamIndex cam, std::int32_t hz);
-    void resetCameraToDefaults(CamIndex cam);
+    CameraResult<bool> isPropertyAutoCapable(CamIndex cam, PropNo no);
+    // An entry that is no ordinary property, or a camera that cannot be
+    // selected, changes nothing and is no failure.
+    CameraOutcome setPropertyAuto(CamIndex cam, PropNo no, bool autoOn);
+    CameraResult<std::int32_t> cameraFrequency(CamIndex cam);
+    CameraOutcome setCameraFrequency(CamIndex cam, std::int32_t hz);
+    CameraOutcome resetCameraToDefaults(CamIndex cam);
+    // Nothing to show (a device without pages, or one that went away) shows nothing.
     void showCameraPropertyDialog(CamIndex cam);
 
     // Beyond the classic set: one Get giving value and AUTO state together,
     // one GetRange giving the whole range, for callers that need both parts
-    // and must not ask the driver twice. Errors pass to the caller; an entry
-    // without a name or a number outside 1..17 gives nullopt.
-    std::optional<PropertyReading> readProperty(CamIndex cam, PropNo no);
-    std::optional<PropertyRange> propertyRange(CamIndex cam, PropNo no);
+    // and must not ask the driver twice. A number outside the ordinary
+    // properties or a camera that cannot be selected is Unavailable.
+    CameraResult<PropertyReading> readProperty(CamIndex cam, PropNo no);
+    CameraResult<PropertyRange> propertyRange(CamIndex cam, PropNo no);
     // The range as the camera's binding knows it: read once per binding (a
     // camera keeps its binding until the list is built again or it answers
     // that it is gone) and again after the stack reports a range change (see
     // takeCameraEvents).
-    std::optional<PropertyRange> knownPropertyRange(CamIndex cam, PropNo no);
+    CameraResult<PropertyRange> knownPropertyRange(CamIndex cam, PropNo no);
     // Changes the camera reported on its own (other programs, unplugging);
     // empty on stacks without change events.
-    std::vector<ControlEvent> takeCameraEvents(CamIndex cam);
+    CameraResult<std::vector<ControlEvent>> takeCameraEvents(CamIndex cam);
     // A descriptor that becomes readable when takeCameraEvents has something;
-    // -1 when the camera's stack has no change events.
-    int cameraEventHandle(CamIndex cam);
+    // Unavailable when the camera's stack has no change events.
+    CameraResult<int> cameraEventHandle(CamIndex cam);
     // Whether that descriptor signals events as priority data (POLLPRI)
     // rather than as readable data.
     bool cameraEventsArePriority(CamIndex cam);
@@ -116,6 +123,11 @@ private:
     // Selects the camera of an entry; false when the entry has no name (or
     // the index is outside the list, or there is no component).
     bool select(CamIndex cam);
+    // Runs a device layer call; its error becomes the failed result.
+    template <typename Call> auto attempt(Call&& call) -> CameraResult<decltype(call())>;
+    template <typename Call> CameraOutcome attemptAction(Call&& call);
+    // Sets the power-line filter; one the camera refuses is switched off.
+    void setFrequencyOrSwitchOff(std::int32_t hz);
 
     StackFactory m_factory;
     std::unique_ptr<DeviceLayer> m_camera;
@@ -124,24 +136,5 @@ private:
     std::function<void()> m_processMessages;
     std::function<void(std::chrono::milliseconds)> m_sleep;
 };
-
-// The program's one facade.
-CameraControl& cameraControl();
-
-// The free functions the rest of the program calls, on cameraControl().
-void initCameraList();
-void freeDeviceLayer();
-std::int32_t cameraCount();
-std::string cameraIdentity(CamIndex cam, std::int32_t kind);
-bool isPropertySupported(CamIndex cam, PropNo no);
-std::int32_t propertyValue(CamIndex cam, PropNo no);
-bool setPropertyValue(CamIndex cam, PropNo no, std::int32_t value);
-bool propertyAuto(CamIndex cam, PropNo no);
-bool isPropertyAutoCapable(CamIndex cam, PropNo no);
-void setPropertyAuto(CamIndex cam, PropNo no, bool autoOn);
-std::int32_t cameraFrequency(CamIndex cam);
-void setCameraFrequency(CamIndex cam, std::int32_t hz);
-void resetCameraToDefaults(CamIndex cam);
-void showCameraPropertyDialog(CamIndex cam);
 
 } // namespace tavelo

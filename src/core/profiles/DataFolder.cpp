@@ -269,8 +269,8 @@ std::filesystem::path profileFolderFor(std::string_view friendlyName) {
     return clean.empty() ? dataFolder() : dataFolder() / clean;
 }
 
-std::filesystem::path profileFolder(CamIndex cam) {
-    return profileFolderFor(cameraIdentity(cam, 1));
+std::filesystem::path profileFolder(const CameraControl& facade, CamIndex cam) {
+    return profileFolderFor(facade.cameraIdentity(cam, CameraIdentity::FriendlyName));
 }
 
 std::optional<std::filesystem::path> profileFilePath(const std::filesystem::path& folder, std::string_view name) {
@@ -319,8 +319,8 @@ ProfileList listProfilesIn(const std::filesystem::path& folder) {
     return list;
 }
 
-ProfileList listProfiles(CamIndex cam) {
-    const auto folder = profileFolder(cam);
+ProfileList listProfiles(const CameraControl& facade, CamIndex cam) {
+    const auto folder = profileFolder(facade, cam);
     ensureFolder(folder);
     return listProfilesIn(folder);
 }
@@ -338,16 +338,16 @@ ProfileRemoval removeProfileIn(const std::filesystem::path& folder, std::string_
     return std::filesystem::remove(*file, ec) && !ec ? ProfileRemoval::Removed : ProfileRemoval::Failed;
 }
 
-ProfileRemoval removeProfile(CamIndex cam, std::string_view name) {
-    return removeProfileIn(profileFolder(cam), name);
+ProfileRemoval removeProfile(const CameraControl& facade, CamIndex cam, std::string_view name) {
+    return removeProfileIn(profileFolder(facade, cam), name);
 }
 
 bool deleteProfileIn(const std::filesystem::path& folder, std::string_view name) {
     return removeProfileIn(folder, name) != ProfileRemoval::Failed;
 }
 
-bool deleteProfile(CamIndex cam, std::string_view name) {
-    return deleteProfileIn(profileFolder(cam), name);
+bool deleteProfile(const CameraControl& facade, CamIndex cam, std::string_view name) {
+    return deleteProfileIn(profileFolder(facade, cam), name);
 }
 
 } // namespace tavelo

@@ -16,6 +16,8 @@
 
 namespace tavelo {
 
+class CameraControl;
+
 inline constexpr std::string_view kDataFolderName = "Tavelo6";
 inline constexpr std::string_view kSettingsFileName = "Tavelo.ini";
 inline constexpr std::string_view kProfileExtension = ".ccs";
@@ -58,8 +60,8 @@ bool isOneLineName(std::string_view text);
 // dataFolder() / cleanName(friendly name). An empty cleaned name gives the
 // data folder itself.
 std::filesystem::path profileFolderFor(std::string_view friendlyName);
-// The same for camera cam of the facade's list (cameraIdentity(cam, 1)).
-std::filesystem::path profileFolder(CamIndex cam);
+// The same for camera cam of the facade's list (its friendly name).
+std::filesystem::path profileFolder(const CameraControl& facade, CamIndex cam);
 // folder / (name + ".ccs"); nullopt when name holds a path separator ("/" or
 // "\") or NUL, which would put the file elsewhere. When no such file exists
 // but one whose extension differs only in case does (the list shows
@@ -85,17 +87,17 @@ struct ProfileList {
 };
 ProfileList listProfilesIn(const std::filesystem::path& folder);
 // Creates camera cam's profile folder (with parents) and lists it.
-ProfileList listProfiles(CamIndex cam);
+ProfileList listProfiles(const CameraControl& facade, CamIndex cam);
 
 // Deletes profile name of camera cam (the folder is not created). True also
 // when the file did not exist; false only when an error occurred.
-bool deleteProfile(CamIndex cam, std::string_view name);
+bool deleteProfile(const CameraControl& facade, CamIndex cam, std::string_view name);
 // The same in a given folder.
 bool deleteProfileIn(const std::filesystem::path& folder, std::string_view name);
 
 // What a delete did, for callers that report it.
 enum class ProfileRemoval { Removed, NotFound, Failed };
-ProfileRemoval removeProfile(CamIndex cam, std::string_view name);
+ProfileRemoval removeProfile(const CameraControl& facade, CamIndex cam, std::string_view name);
 ProfileRemoval removeProfileIn(const std::filesystem::path& folder, std::string_view name);
 
 // Creates a folder with any missing parents; false when that fails.

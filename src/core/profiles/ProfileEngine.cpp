@@ -23,44 +23,45 @@ std::string nameOf(PropNo no) {
 }
 
 // The window load's steps: a setting the camera refuses is logged once and
-// the load goes on; a camera that went away ends it (CameraGone).
-struct CameraGone {
-    std::string message;
-};
-
+// the load goes on; a camera that went away ends it (gone()).
 class LoadSteps {
 public:
     LoadSteps(CameraControl& facade, CamIndex cam, ProfileApplyHost& host, ProfileApplyResult& result)
         : m_facade(facade), m_cam(cam), m_host(host), m_result(result) {}
 
+    // One step of a setting; what it answers is taken as for that setting.
     template <typename Step> void run(const std::string& setting, Step&& step) {
-        try {
-            step();
-        } catch (const std::exception& e) {
-            if (meansCameraGone(e))
-                throw CameraGone{e.what()};
-            refuse(setting, e.what());
-        }
+        if (!gone())
+            take(setting, step());
     }
 
     void write(PropNo no, std::int32_t value) {
-        std::string failure;
-        bool gone = false;
-        if (m_facade.setPropertyValue(m_cam, no, value, &failure, &gone))
+        if (gone())
             return;
-        if (gone)
-            throw CameraGone{failure};
-        refuse(nameOf(no), failure.empty() ? "the camera refused the value" : failure);
+        const CameraOutcome written = m_facade.setPropertyValue(m_cam, no, value);
+        if (written.cameraGone())
+            m_gone = written.message();
+        else if (written.failed())
+            refuse(nameOf(no), written.message().empty() ? "the camera refused the value" : written.message());
     }
 
     bool refused(const std::string& setting) const { return m_reported.count(setting) != 0; }
+    bool gone() const { return m_gone.has_value(); }
+    const std::string& goneMessage() const { return *m_gone; }
 
 private:
+    void take(const std::string& setting, const CameraOutcome& outcome) {
+        if (outcome.cameraGone())
+            m_gone = outcome.message();
+        else if (outcome.refused())
+            refuse(setting, outcome.message());
+    }
+
     void refuse(const std::string& setting, const std::string& message) {
         if (!m_reported.insert(setting).second)
             return;
         m_result.refused.push_back(setting);
-        m_host.log(refusedSettingLine(m_facade.cameraIdentity(m_cam, 1), setting, message));
+        m_host.log(refusedSettingLine(m_facade.cameraIdentity(m_cam, CameraIdentity::FriendlyName), setting, message));
     }
 
     CameraControl& m_facade;
@@ -68,42 +69,52 @@ private:
     ProfileApplyHost& m_host;
     ProfileApplyResult& m_result;
     std::set<std::string> m_reported;
+    std::optional<std::string> m_gone;
 };
+
+// A camera that went away ends the load: the rows take input again and the
+// log says which camera and why.
+void endLoadWithCameraGone(CameraControl& facade, CamIndex cam, ProfileApplyHost& host, const LoadSteps& steps,
+                           ProfileApplyResult& result) {
+    host.setRowsEnabled(true);
+    host.log("Camera \"" + facade.cameraIdentity(cam, CameraIdentity::FriendlyName) + "\": " + steps.goneMessage());
+    result.completed = false;
+}
 
 // Walks a motion property from its current value to the profile's, one step
 // of the camera at a time, pausing after each write. The target is clamped to
 // the camera's range, so a hostile value cannot make the walk endless.
-// A camera that went away ends the load: the rows take input again and the
-// log says which camera and why.
-void endLoadWithCameraGone(CameraControl& facade, CamIndex cam, ProfileApplyHost& host, const CameraGone& gone,
-                           ProfileApplyResult& result) {
-    host.setRowsEnabled(true);
-    host.log("Camera \"" + facade.cameraIdentity(cam, 1) + "\": " + gone.message);
-    result.completed = false;
-}
-
-void slowMove(CameraControl& facade, LoadSteps& steps, CamIndex cam, PropNo no, std::int32_t wanted,
-              const SlowdownOptions& slowdown, ProfileApplyHost& host) {
-    const std::int32_t start = facade.propertyValue(cam, no);
+CameraOutcome slowMove(CameraControl& facade, LoadSteps& steps, CamIndex cam, PropNo no, std::int32_t wanted,
+                       const SlowdownOptions& slowdown, ProfileApplyHost& host) {
+    const CameraResult<std::int32_t> current = facade.propertyValue(cam, no);
+    if (current.driverFailed())
+        return current;
+    const std::int32_t start = current.valueOr(-1);
     std::int64_t target = wanted;
     std::int64_t step = 1;
-    if (const auto range = facade.knownPropertyRange(cam, no); range && range->min <= range->max) {
+    const CameraResult<PropertyRange> range = facade.knownPropertyRange(cam, no);
+    if (range.driverFailed())
+        return range;
+    if (range.ok() && range->min <= range->max) {
         target = std::clamp<std::int64_t>(target, range->min, range->max);
         step = std::max<std::int64_t>(1, range->step);
     }
     if (start == target)
-        return;
+        return {};
     const std::int64_t direction = target < start ? -1 : 1;
     for (std::int64_t value = start;; value += direction * step) {
         if ((direction > 0 && value > target) || (direction < 0 && value < target))
             value = target;
         steps.write(no, static_cast<std::int32_t>(value));
+        if (steps.gone())
+            return {};
         host.slowMoveProgress(no, static_cast<std::int32_t>(value), start, static_cast<std::int32_t>(target));
         host.pause(std::chrono::milliseconds(slowdown.pauseMs));
         host.processMessages();
         if (value == target)
             break;
     }
+    return {};
 }
 
 } // namespace
@@ -116,51 +127,62 @@ ProfileApplyResult applyProfile(CameraControl& facade, CamIndex cam, const Camer
                                 const ProfileReader& profile, const SlowdownOptions& slowdown, ProfileApplyHost& host) {
     ProfileApplyResult result;
     LoadSteps steps(facade, cam, host, result);
-    try {
-        // First pass: the direct properties, AUTO before value.
-        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-            if (isMotionProperty(no) || !flagsOf(support, no).supported)
-                continue;
-            steps.run(nameOf(no), [&] {
-                if (flagsOf(support, no).autoCapable)
-                    facade.setPropertyAuto(cam, no, profile.isAuto(no));
-                steps.write(no, profile.value(no));
-            });
-        }
-        // Second pass: all of them; with the slowdown on only the motion
-        // properties, walked.
-        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-            host.processMessages();
-            if (!flagsOf(support, no).supported)
-                continue;
-            host.processMessages();
-            if (slowdown.enabled) {
-                host.setRowsEnabled(false);
-                if (isMotionProperty(no))
-                    steps.run(nameOf(no), [&] { slowMove(facade, steps, cam, no, profile.value(no), slowdown, host); });
-                host.setRowsEnabled(true);
-            } else {
-                steps.run(nameOf(no), [&] {
-                    // Auto capability is part of the range, which the binding
-                    // already knows: no driver call per property for it.
-                    const auto range = facade.knownPropertyRange(cam, no);
-                    if (range && range->autoCapable && range->manualCapable)
-                        facade.setPropertyAuto(cam, no, profile.isAuto(no));
-                    steps.write(no, profile.value(no));
-                });
-            }
-        }
-        if (flagsOf(support, prop::Frequency).supported) {
-            steps.run(nameOf(prop::Frequency), [&] {
-                const std::int32_t hz = profile.frequency();
-                facade.setCameraFrequency(cam, hz);
-                host.showFrequency(hz == 50 ? 50 : 60);
-            });
-        }
-        steps.write(prop::LowLightCompensation, profile.lowLight());
-    } catch (const CameraGone& gone) {
-        endLoadWithCameraGone(facade, cam, host, gone, result);
+    // First pass: the direct properties, AUTO before value.
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty && !steps.gone(); ++no) {
+        if (isMotionProperty(no) || !flagsOf(support, no).supported)
+            continue;
+        steps.run(nameOf(no), [&] {
+            if (flagsOf(support, no).autoCapable)
+                if (const CameraOutcome switched = facade.setPropertyAuto(cam, no, profile.isAuto(no));
+                    switched.failed())
+                    return switched;
+            steps.write(no, profile.value(no));
+            return CameraOutcome();
+        });
     }
+    // Second pass: all of them; with the slowdown on only the motion
+    // properties, walked.
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty && !steps.gone(); ++no) {
+        host.processMessages();
+        if (!flagsOf(support, no).supported)
+            continue;
+        host.processMessages();
+        if (slowdown.enabled) {
+            host.setRowsEnabled(false);
+            if (isMotionProperty(no))
+                steps.run(nameOf(no),
+                          [&] { return slowMove(facade, steps, cam, no, profile.value(no), slowdown, host); });
+            if (steps.gone())
+                break;
+            host.setRowsEnabled(true);
+        } else {
+            steps.run(nameOf(no), [&] {
+                // Auto capability is part of the range, which the binding
+                // already knows: no driver call per property for it.
+                const CameraResult<PropertyRange> range = facade.knownPropertyRange(cam, no);
+                if (range.driverFailed())
+                    return CameraOutcome(range);
+                if (range.ok() && range->autoCapable && range->manualCapable)
+                    if (const CameraOutcome switched = facade.setPropertyAuto(cam, no, profile.isAuto(no));
+                        switched.failed())
+                        return switched;
+                steps.write(no, profile.value(no));
+                return CameraOutcome();
+            });
+        }
+    }
+    if (!steps.gone() && flagsOf(support, prop::Frequency).supported) {
+        steps.run(nameOf(prop::Frequency), [&] {
+            const std::int32_t hz = profile.frequency();
+            const CameraOutcome set = facade.setCameraFrequency(cam, hz);
+            if (set.ok())
+                host.showFrequency(hz == 50 ? 50 : 60);
+            return set;
+        });
+    }
+    steps.write(prop::LowLightCompensation, profile.lowLight());
+    if (steps.gone())
+        endLoadWithCameraGone(facade, cam, host, steps, result);
     return result;
 }
 
@@ -178,96 +200,109 @@ ProfileApplyResult applyProfileDifferences(CameraControl& facade, CamIndex cam, 
     const std::vector<PropertyValue> before = facade.readProperties(cam, supported);
     std::size_t next = 0;
     bool wrote = false;
-    try {
-        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-            const PropertySupport& flags = flagsOf(support, no);
-            if (!flags.supported)
-                continue;
-            const PropertyValue& batched = before[next++];
-            steps.run(nameOf(no), [&] {
-                // A setting that cannot be read is written, as a full load would.
-                std::optional<PropertyReading> now;
-                if (!wrote && hr::succeeded(batched.result)) {
-                    now = PropertyReading{batched.value, batched.flags};
-                } else {
-                    try {
-                        now = facade.readProperty(cam, no);
-                    } catch (const std::exception& e) {
-                        if (meansCameraGone(e))
-                            throw CameraGone{e.what()};
-                    }
-                }
-                const bool wantAuto = flags.autoCapable && profile.isAuto(no);
-                const bool switchAuto = flags.autoCapable && (!now || now->inAuto() != profile.isAuto(no));
-                // In AUTO the camera chooses the value itself.
-                const bool writeValue = !wantAuto && (switchAuto || !now || now->value != profile.value(no));
-                if (!switchAuto && !writeValue)
-                    return;
-                wrote = true;
-                host.processMessages();
-                if (switchAuto)
-                    facade.setPropertyAuto(cam, no, profile.isAuto(no));
-                if (!writeValue)
-                    return;
-                if (slowdown.enabled && isMotionProperty(no)) {
-                    host.setRowsEnabled(false);
-                    slowMove(facade, steps, cam, no, profile.value(no), slowdown, host);
-                    host.setRowsEnabled(true);
-                } else {
-                    steps.write(no, profile.value(no));
-                }
-            });
-        }
-        if (flagsOf(support, prop::Frequency).supported) {
-            steps.run(nameOf(prop::Frequency), [&] {
-                const std::int32_t hz = profile.frequency() == 50 ? 50 : 60;
-                if (facade.cameraFrequency(cam) == hz)
-                    return;
-                facade.setCameraFrequency(cam, hz);
-                host.showFrequency(hz);
-            });
-        }
-        if (flagsOf(support, prop::LowLightCompensation).supported) {
-            steps.run(nameOf(prop::LowLightCompensation), [&] {
-                if (facade.propertyValue(cam, prop::LowLightCompensation) != profile.lowLight())
-                    steps.write(prop::LowLightCompensation, profile.lowLight());
-            });
-        }
-    } catch (const CameraGone& gone) {
-        endLoadWithCameraGone(facade, cam, host, gone, result);
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty && !steps.gone(); ++no) {
+        const PropertySupport& flags = flagsOf(support, no);
+        if (!flags.supported)
+            continue;
+        const PropertyValue& batched = before[next++];
+        steps.run(nameOf(no), [&] {
+            // A setting that cannot be read is written, as a full load would.
+            std::optional<PropertyReading> now;
+            if (!wrote && hr::succeeded(batched.result)) {
+                now = PropertyReading{batched.value, batched.flags};
+            } else {
+                const CameraResult<PropertyReading> reading = facade.readProperty(cam, no);
+                if (reading.cameraGone())
+                    return CameraOutcome(reading);
+                if (reading.ok())
+                    now = reading.value();
+            }
+            const bool wantAuto = flags.autoCapable && profile.isAuto(no);
+            const bool switchAuto = flags.autoCapable && (!now || now->inAuto() != profile.isAuto(no));
+            // In AUTO the camera chooses the value itself.
+            const bool writeValue = !wantAuto && (switchAuto || !now || now->value != profile.value(no));
+            if (!switchAuto && !writeValue)
+                return CameraOutcome();
+            wrote = true;
+            host.processMessages();
+            if (switchAuto)
+                if (const CameraOutcome switched = facade.setPropertyAuto(cam, no, profile.isAuto(no));
+                    switched.failed())
+                    return switched;
+            if (!writeValue)
+                return CameraOutcome();
+            if (slowdown.enabled && isMotionProperty(no)) {
+                host.setRowsEnabled(false);
+                const CameraOutcome moved = slowMove(facade, steps, cam, no, profile.value(no), slowdown, host);
+                if (moved.failed() || steps.gone())
+                    return moved;
+                host.setRowsEnabled(true);
+            } else {
+                steps.write(no, profile.value(no));
+            }
+            return CameraOutcome();
+        });
     }
+    if (!steps.gone() && flagsOf(support, prop::Frequency).supported) {
+        steps.run(nameOf(prop::Frequency), [&] {
+            const std::int32_t hz = profile.frequency() == 50 ? 50 : 60;
+            const CameraResult<std::int32_t> current = facade.cameraFrequency(cam);
+            if (current.failed())
+                return CameraOutcome(current);
+            if (current.value() == hz)
+                return CameraOutcome();
+            const CameraOutcome set = facade.setCameraFrequency(cam, hz);
+            if (set.ok())
+                host.showFrequency(hz);
+            return set;
+        });
+    }
+    if (!steps.gone() && flagsOf(support, prop::LowLightCompensation).supported) {
+        steps.run(nameOf(prop::LowLightCompensation), [&] {
+            const CameraResult<std::int32_t> current = facade.propertyValue(cam, prop::LowLightCompensation);
+            if (current.driverFailed())
+                return CameraOutcome(current);
+            if (current.valueOr(-1) != profile.lowLight())
+                steps.write(prop::LowLightCompensation, profile.lowLight());
+            return CameraOutcome();
+        });
+    }
+    if (steps.gone())
+        endLoadWithCameraGone(facade, cam, host, steps, result);
     return result;
 }
 
 namespace {
 
 // The command-line passes: in silent mode a failing setting is reported on
-// standard error and the next one is applied; otherwise the error goes on to
-// the window's error display.
+// standard error and the next one is applied; otherwise the first failing
+// step stops the apply and its failure goes on to the window's error display.
 class PassGuard {
 public:
     PassGuard(CameraControl& facade, CamIndex cam, bool silent, ProfileFileResult& result, ProfileApplyHost& host)
         : m_facade(facade), m_cam(cam), m_silent(silent), m_result(result), m_host(host) {}
 
     template <typename Step> void run(const std::string& setting, Step&& step) {
-        if (!m_silent) {
-            step();
+        if (stopped())
             return;
-        }
-        try {
-            step();
-        } catch (const std::exception& e) {
-            report(setting, e.what());
-        }
+        const CameraOutcome outcome = step();
+        if (!outcome.driverFailed())
+            return;
+        if (m_silent)
+            report(setting, outcome.message());
+        else
+            m_result.failure = outcome;
     }
 
-    // setPropertyValue answers false where the driver refused: in silent
-    // mode the script learns of it.
+    // A value the driver refused: in silent mode the script learns of it.
     void setValue(PropNo no, std::int32_t value) {
-        std::string failure;
-        if (!m_facade.setPropertyValue(m_cam, no, value, &failure))
-            report(nameOf(no), failure.empty() ? "the camera refused the value" : failure);
+        if (stopped())
+            return;
+        if (const CameraOutcome written = m_facade.setPropertyValue(m_cam, no, value); written.failed())
+            report(nameOf(no), written.message().empty() ? "the camera refused the value" : written.message());
     }
+
+    bool stopped() const { return m_result.failure.failed(); }
 
 private:
     void report(const std::string& setting, const std::string& message) {
@@ -275,7 +310,7 @@ private:
         // Each setting is tried in both passes: say it once.
         if (!m_reported.insert(setting).second)
             return;
-        const std::string camera = m_facade.cameraIdentity(m_cam, 1);
+        const std::string camera = m_facade.cameraIdentity(m_cam, CameraIdentity::FriendlyName);
         if (m_silent)
             std::fprintf(stderr, "Tavelo: camera \"%s\", setting %s: %s\n", camera.c_str(), setting.c_str(),
                          message.c_str());
@@ -362,7 +397,8 @@ ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fil
 
     CamIndex cam = -1;
     for (CamIndex i = 0; i < facade.cameraCount(); ++i) {
-        if (name == cleanName(facade.cameraIdentity(i, 1)) && path == facade.cameraIdentity(i, 2)) {
+        if (name == cleanName(facade.cameraIdentity(i, CameraIdentity::FriendlyName)) &&
+            path == facade.cameraIdentity(i, CameraIdentity::DevicePath)) {
             host.log("Profile data matches camera #" + std::to_string(i + 1));
             cam = i;
             break;
@@ -376,26 +412,34 @@ ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fil
         return result;
     }
     result.camera = cam;
-    try {
-        host.selectCamera(cam);
-    } catch (const std::exception&) {
-        // Showing the camera is not needed to configure it.
-    }
+    // Showing the camera is not needed to configure it.
+    host.selectCamera(cam);
 
     PassGuard guard(facade, cam, silent, result, host);
+    const auto supported = [&](PropNo no) { return facade.isPropertySupported(cam, no); };
+    const auto autoCapable = [&](PropNo no) { return facade.isPropertyAutoCapable(cam, no); };
     // First pass, not logged: value before AUTO.
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         guard.run(nameOf(no), [&] {
-            if (!facade.isPropertySupported(cam, no))
-                return;
+            const CameraResult<bool> has = supported(no);
+            if (!has.ok())
+                return CameraOutcome(has);
+            if (!has.value())
+                return CameraOutcome();
             guard.setValue(no, profile.value(no));
-            if (facade.isPropertyAutoCapable(cam, no))
-                facade.setPropertyAuto(cam, no, profile.isAuto(no));
+            const CameraResult<bool> canAuto = autoCapable(no);
+            if (!canAuto.ok())
+                return CameraOutcome(canAuto);
+            return canAuto.value() ? facade.setPropertyAuto(cam, no, profile.isAuto(no)) : CameraOutcome();
         });
     }
     guard.run("Frequency", [&] {
-        if (facade.isPropertySupported(cam, prop::Frequency))
-            facade.setCameraFrequency(cam, profile.frequency());
+        const CameraResult<bool> has = supported(prop::Frequency);
+        if (!has.ok())
+            return CameraOutcome(has);
+        if (!has.value())
+            return CameraOutcome();
+        return facade.setCameraFrequency(cam, profile.frequency());
     });
     guard.setValue(prop::LowLightCompensation, profile.lowLight());
 
@@ -405,38 +449,63 @@ ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fil
     std::vector<std::string> autoTexts;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         guard.run(nameOf(no), [&] {
-            if (!facade.isPropertySupported(cam, no))
-                return;
+            const CameraResult<bool> has = supported(no);
+            if (!has.ok())
+                return CameraOutcome(has);
+            if (!has.value())
+                return CameraOutcome();
             guard.setValue(no, profile.value(no));
             std::string autoText;
-            if (facade.isPropertyAutoCapable(cam, no)) {
+            const CameraResult<bool> canAuto = autoCapable(no);
+            if (!canAuto.ok())
+                return CameraOutcome(canAuto);
+            if (canAuto.value()) {
                 const bool autoOn = profile.isAuto(no);
-                facade.setPropertyAuto(cam, no, autoOn);
+                if (const CameraOutcome switched = facade.setPropertyAuto(cam, no, autoOn); switched.failed())
+                    return switched;
                 autoText = std::string("(AUTO capable") + (autoOn ? ", AUTO enabled" : ", AUTO disabled") + ") ";
             }
             written.push_back(no);
             autoTexts.push_back(autoText);
+            return CameraOutcome();
         });
     }
+    // Outside silent mode a failure stopped the apply where it happened.
+    if (guard.stopped())
+        return result;
     const std::vector<PropertyValue> readBack = facade.readProperties(cam, written);
     for (std::size_t i = 0; i < written.size(); ++i) {
         const PropNo no = written[i];
         guard.run(nameOf(no), [&] {
             // A value the batch could not give is asked for alone, which
             // reports the driver's error as before.
-            const std::int32_t value =
-                hr::succeeded(readBack[i].result) ? readBack[i].value : facade.propertyValue(cam, no);
-            host.log("->  " + nameOf(no) + " " + autoTexts[i] + "set to " + std::to_string(value));
+            CameraResult<std::int32_t> value = readBack[i].value;
+            if (!hr::succeeded(readBack[i].result))
+                value = facade.propertyValue(cam, no);
+            if (value.driverFailed())
+                return CameraOutcome(value);
+            host.log("->  " + nameOf(no) + " " + autoTexts[i] + "set to " + std::to_string(value.valueOr(-1)));
+            return CameraOutcome();
         });
     }
     guard.run("Frequency", [&] {
-        if (!facade.isPropertySupported(cam, prop::Frequency))
-            return;
-        facade.setCameraFrequency(cam, profile.frequency());
-        host.log("->  Frequency set to " + std::to_string(facade.cameraFrequency(cam)) + "Hz");
+        const CameraResult<bool> has = supported(prop::Frequency);
+        if (!has.ok())
+            return CameraOutcome(has);
+        if (!has.value())
+            return CameraOutcome();
+        if (const CameraOutcome set = facade.setCameraFrequency(cam, profile.frequency()); set.failed())
+            return set;
+        const CameraResult<std::int32_t> hz = facade.cameraFrequency(cam);
+        if (hz.driverFailed())
+            return CameraOutcome(hz);
+        host.log("->  Frequency set to " + std::to_string(hz.valueOr(-1)) + "Hz");
+        return CameraOutcome();
     });
     const std::int32_t lowLight = profile.lowLight();
     guard.setValue(prop::LowLightCompensation, lowLight);
+    if (guard.stopped())
+        return result;
     host.setLowLightChecked(lowLight != 0);
     host.log(lowLight != 0 ? "->  LowLightCompensation enabled" : "->  LowLightCompensation disabled");
 

@@ -5,6 +5,7 @@
 // the command-line file (the camera the file's identity keys name, with a
 // readable account in the log).
 
+#include "camera/CameraResult.h"
 #include "camera/Catalogue.h"
 #include "profiles/UndoHistory.h"
 
@@ -91,6 +92,9 @@ struct ProfileFileResult {
     CamIndex camera = -1;       // the matching camera
     std::filesystem::path file; // the file checked and read
     bool hadErrors = false;     // silent mode: some setting failed (reported on standard error)
+    // Outside silent mode: the camera failure that stopped the apply, for the
+    // window to show; ok when nothing stopped it.
+    CameraOutcome failure;
 };
 
 // Applies the profile file named on the command line to the camera whose
@@ -98,7 +102,8 @@ struct ProfileFileResult {
 // resolved against the current folder once and that path is checked, logged
 // and read. In silent mode a driver error is written to standard error
 // (camera, setting, driver message) and the remaining settings are still
-// applied; otherwise it is passed on to the caller. A value the camera
+// applied; otherwise the apply stops there and the failure is answered in
+// ProfileFileResult::failure. A value the camera
 // refuses is reported (standard error in silent mode, the log otherwise) and
 // counts in hadErrors. A file that exists but cannot be read changes nothing
 // and says so (FileUnreadable).

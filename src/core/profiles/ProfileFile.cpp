@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace tavelo {
@@ -31,59 +32,71 @@ std::int32_t roundPosition(double v) {
     return static_cast<std::int32_t>(r);
 }
 
-// One step of a save: a camera error is passed on naming the camera and
-// the setting whose reading failed.
-template <typename Step> void saveStep(CamIndex cam, std::string_view setting, Step&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        throw std::runtime_error("Camera \"" + cameraIdentity(cam, 1) + "\", setting " + std::string(setting) + ": " +
-                                 e.what());
-    }
+// A camera failure of a save names the camera and the setting whose reading failed.
+std::string saveFailureText(const CameraControl& facade, CamIndex cam, std::string_view setting,
+                            const CameraOutcome& failure) {
+    return "Camera \"" + facade.cameraIdentity(cam, CameraIdentity::FriendlyName) + "\", setting " +
+           std::string(setting) + ": " + failure.message();
 }
 
-void writeProfileKeys(IniFile& ini, CamIndex cam, const SliderPosition& slider) {
-    ini.writeString(kProfileSection, kCameraNameKey, cleanName(cameraIdentity(cam, 1)));
-    ini.writeString(kProfileSection, kCameraPathKey, cameraIdentity(cam, 2));
+// The keys of a profile of camera cam; the first camera failure ends the walk
+// and is answered as the text the user sees.
+std::optional<std::string> writeProfileKeys(CameraControl& facade, IniFile& ini, CamIndex cam,
+                                            const SliderPosition& slider) {
+    ini.writeString(kProfileSection, kCameraNameKey,
+                    cleanName(facade.cameraIdentity(cam, CameraIdentity::FriendlyName)));
+    ini.writeString(kProfileSection, kCameraPathKey, facade.cameraIdentity(cam, CameraIdentity::DevicePath));
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        saveStep(cam, keyOf(no), [&] {
-            if (!isPropertySupported(cam, no))
-                return;
-            const std::int32_t v = roundPosition(slider(no));
-            if (isPropertyAutoCapable(cam, no))
-                ini.writeBool(kProfileSection, autoKeyOf(no), propertyAuto(cam, no));
-            ini.writeInteger(kProfileSection, keyOf(no), v);
-        });
+        const CameraResult<bool> supported = facade.isPropertySupported(cam, no);
+        if (supported.driverFailed())
+            return saveFailureText(facade, cam, keyOf(no), supported);
+        if (!supported.valueOr(false))
+            continue;
+        const std::int32_t v = roundPosition(slider(no));
+        const CameraResult<bool> autoCapable = facade.isPropertyAutoCapable(cam, no);
+        if (autoCapable.driverFailed())
+            return saveFailureText(facade, cam, keyOf(no), autoCapable);
+        if (autoCapable.valueOr(false)) {
+            const CameraResult<bool> autoOn = facade.propertyAuto(cam, no);
+            if (autoOn.driverFailed())
+                return saveFailureText(facade, cam, keyOf(no), autoOn);
+            ini.writeBool(kProfileSection, autoKeyOf(no), autoOn.valueOr(false));
+        }
+        ini.writeInteger(kProfileSection, keyOf(no), v);
     }
-    saveStep(cam, keyOf(prop::Frequency), [&] {
-        if (isPropertySupported(cam, prop::Frequency))
-            ini.writeInteger(kProfileSection, keyOf(prop::Frequency), cameraFrequency(cam));
-    });
-    std::int32_t lowLight = 0;
-    try {
-        lowLight = propertyValue(cam, prop::LowLightCompensation) == 1 ? 1 : 0;
-    } catch (const std::exception&) {
-        lowLight = 0;
+    const CameraResult<bool> hasFrequency = facade.isPropertySupported(cam, prop::Frequency);
+    if (hasFrequency.driverFailed())
+        return saveFailureText(facade, cam, keyOf(prop::Frequency), hasFrequency);
+    if (hasFrequency.valueOr(false)) {
+        const CameraResult<std::int32_t> hz = facade.cameraFrequency(cam);
+        if (hz.driverFailed())
+            return saveFailureText(facade, cam, keyOf(prop::Frequency), hz);
+        ini.writeInteger(kProfileSection, keyOf(prop::Frequency), hz.valueOr(-1));
     }
-    ini.writeInteger(kProfileSection, keyOf(prop::LowLightCompensation), lowLight);
+    // A camera without low light saves it off.
+    const CameraResult<std::int32_t> lowLight = facade.propertyValue(cam, prop::LowLightCompensation);
+    ini.writeInteger(kProfileSection, keyOf(prop::LowLightCompensation), lowLight.valueOr(0) == 1 ? 1 : 0);
+    return std::nullopt;
 }
 } // namespace
 
-WriteResult saveProfileTo(const std::filesystem::path& file, CamIndex cam, const SliderPosition& slider) {
+WriteResult saveProfileTo(CameraControl& facade, const std::filesystem::path& file, CamIndex cam,
+                          const SliderPosition& slider) {
     IniFile ini(file);
-    // A camera error ends the save before anything is written: a profile
-    // missing the keys after the error would set those settings to 0.
-    writeProfileKeys(ini, cam, slider);
+    // A camera failure ends the save before anything is written: a profile
+    // missing the keys after the failure would set those settings to 0.
+    if (const auto failure = writeProfileKeys(facade, ini, cam, slider))
+        return WriteResult::failure(*failure);
     return ini.commit();
 }
 
-WriteResult writeProfile(CamIndex cam, std::string_view name, const SliderPosition& slider) {
-    const auto folder = profileFolder(cam);
+WriteResult writeProfile(CameraControl& facade, CamIndex cam, std::string_view name, const SliderPosition& slider) {
+    const auto folder = profileFolder(facade, cam);
     ensureFolder(folder);
     const auto file = profileFilePath(folder, name);
     if (!file)
         return WriteResult::unableToWrite(folder / pathFromUtf8(std::string(name) + std::string(kProfileExtension)));
-    return saveProfileTo(*file, cam, slider);
+    return saveProfileTo(facade, *file, cam, slider);
 }
 
 ProfileReader::ProfileReader(const std::filesystem::path& file) {

@@ -16,6 +16,8 @@
 
 namespace tavelo {
 
+class CameraControl;
+
 inline constexpr std::string_view kProfileSection = "Camera Settings";
 inline constexpr std::string_view kCameraNameKey = "Camera Name";
 inline constexpr std::string_view kCameraPathKey = "Camera Path";
@@ -34,12 +36,14 @@ using SliderPosition = std::function<double(PropNo)>;
 // - A write that fails gives "Unable to write to <path>".
 // - A camera error while reading a value, an AUTO state or the frequency ends
 //   the save there and writes nothing: the old file stays as it was (and no
-//   new file appears). The error passed on names the camera and the setting.
+//   new file appears). The failed result's message names the camera and the
+//   setting.
 //   A failed low-light read writes 0.
 // The window clears its changed-row marks itself after a successful save.
-WriteResult writeProfile(CamIndex cam, std::string_view name, const SliderPosition& slider);
+WriteResult writeProfile(CameraControl& facade, CamIndex cam, std::string_view name, const SliderPosition& slider);
 // The same into a given file (its folder must exist).
-WriteResult saveProfileTo(const std::filesystem::path& file, CamIndex cam, const SliderPosition& slider);
+WriteResult saveProfileTo(CameraControl& facade, const std::filesystem::path& file, CamIndex cam,
+                          const SliderPosition& slider);
 
 // The reading rules every reader of a profile follows: each key on its own
 // with its default, so a missing or malformed key never stops a reader.

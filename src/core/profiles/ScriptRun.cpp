@@ -47,7 +47,7 @@ bool ScriptRun::requested() {
     return request.silent && request.applyFile && !request.help;
 }
 
-ScriptRun::ScriptRun() {
+ScriptRun::ScriptRun(CameraControl& facade) : m_facade(facade) {
     if (const char* file = std::getenv("TAVELO_SCRIPT_LOG"); file && *file)
         m_logFile.reset(std::fopen(file, "w"));
 }
@@ -56,7 +56,7 @@ ScriptRun::~ScriptRun() = default;
 
 int ScriptRun::run() {
     log("Tavelo " TAVELO_VERSION " started");
-    initCameraList();
+    m_facade.initCameraList();
     // A settings file that cannot be read (a FIFO, a device) leaves the defaults.
     if (const std::string report = unreadableSettingsReport(*readSettingsFile(settingsPath())); !report.empty()) {
         log(report);
@@ -64,9 +64,9 @@ int ScriptRun::run() {
     }
     const GeneralSettings options = loadGeneralSettings();
     m_slowdown = slowdownFrom(options);
-    m_count = std::min(cameraCount(), static_cast<CamIndex>(MaxCameras));
+    m_count = std::min(m_facade.cameraCount(), static_cast<CamIndex>(MaxCameras));
     if (m_count > 0) {
-        for (const std::string& line : cameraProblemLines(m_count))
+        for (const std::string& line : cameraProblemLines(m_facade, m_count))
             log(line);
         // The camera used last is shown first.
         show(firstCameraShown(options.lastCameraUsed, m_count));
@@ -79,8 +79,10 @@ int ScriptRun::run() {
         log(line);
     ProfileFileResult result;
     try {
-        // Ends the program at once unless the file was applied.
-        result = applyCommandLineProfile(request.fileName, true, *this);
+        // Ends the program at once unless the file was applied. Camera
+        // failures come back as results; what is caught here is what reading
+        // the file may still raise (std::filesystem, allocation).
+        result = applyCommandLineProfile(m_facade, request.fileName, true, *this);
     } catch (const std::exception& e) {
         // The script learns that the file was not applied as asked.
         reportToScript(e.what());
@@ -93,7 +95,7 @@ int ScriptRun::run() {
 const CameraSupport& ScriptRun::supportOf(CamIndex cam) {
     auto found = m_support.find(cam);
     if (found == m_support.end())
-        found = m_support.emplace(cam, probeCameraSupport(cam)).first;
+        found = m_support.emplace(cam, probeCameraSupport(m_facade, cam)).first;
     return found->second;
 }
 
@@ -101,12 +103,12 @@ const CameraSupport& ScriptRun::supportOf(CamIndex cam) {
 // log line and, for a camera with settings, its profile folder.
 void ScriptRun::show(CamIndex cam) {
     m_shown = cam;
-    log("Camera changed to " + cameraIdentity(cam, 1));
+    log("Camera changed to " + m_facade.cameraIdentity(cam, CameraIdentity::FriendlyName));
     const auto probed = m_support.find(cam);
-    if (!(probed != m_support.end() ? hasAdjustableProperty(probed->second) : hasAdjustableProperty(cam)))
+    if (!(probed != m_support.end() ? hasAdjustableProperty(probed->second) : hasAdjustableProperty(m_facade, cam)))
         return;
     try {
-        ensureFolder(profileFolder(cam));
+        ensureFolder(profileFolder(m_facade, cam));
     } catch (const std::exception&) {
         // Its profiles are then not listed.
     }
@@ -116,7 +118,7 @@ void ScriptRun::autoload(CamIndex commandLineCamera) {
     const CamIndex shownBefore = m_shown;
     std::vector<std::string> cameras;
     for (CamIndex i = 0; i < m_count; ++i)
-        cameras.push_back(cameraIdentity(i, 1));
+        cameras.push_back(m_facade.cameraIdentity(i, CameraIdentity::FriendlyName));
     for (const AutoloadStep& step : autoloadSteps(cameras, commandLineCamera)) {
         if (step.profile.empty())
             continue;
@@ -134,7 +136,7 @@ void ScriptRun::loadAutoloadProfile(CamIndex cam, const std::string& name) {
     if (!hasAdjustableProperty(support))
         return;
     try {
-        const auto folder = profileFolder(cam);
+        const auto folder = profileFolder(m_facade, cam);
         const auto names = listProfilesIn(folder).names;
         if (std::find(names.begin(), names.end(), name) == names.end())
             return;
@@ -143,8 +145,7 @@ void ScriptRun::loadAutoloadProfile(CamIndex cam, const std::string& name) {
             log(*problem);
             return;
         }
-        const ProfileApplyResult result =
-            applyProfile(cameraControl(), cam, support, ProfileReader(*file), m_slowdown, *this);
+        const ProfileApplyResult result = applyProfile(m_facade, cam, support, ProfileReader(*file), m_slowdown, *this);
         if (const auto line = profileLoadedLine(name, result))
             log(*line);
     } catch (const std::exception& e) {

@@ -22,12 +22,14 @@
 
 namespace tavelo {
 
+class CameraControl;
+
 class ScriptRun final : public ProfileApplyHost {
 public:
     // Whether the command line asks for a silent file apply.
     static bool requested();
 
-    ScriptRun();
+    explicit ScriptRun(CameraControl& facade);
     ~ScriptRun() override;
     ScriptRun(const ScriptRun&) = delete;
     ScriptRun& operator=(const ScriptRun&) = delete;
@@ -51,6 +53,7 @@ private:
     void autoload(CamIndex commandLineCamera);
     void loadAutoloadProfile(CamIndex cam, const std::string& name);
 
+    CameraControl& m_facade;
     std::unique_ptr<std::FILE, LogFileCloser> m_logFile; // null: the log goes nowhere
     std::map<CamIndex, CameraSupport> m_support;         // probed on first need
     CamIndex m_count = 0;

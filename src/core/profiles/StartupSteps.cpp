@@ -27,29 +27,24 @@ SlowdownOptions slowdownFrom(const GeneralSettings& options) {
     return {options.smoothMotion, std::clamp(options.smoothingPause, 0, MaxSmoothingPause)};
 }
 
-CameraSupport probeCameraSupport(CamIndex cam, const std::function<void(PropNo)>& onSupported) {
+CameraSupport probeCameraSupport(CameraControl& facade, CamIndex cam, const std::function<void(PropNo)>& onSupported) {
     CameraSupport support{};
     for (PropNo p = FirstProperty; p <= FrequencyProperty; ++p) {
         auto& flags = support[p];
-        try {
-            if (isPropertySupported(cam, p)) {
-                flags.supported = true;
-                if (onSupported)
-                    onSupported(p);
-                if (isPropertyAutoCapable(cam, p))
-                    flags.autoCapable = true;
-            }
-        } catch (const std::exception&) {
-            // Counts as unsupported (or as not auto-capable).
-        }
+        // A failing answer counts as unsupported (or as not auto-capable).
+        if (!facade.isPropertySupported(cam, p).valueOr(false))
+            continue;
+        flags.supported = true;
+        if (onSupported)
+            onSupported(p);
+        if (facade.isPropertyAutoCapable(cam, p).valueOr(false))
+            flags.autoCapable = true;
     }
-    try {
-        propertyValue(cam, LowLightProperty);
+    // A camera without low-light compensation fails to read it.
+    if (!facade.propertyValue(cam, LowLightProperty).driverFailed()) {
         support[LowLightProperty].supported = true;
         if (onSupported)
             onSupported(LowLightProperty);
-    } catch (const std::exception&) {
-        // A camera without low-light compensation.
     }
     return support;
 }
@@ -61,21 +56,17 @@ bool hasAdjustableProperty(const CameraSupport& support) {
     return false;
 }
 
-bool hasAdjustableProperty(CamIndex cam) {
-    for (PropNo p = FirstProperty; p <= LastOrdinaryProperty; ++p) {
-        try {
-            if (isPropertySupported(cam, p))
-                return true;
-        } catch (const std::exception&) {
-            // Counts as unsupported, as in the probe.
-        }
-    }
+bool hasAdjustableProperty(CameraControl& facade, CamIndex cam) {
+    // A failing answer counts as unsupported, as in the probe.
+    for (PropNo p = FirstProperty; p <= LastOrdinaryProperty; ++p)
+        if (facade.isPropertySupported(cam, p).valueOr(false))
+            return true;
     return false;
 }
 
-std::vector<std::string> cameraProblemLines(CamIndex count) {
+std::vector<std::string> cameraProblemLines(const CameraControl& facade, CamIndex count) {
     std::vector<std::string> lines;
-    const auto& list = cameraControl().cameraList();
+    const auto& list = facade.cameraList();
     for (CamIndex i = 0; i < count && i < static_cast<CamIndex>(list.size()); ++i) {
         const auto& entry = list[static_cast<std::size_t>(i)];
         if (!entry.problem.empty())
@@ -88,8 +79,9 @@ CamIndex firstCameraShown(std::int32_t lastCameraUsed, CamIndex count) {
     return lastCameraUsed < 0 || lastCameraUsed > count - 1 ? 0 : lastCameraUsed;
 }
 
-ProfileFileResult applyCommandLineProfile(const std::string& fileName, bool silent, ProfileApplyHost& host) {
-    const ProfileFileResult result = applyProfileFile(cameraControl(), fileName, silent, host);
+ProfileFileResult applyCommandLineProfile(CameraControl& facade, const std::string& fileName, bool silent,
+                                          ProfileApplyHost& host) {
+    const ProfileFileResult result = applyProfileFile(facade, fileName, silent, host);
     if (!silent)
         return result;
     switch (result.outcome) {

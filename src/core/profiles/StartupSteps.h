@@ -17,6 +17,8 @@
 
 namespace tavelo {
 
+class CameraControl;
+
 struct GeneralSettings;
 
 // Room for this many cameras (indices 0..128); cameras beyond it are not listed.
@@ -30,16 +32,17 @@ SlowdownOptions slowdownFrom(const GeneralSettings& options);
 
 // What camera cam supports and where it offers AUTO; onSupported hears of
 // each supported property, in catalogue order.
-CameraSupport probeCameraSupport(CamIndex cam, const std::function<void(PropNo)>& onSupported = {});
+CameraSupport probeCameraSupport(CameraControl& facade, CamIndex cam,
+                                 const std::function<void(PropNo)>& onSupported = {});
 
 // Whether a camera has any adjustable property at all: from its probe, or
 // asking the camera until the first one is found.
 bool hasAdjustableProperty(const CameraSupport& support);
-bool hasAdjustableProperty(CamIndex cam);
+bool hasAdjustableProperty(CameraControl& facade, CamIndex cam);
 
 // The log lines for the first count listed cameras that cannot be used:
 // the camera's name and why, with the fix.
-std::vector<std::string> cameraProblemLines(CamIndex count);
+std::vector<std::string> cameraProblemLines(const CameraControl& facade, CamIndex count);
 
 // The camera shown first: the one used last, when it is still listed.
 CamIndex firstCameraShown(std::int32_t lastCameraUsed, CamIndex count);
@@ -49,7 +52,8 @@ CamIndex firstCameraShown(std::int32_t lastCameraUsed, CamIndex count);
 // code; after an applied one the start-up pass goes on, and the program ends
 // with appliedExitCode once it is over. Passes on what applyProfileFile
 // throws.
-ProfileFileResult applyCommandLineProfile(const std::string& fileName, bool silent, ProfileApplyHost& host);
+ProfileFileResult applyCommandLineProfile(CameraControl& facade, const std::string& fileName, bool silent,
+                                          ProfileApplyHost& host);
 
 // The exit code of a silent run whose command-line file was applied.
 int appliedExitCode(const ProfileFileResult& result);

@@ -33,7 +33,7 @@ const CameraSnapshot& UndoHistory::step(std::int32_t n) const {
     return n <= 1 ? m_baseline : m_later[static_cast<std::size_t>(n - 2)];
 }
 
-void recordSnapshot(CameraControl& facade, CamIndex cam, const CameraSupport& support, CameraSnapshot& step) {
+CameraOutcome recordSnapshot(CameraControl& facade, CamIndex cam, const CameraSupport& support, CameraSnapshot& step) {
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         auto& feature = step[no];
         feature.number = static_cast<std::int8_t>(no);
@@ -44,53 +44,65 @@ void recordSnapshot(CameraControl& facade, CamIndex cam, const CameraSupport& su
         feature.supported = true;
         if (no == prop::LowLightCompensation) {
             feature.autoCapable = false;
-            try {
-                feature.value = facade.propertyValue(cam, no);
-            } catch (const std::exception&) {
-                feature.value = 0;
+            const CameraResult<std::int32_t> lowLight = facade.propertyValue(cam, no);
+            feature.value = lowLight.driverFailed() ? 0 : lowLight.valueOr(-1);
+            if (lowLight.driverFailed())
                 feature.supported = false;
-            }
             continue;
         }
         feature.autoCapable = true;
-        if (auto reading = facade.readProperty(cam, no)) { // value and AUTO state in one driver call
+        // Value and AUTO state in one driver call; the frequency, which has
+        // no such call, is read on its own.
+        const CameraResult<PropertyReading> reading = facade.readProperty(cam, no);
+        if (reading.driverFailed())
+            return reading;
+        if (reading.ok()) {
             feature.value = reading->value;
             feature.autoOn = reading->inAuto();
-        } else {
-            feature.value = facade.propertyValue(cam, no);
-            feature.autoOn = facade.propertyAuto(cam, no);
+            continue;
         }
+        const CameraResult<std::int32_t> value = facade.propertyValue(cam, no);
+        if (value.driverFailed())
+            return value;
+        feature.value = value.valueOr(-1);
+        const CameraResult<bool> autoOn = facade.propertyAuto(cam, no);
+        if (autoOn.driverFailed())
+            return autoOn;
+        feature.autoOn = autoOn.valueOr(false);
     }
+    return {};
 }
 
-void applyStepDifference(CameraControl& facade, CamIndex cam, const CameraSnapshot& current,
-                         const CameraSnapshot& target, UndoDirection direction,
-                         const std::function<void(std::chrono::milliseconds)>& pause) {
+CameraOutcome applyStepDifference(CameraControl& facade, CamIndex cam, const CameraSnapshot& current,
+                                  const CameraSnapshot& target, UndoDirection direction,
+                                  const std::function<void(std::chrono::milliseconds)>& pause) {
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
-        if (!facade.isPropertySupported(cam, no))
+        const CameraResult<bool> supported = facade.isPropertySupported(cam, no);
+        if (supported.failed())
+            return supported;
+        if (!supported.value())
             continue;
         const auto& now = current[no];
         const auto& then = target[no];
         if (no == prop::LowLightCompensation) {
             if (!now.supported || now.value == then.value)
                 continue;
-            try {
-                facade.setPropertyValue(cam, no, then.value);
-                if (direction == UndoDirection::Backward)
-                    pause(std::chrono::milliseconds(100));
-            } catch (const std::exception&) {
-                // Low-light errors are ignored both ways.
-            }
+            // Low-light errors are ignored both ways.
+            if (facade.setPropertyValue(cam, no, then.value).ok() && direction == UndoDirection::Backward)
+                pause(std::chrono::milliseconds(100));
             continue;
         }
         if (now.autoCapable && now.autoOn != then.autoOn) {
-            facade.setPropertyAuto(cam, no, then.autoOn);
+            if (const CameraOutcome switched = facade.setPropertyAuto(cam, no, then.autoOn); switched.failed())
+                return switched;
             if (direction == UndoDirection::Forward)
                 pause(std::chrono::milliseconds(499));
         }
         if (now.value != then.value)
-            facade.setPropertyValue(cam, no, then.value);
+            if (const CameraOutcome written = facade.setPropertyValue(cam, no, then.value); written.failed())
+                return written;
     }
+    return {};
 }
 
 } // namespace tavelo

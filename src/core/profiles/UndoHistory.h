@@ -4,6 +4,7 @@
 // Step 1 is the baseline (the state when the camera was selected or a
 // profile was loaded or saved); labels that differ from it are shown red.
 
+#include "camera/CameraResult.h"
 #include "camera/Catalogue.h"
 
 #include <chrono>
@@ -67,15 +68,17 @@ private:
 
 // Fills a snapshot of camera cam from the camera: every property the support
 // record marks supported. A failed read of low-light compensation records it
-// as unsupported; any other failed read propagates, the step partly filled.
-void recordSnapshot(CameraControl& facade, CamIndex cam, const CameraSupport& support, CameraSnapshot& step);
+// as unsupported; any other failed read ends the snapshot, the step partly
+// filled, and is answered.
+CameraOutcome recordSnapshot(CameraControl& facade, CamIndex cam, const CameraSupport& support, CameraSnapshot& step);
 
 // Sends the camera what differs between the current step and the target.
 // Undo pauses 100 ms after a low-light change; redo pauses 499 ms after each
-// AUTO switch. Low-light errors are ignored; other errors propagate.
+// AUTO switch. Low-light errors are ignored; any other failure ends the walk
+// and is answered.
 enum class UndoDirection { Backward, Forward };
-void applyStepDifference(CameraControl& facade, CamIndex cam, const CameraSnapshot& current,
-                         const CameraSnapshot& target, UndoDirection direction,
-                         const std::function<void(std::chrono::milliseconds)>& pause);
+CameraOutcome applyStepDifference(CameraControl& facade, CamIndex cam, const CameraSnapshot& current,
+                                  const CameraSnapshot& target, UndoDirection direction,
+                                  const std::function<void(std::chrono::milliseconds)>& pause);
 
 } // namespace tavelo

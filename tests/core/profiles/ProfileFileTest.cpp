@@ -36,7 +36,7 @@ ordered_json oneCamera(const std::string& name, ordered_json properties) {
                                               {"properties", std::move(properties)}}})}};
 }
 
-// The global facade on a simulated file of its own, in a private home.
+// A facade on a simulated file of its own, in a private home.
 class ProfileWriter : public test::InPrivateHome {
 protected:
     void useCameras(ordered_json doc) {
@@ -44,10 +44,10 @@ protected:
         simEnv.unset("TAVELO_SIM_STATS");
         sim = std::make_unique<SimFile>(std::move(doc));
         sim->activate(false);
-        initCameraList();
-        ASSERT_GE(cameraCount(), 1);
+        facade.initCameraList();
+        ASSERT_GE(facade.cameraCount(), 1);
     }
-    ~ProfileWriter() override { freeDeviceLayer(); }
+    ~ProfileWriter() override { facade.freeDeviceLayer(); }
 
     SliderPosition sliders(std::map<PropNo, double> positions) {
         return [positions = std::move(positions)](PropNo no) {
@@ -58,6 +58,7 @@ protected:
 
     std::unique_ptr<SimFile> sim;
     test::ScopedEnv simEnv;
+    CameraControl facade;
 };
 
 TEST_F(ProfileWriter, NewFileHoldsIdentityThenAutoAndValuePerPropertyThenFrequencyAndLowLight) {
@@ -67,7 +68,7 @@ TEST_F(ProfileWriter, NewFileHoldsIdentityThenAutoAndValuePerPropertyThenFrequen
                                          {"Frequency", {{"value", 2}}},
                                          {"LowLightCompensation", {{"value", 1}}}}));
     const auto result = writeProfile(
-        0, "desk", sliders({{prop::Brightness, 10.4}, {prop::Exposure, -6.0}, {prop::WhiteBalance, 4600.5}}));
+        facade, 0, "desk", sliders({{prop::Brightness, 10.4}, {prop::Exposure, -6.0}, {prop::WhiteBalance, 4600.5}}));
     ASSERT_TRUE(result) << result.message();
 
     const auto file = dataFolder() / "HD_Cam__Pro" / "desk.ccs";
@@ -97,7 +98,7 @@ TEST_F(ProfileWriter, NewFileHoldsIdentityThenAutoAndValuePerPropertyThenFrequen
 
 TEST_F(ProfileWriter, CameraWithoutPropertiesStillGetsIdentityAndLowLight) {
     useCameras(oneCamera("Grabber", ordered_json::object()));
-    ASSERT_TRUE(writeProfile(0, "plain", sliders({})));
+    ASSERT_TRUE(writeProfile(facade, 0, "plain", sliders({})));
     EXPECT_EQ(readFile(dataFolder() / "Grabber" / "plain.ccs"), "[Camera Settings]\r\n"
                                                                 "Camera Name=Grabber\r\n"
                                                                 "Camera Path=" +
@@ -112,7 +113,7 @@ TEST_F(ProfileWriter, SavingAgainUpdatesInPlaceAndKeepsOtherKeys) {
     std::filesystem::create_directories(folder);
     writeFile(folder / "desk.ccs", "[Camera Settings]\r\nCamera Name=Cam\r\nBrightness=1\r\nZoom=300\r\n");
 
-    ASSERT_TRUE(writeProfile(0, "desk", sliders({{prop::Brightness, 20}})));
+    ASSERT_TRUE(writeProfile(facade, 0, "desk", sliders({{prop::Brightness, 20}})));
     EXPECT_EQ(readFile(folder / "desk.ccs"), "[Camera Settings]\r\n"
                                              "Camera Name=Cam\r\n"
                                              "Brightness=20\r\n"
@@ -129,16 +130,12 @@ TEST_F(ProfileWriter, ACameraErrorPartWayWritesNothingAndNamesCameraAndSetting) 
     exposure["get_error"] = "0x80004005";
     useCameras(oneCamera("Cam", {{"Brightness", range(10, -64, 64, 2, 2)}, {"Exposure", exposure}}));
     const auto file = dataFolder() / "Cam" / "desk.ccs";
-    try {
-        (void)writeProfile(0, "desk", sliders({{prop::Brightness, -3}}));
-        ADD_FAILURE() << "the save did not fail";
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Camera \"Cam\", setting Exposure: Unspecified error");
-    }
+    const WriteResult failed = writeProfile(facade, 0, "desk", sliders({{prop::Brightness, -3}}));
+    EXPECT_EQ(failed.message(), "Camera \"Cam\", setting Exposure: Unspecified error");
     EXPECT_FALSE(std::filesystem::exists(file)) << "no new file appears";
 
     writeFile(file, "[Camera Settings]\r\nBrightness=7\r\n");
-    EXPECT_THROW((void)writeProfile(0, "desk", sliders({{prop::Brightness, -3}})), std::runtime_error);
+    EXPECT_FALSE(writeProfile(facade, 0, "desk", sliders({{prop::Brightness, -3}})));
     EXPECT_EQ(readFile(file), "[Camera Settings]\r\nBrightness=7\r\n") << "the old file stays as it was";
 }
 
@@ -159,7 +156,7 @@ TEST_F(ProfileWriter, AFileThatCannotBeReadIsNoProfileOfDefaults) {
 
 TEST_F(ProfileWriter, AProfileNameCannotPlaceTheFileElsewhere) {
     useCameras(oneCamera("Cam", ordered_json::object()));
-    const auto result = writeProfile(0, "../../escape", sliders({}));
+    const auto result = writeProfile(facade, 0, "../../escape", sliders({}));
     EXPECT_FALSE(result);
     EXPECT_EQ(result.message().rfind("Unable to write to ", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(dataFolder().parent_path() / "escape.ccs"));
@@ -168,17 +165,17 @@ TEST_F(ProfileWriter, AProfileNameCannotPlaceTheFileElsewhere) {
 TEST_F(ProfileWriter, ListingACameraWithoutAFolderCreatesItEmpty) {
     useCameras(oneCamera("Logi C920 (Pro)", ordered_json::object()));
     const auto folder = dataFolder() / "Logi_C920_Pro";
-    EXPECT_EQ(profileFolder(0), folder);
-    const auto list = listProfiles(0);
+    EXPECT_EQ(profileFolder(facade, 0), folder);
+    const auto list = listProfiles(facade, 0);
     EXPECT_FALSE(list.found());
     EXPECT_FALSE(list.error);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 
-    ASSERT_TRUE(writeProfile(0, "desk", sliders({})));
-    EXPECT_EQ(listProfiles(0).names, std::vector<std::string>{"desk"});
-    EXPECT_TRUE(deleteProfile(0, "desk"));
-    EXPECT_TRUE(deleteProfile(0, "desk")) << "removed by hand meanwhile: still a success";
-    EXPECT_FALSE(listProfiles(0).found());
+    ASSERT_TRUE(writeProfile(facade, 0, "desk", sliders({})));
+    EXPECT_EQ(listProfiles(facade, 0).names, std::vector<std::string>{"desk"});
+    EXPECT_TRUE(deleteProfile(facade, 0, "desk"));
+    EXPECT_TRUE(deleteProfile(facade, 0, "desk")) << "removed by hand meanwhile: still a success";
+    EXPECT_FALSE(listProfiles(facade, 0).found());
 }
 
 struct ReaderCase {

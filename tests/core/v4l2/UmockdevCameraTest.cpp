@@ -4,6 +4,7 @@
 // model the unit tests use. Runs only under umockdev's preload library; the
 // test program restarts itself with it.
 
+#include "CameraResultTesting.h"
 #include "Process.h"
 #include "UmockdevWebcam.h"
 
@@ -48,9 +49,9 @@ TEST_F(UmockdevCamera, ListsTheWebcamOnceWithItsPortAsDevicePath) {
     CameraControl facade([] { return std::make_unique<V4l2CameraStack>(std::make_shared<SystemNodeSource>()); });
     facade.initCameraList();
     ASSERT_EQ(facade.cameraCount(), 1) << "the metadata node is not a camera of its own";
-    EXPECT_EQ(facade.cameraIdentity(0, 1), kCard);
-    EXPECT_EQ(facade.cameraIdentity(0, 2), std::string(kIdPath) + "-video-index0");
-    EXPECT_EQ(facade.cameraIdentity(0, 3), "uvcvideo: Tavelo Tavelo Test Webcam (046d:0825)");
+    EXPECT_EQ(facade.cameraIdentity(0, CameraIdentity::FriendlyName), kCard);
+    EXPECT_EQ(facade.cameraIdentity(0, CameraIdentity::DevicePath), std::string(kIdPath) + "-video-index0");
+    EXPECT_EQ(facade.cameraIdentity(0, CameraIdentity::Description), "uvcvideo: Tavelo Tavelo Test Webcam (046d:0825)");
 }
 
 TEST_F(UmockdevCamera, ReadsAndWritesThroughIoctl) {
@@ -58,23 +59,23 @@ TEST_F(UmockdevCamera, ReadsAndWritesThroughIoctl) {
     facade.setSleepHook([](std::chrono::milliseconds) {});
     facade.initCameraList();
     ASSERT_EQ(facade.cameraCount(), 1);
-    EXPECT_TRUE(facade.isPropertySupported(0, prop::Brightness));
-    EXPECT_FALSE(facade.isPropertySupported(0, prop::Roll));
+    EXPECT_EQ(valueOf(facade.isPropertySupported(0, prop::Brightness)), true);
+    EXPECT_EQ(valueOf(facade.isPropertySupported(0, prop::Roll)), false);
     const auto brightness = facade.propertyRange(0, prop::Brightness);
-    ASSERT_TRUE(brightness);
+    ASSERT_TRUE(brightness.ok());
     EXPECT_EQ(brightness->max, 64);
-    EXPECT_TRUE(facade.propertyAuto(0, prop::WhiteBalance));
+    EXPECT_EQ(valueOf(facade.propertyAuto(0, prop::WhiteBalance)), true);
 
-    EXPECT_TRUE(facade.setPropertyValue(0, prop::Brightness, 12));
-    EXPECT_EQ(facade.propertyValue(0, prop::Brightness), 12);
-    facade.setPropertyAuto(0, prop::WhiteBalance, false);
-    EXPECT_FALSE(facade.propertyAuto(0, prop::WhiteBalance));
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Brightness, 12).ok());
+    EXPECT_EQ(valueOf(facade.propertyValue(0, prop::Brightness)), 12);
+    EXPECT_TRUE(facade.setPropertyAuto(0, prop::WhiteBalance, false).ok());
+    EXPECT_EQ(valueOf(facade.propertyAuto(0, prop::WhiteBalance)), false);
     const std::vector<FakeCamera::Write> expected{{V4L2_CID_BRIGHTNESS, 12, 0},
                                                   {V4L2_CID_AUTO_WHITE_BALANCE, 0, 0},
                                                   {V4L2_CID_WHITE_BALANCE_TEMPERATURE, 4600, 0}};
     EXPECT_EQ(writes(), expected);
-    EXPECT_TRUE(facade.setPropertyValue(0, prop::Frequency, 50));
-    EXPECT_EQ(facade.propertyValue(0, prop::Frequency), 50);
+    EXPECT_TRUE(facade.setPropertyValue(0, prop::Frequency, 50).ok());
+    EXPECT_EQ(valueOf(facade.propertyValue(0, prop::Frequency)), 50);
 }
 
 // The settings dialog's list through the real ioctls: a 64-bit value read
@@ -140,7 +141,7 @@ TEST_F(UmockdevCameraWithoutUdevPath, DevicePathComesFromSysfs) {
     CameraControl facade([] { return std::make_unique<V4l2CameraStack>(std::make_shared<SystemNodeSource>()); });
     facade.initCameraList();
     ASSERT_EQ(facade.cameraCount(), 1);
-    EXPECT_EQ(facade.cameraIdentity(0, 2), "pci-0000:00:14.0-usbv2-0:1:1.0-video-index0");
+    EXPECT_EQ(facade.cameraIdentity(0, CameraIdentity::DevicePath), "pci-0000:00:14.0-usbv2-0:1:1.0-video-index0");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The nineteen properties on V4L2 controls: support, capabilities, auto
 // state, the order of writes, the shared exposure menu, power-line menus.
 
+#include "CameraResultTesting.h"
 #include "V4l2Rig.h"
 
 #include "camera/CameraErrors.h"
@@ -49,11 +50,11 @@ TEST(V4l2Properties, TypicalWebcamTable) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(catalogueEntry(row.no)->name));
-        EXPECT_EQ(rig.facade.isPropertySupported(0, row.no), row.supported);
+        EXPECT_EQ(valueOf(rig.facade.isPropertySupported(0, row.no)), row.supported);
         if (!row.supported || row.no > LastOrdinaryProperty)
             continue;
-        EXPECT_EQ(rig.facade.isPropertyAutoCapable(0, row.no), row.autoCapable);
-        EXPECT_EQ(rig.facade.propertyAuto(0, row.no), row.inAuto);
+        EXPECT_EQ(valueOf(rig.facade.isPropertyAutoCapable(0, row.no)), row.autoCapable);
+        EXPECT_EQ(valueOf(rig.facade.propertyAuto(0, row.no)), row.inAuto);
     }
     EXPECT_TRUE(rig.facade.isCameraConfigurable(0));
 }
@@ -63,7 +64,7 @@ TEST(V4l2Properties, RangesComeFromTheControls) {
     rig.add(uvcWebcam(0, "usb-a-video-index0"));
     rig.init();
     const auto wb = rig.facade.propertyRange(0, prop::WhiteBalance);
-    ASSERT_TRUE(wb);
+    ASSERT_TRUE(wb.ok());
     EXPECT_EQ(wb->min, 2800);
     EXPECT_EQ(wb->max, 6500);
     EXPECT_EQ(wb->step, 10);
@@ -73,7 +74,7 @@ TEST(V4l2Properties, RangesComeFromTheControls) {
     EXPECT_EQ(brightness->min, -64);
     EXPECT_FALSE(brightness->autoCapable);
     EXPECT_TRUE(brightness->manualCapable);
-    EXPECT_EQ(rig.facade.propertyValue(0, prop::Exposure), 250);
+    EXPECT_EQ(valueOf(rig.facade.propertyValue(0, prop::Exposure)), 250);
 }
 
 TEST(V4l2Properties, RollAndColorEnableAreUnsupportedNeverFaked) {
@@ -81,14 +82,10 @@ TEST(V4l2Properties, RollAndColorEnableAreUnsupportedNeverFaked) {
     auto camera = rig.add(uvcWebcam(0, "usb-a-video-index0"));
     rig.init();
     for (PropNo no : {prop::Roll, prop::ColorEnable}) {
-        EXPECT_FALSE(rig.facade.isPropertySupported(0, no));
-        try {
-            rig.facade.propertyValue(0, no);
-            ADD_FAILURE() << "reading an unsupported property must fail";
-        } catch (const DriverCallError& e) {
-            EXPECT_EQ(e.code(), hr::PropIdUnsupported);
-        }
-        EXPECT_FALSE(rig.facade.setPropertyValue(0, no, 1));
+        EXPECT_EQ(valueOf(rig.facade.isPropertySupported(0, no)), false);
+        EXPECT_EQ(seen(rig.facade.propertyValue(0, no)), "refused: " + resultText(nullptr, hr::PropIdUnsupported))
+            << "reading an unsupported property must fail";
+        EXPECT_TRUE(rig.facade.setPropertyValue(0, no, 1).failed());
     }
     EXPECT_TRUE(camera->writes.empty());
 }
@@ -104,15 +101,15 @@ TEST(V4l2Properties, ColorEnableUsesColourEffectsWhereBothItemsExist) {
     fx.offered = {V4L2_COLORFX_NONE, V4L2_COLORFX_SEPIA};
     camera->add(fx);
     rig.init();
-    EXPECT_FALSE(rig.facade.isPropertySupported(0, prop::ColorEnable)) << "no black-and-white item";
+    EXPECT_EQ(valueOf(rig.facade.isPropertySupported(0, prop::ColorEnable)), false) << "no black-and-white item";
 
     camera->controls[V4L2_CID_COLORFX].offered.insert(V4L2_COLORFX_BW);
     rig.init();
-    EXPECT_TRUE(rig.facade.isPropertySupported(0, prop::ColorEnable));
-    EXPECT_EQ(rig.facade.propertyValue(0, prop::ColorEnable), 1);
-    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::ColorEnable, 0));
+    EXPECT_EQ(valueOf(rig.facade.isPropertySupported(0, prop::ColorEnable)), true);
+    EXPECT_EQ(valueOf(rig.facade.propertyValue(0, prop::ColorEnable)), 1);
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::ColorEnable, 0).ok());
     EXPECT_EQ(camera->controls[V4L2_CID_COLORFX].value, V4L2_COLORFX_BW);
-    EXPECT_EQ(rig.facade.propertyValue(0, prop::ColorEnable), 0);
+    EXPECT_EQ(valueOf(rig.facade.propertyValue(0, prop::ColorEnable)), 0);
 }
 
 struct WriteCase {
@@ -170,13 +167,13 @@ TEST(V4l2Properties, WriteOrder) {
         ASSERT_EQ(rig.init(), 1);
         switch (c.action) {
         case WriteCase::Value:
-            EXPECT_TRUE(rig.facade.setPropertyValue(0, c.no, c.value));
+            EXPECT_TRUE(rig.facade.setPropertyValue(0, c.no, c.value).ok());
             break;
         case WriteCase::AutoOn:
-            rig.facade.setPropertyAuto(0, c.no, true);
+            EXPECT_TRUE(rig.facade.setPropertyAuto(0, c.no, true).ok());
             break;
         case WriteCase::AutoOff:
-            rig.facade.setPropertyAuto(0, c.no, false);
+            EXPECT_TRUE(rig.facade.setPropertyAuto(0, c.no, false).ok());
             break;
         }
         EXPECT_EQ(camera->writes, c.expected);
@@ -189,9 +186,9 @@ TEST(V4l2Properties, ValuesAreSnappedToTheStepAndClamped) {
     camera->controls[V4L2_CID_AUTO_WHITE_BALANCE].value = 0;
     camera->controls[V4L2_CID_FOCUS_AUTO].value = 0;
     rig.init();
-    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::WhiteBalance, 5004));
-    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::WhiteBalance, 99999));
-    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Focus, 13));
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::WhiteBalance, 5004).ok());
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::WhiteBalance, 99999).ok());
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Focus, 13).ok());
     const Writes expected{{V4L2_CID_WHITE_BALANCE_TEMPERATURE, 5000, 0},
                           {V4L2_CID_WHITE_BALANCE_TEMPERATURE, 6500, 0},
                           {V4L2_CID_FOCUS_ABSOLUTE, 15, 0}};
@@ -214,10 +211,10 @@ TEST(V4l2Properties, SharedExposureMenuWithTwoModes) {
     const std::vector<std::pair<std::int64_t, std::string>> items{{1, "Manual Mode"}, {3, "Aperture Priority Mode"}};
     EXPECT_EQ(menu->menu, items);
 
-    EXPECT_TRUE(rig.facade.isPropertyAutoCapable(0, prop::Exposure));
-    EXPECT_FALSE(rig.facade.isPropertySupported(0, prop::Iris));
-    rig.facade.setPropertyAuto(0, prop::Exposure, false);
-    rig.facade.setPropertyAuto(0, prop::Exposure, true);
+    EXPECT_EQ(valueOf(rig.facade.isPropertyAutoCapable(0, prop::Exposure)), true);
+    EXPECT_EQ(valueOf(rig.facade.isPropertySupported(0, prop::Iris)), false);
+    EXPECT_TRUE(rig.facade.setPropertyAuto(0, prop::Exposure, false).ok());
+    EXPECT_TRUE(rig.facade.setPropertyAuto(0, prop::Exposure, true).ok());
     for (const auto& write : camera->writes) {
         if (write.id == V4L2_CID_EXPOSURE_AUTO) {
             EXPECT_TRUE(write.value == 1 || write.value == 3) << write.value;
@@ -228,8 +225,8 @@ TEST(V4l2Properties, SharedExposureMenuWithTwoModes) {
     camera->controls[V4L2_CID_EXPOSURE_AUTO].offered = {1};
     camera->controls[V4L2_CID_EXPOSURE_AUTO].value = 1;
     rig.init();
-    EXPECT_FALSE(rig.facade.isPropertyAutoCapable(0, prop::Exposure));
-    EXPECT_THROW(rig.facade.setPropertyAuto(0, prop::Exposure, true), DriverCallError);
+    EXPECT_EQ(valueOf(rig.facade.isPropertyAutoCapable(0, prop::Exposure)), false);
+    EXPECT_TRUE(rig.facade.setPropertyAuto(0, prop::Exposure, true).refused());
 }
 
 TEST(V4l2Properties, ChooseExposureMode) {
@@ -275,10 +272,10 @@ TEST(V4l2Properties, PowerLineMenus) {
         plf.offered = c.offered;
         plf.value = c.initial;
         rig.init();
-        EXPECT_TRUE(rig.facade.isPropertySupported(0, prop::Frequency));
-        EXPECT_EQ(rig.facade.setPropertyValue(0, prop::Frequency, c.hz), c.written);
+        EXPECT_EQ(valueOf(rig.facade.isPropertySupported(0, prop::Frequency)), true);
+        EXPECT_EQ(rig.facade.setPropertyValue(0, prop::Frequency, c.hz).ok(), c.written);
         EXPECT_EQ(plf.value, c.raw);
-        EXPECT_EQ(rig.facade.propertyValue(0, prop::Frequency), c.reads);
+        EXPECT_EQ(valueOf(rig.facade.propertyValue(0, prop::Frequency)), c.reads);
     }
 }
 
@@ -306,7 +303,7 @@ TEST(V4l2Properties, RefusedWriteWhileAutoIsOnSwitchesAutoOffFirst) {
     camera->beforeWrite[V4L2_CID_WHITE_BALANCE_TEMPERATURE] = [camera] {
         camera->changeFromOutside(V4L2_CID_AUTO_WHITE_BALANCE, 1);
     };
-    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::WhiteBalance, 3000));
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::WhiteBalance, 3000).ok());
     const Writes expected{{V4L2_CID_WHITE_BALANCE_TEMPERATURE, 3000, -EACCES},
                           {V4L2_CID_AUTO_WHITE_BALANCE, 0, 0},
                           {V4L2_CID_WHITE_BALANCE_TEMPERATURE, 3000, 0}};
@@ -340,7 +337,7 @@ TEST(V4l2Properties, FailedUsbTransferIsTriedOnceMore) {
     auto camera = rig.add(uvcWebcam(0, "usb-a-video-index0"));
     camera->setErrorsOnce[V4L2_CID_BRIGHTNESS] = EPROTO;
     rig.init();
-    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, 9));
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, 9).ok());
     const Writes expected{{V4L2_CID_BRIGHTNESS, 9, -EPROTO}, {V4L2_CID_BRIGHTNESS, 9, 0}};
     EXPECT_EQ(camera->writes, expected);
 }

@@ -1,6 +1,7 @@
 // The V4L2 stack's device list, binding, unplugging, permissions, change
 // events and the full control list, over fake nodes.
 
+#include "CameraResultTesting.h"
 #include "V4l2Rig.h"
 
 #include "camera/CameraErrors.h"
@@ -40,9 +41,10 @@ TEST(V4l2Stack, OnlyCameraCaptureNodesAreListed) {
     rig.add(mediaControllerNode(3));
     rig.add(m2mCodec(4));
     ASSERT_EQ(rig.init(), 1);
-    EXPECT_EQ(rig.facade.cameraIdentity(0, 1), "HD Webcam C270");
-    EXPECT_EQ(rig.facade.cameraIdentity(0, 2), kPortA);
-    EXPECT_EQ(rig.facade.cameraIdentity(0, 3), "uvcvideo: Logitech HD Webcam C270 (046d:0825)");
+    EXPECT_EQ(rig.facade.cameraIdentity(0, CameraIdentity::FriendlyName), "HD Webcam C270");
+    EXPECT_EQ(rig.facade.cameraIdentity(0, CameraIdentity::DevicePath), kPortA);
+    EXPECT_EQ(rig.facade.cameraIdentity(0, CameraIdentity::Description),
+              "uvcvideo: Logitech HD Webcam C270 (046d:0825)");
 }
 
 // A loopback relay with a camera control of its own is still a virtual
@@ -71,11 +73,13 @@ TEST(V4l2Stack, TwoIdenticalCamerasAreToldApartByDevicePath) {
     auto a = rig.add(uvcWebcam(0, kPortA));
     auto b = rig.add(uvcWebcam(2, kPortB));
     ASSERT_EQ(rig.init(), 2);
-    EXPECT_EQ(rig.facade.cameraIdentity(0, 1), rig.facade.cameraIdentity(1, 1));
-    EXPECT_NE(rig.facade.cameraIdentity(0, 2), rig.facade.cameraIdentity(1, 2));
+    EXPECT_EQ(rig.facade.cameraIdentity(0, CameraIdentity::FriendlyName),
+              rig.facade.cameraIdentity(1, CameraIdentity::FriendlyName));
+    EXPECT_NE(rig.facade.cameraIdentity(0, CameraIdentity::DevicePath),
+              rig.facade.cameraIdentity(1, CameraIdentity::DevicePath));
 
-    EXPECT_TRUE(rig.facade.setPropertyValue(1, prop::Brightness, 10));
-    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, -5));
+    EXPECT_TRUE(rig.facade.setPropertyValue(1, prop::Brightness, 10).ok());
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, -5).ok());
     EXPECT_EQ(b->controls[V4L2_CID_BRIGHTNESS].value, 10);
     EXPECT_EQ(a->controls[V4L2_CID_BRIGHTNESS].value, -5);
 
@@ -84,21 +88,10 @@ TEST(V4l2Stack, TwoIdenticalCamerasAreToldApartByDevicePath) {
     std::swap(a->node.sysName, b->node.sysName);
     std::swap(rig.source->cameras[0], rig.source->cameras[1]);
     ASSERT_EQ(rig.init(), 2);
-    EXPECT_EQ(rig.facade.cameraIdentity(0, 2), kPortB);
-    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, 33));
+    EXPECT_EQ(rig.facade.cameraIdentity(0, CameraIdentity::DevicePath), kPortB);
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, 33).ok());
     EXPECT_EQ(b->controls[V4L2_CID_BRIGHTNESS].value, 33);
     EXPECT_EQ(a->controls[V4L2_CID_BRIGHTNESS].value, -5);
-}
-
-HResult codeOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const DriverCallError& e) {
-        return e.code();
-    } catch (const std::exception&) {
-        return hr::Fail;
-    }
-    return hr::Ok;
 }
 
 // The controls are walked once per bound camera and the walk answers every
@@ -118,7 +111,7 @@ TEST(V4l2Stack, OneWalkOfTheControlsAnswersEveryQuery) {
         std::vector<bool> supported;
         for (int pass = 0; pass < 2; ++pass)
             for (const auto& entry : catalogue())
-                supported.push_back(rig.facade.isPropertySupported(0, entry.number));
+                supported.push_back(rig.facade.isPropertySupported(0, entry.number).valueOr(false));
         if (driver == Driver::Walks) {
             EXPECT_EQ(camera->queries - afterEnumeration, 14 + 2 + 1)
                 << "one walk: the 14 controls, 2 class entries and the answer that ends it";
@@ -151,7 +144,7 @@ TEST(V4l2Stack, BatchedReadAnswersAsTheSingleReads) {
         ASSERT_EQ(reads.size(), nos.size());
         for (std::size_t i = 0; i < nos.size(); ++i) {
             SCOPED_TRACE(nos[i]);
-            if (!rig.facade.isPropertySupported(0, nos[i])) {
+            if (!rig.facade.isPropertySupported(0, nos[i]).valueOr(false)) {
                 EXPECT_EQ(reads[i].result, hr::PropIdUnsupported);
                 continue;
             }
@@ -203,19 +196,19 @@ TEST(V4l2Stack, UnpluggedCameraFailsEveryCallWithDeviceGone) {
     V4l2Rig rig;
     auto camera = rig.add(uvcWebcam(0, kPortA));
     ASSERT_EQ(rig.init(), 1);
-    ASSERT_EQ(rig.facade.propertyValue(0, prop::Brightness), 0);
+    ASSERT_EQ(valueOf(rig.facade.propertyValue(0, prop::Brightness)), 0);
     auto filter = rig.facade.boundDevice(0);
     ASSERT_GE(filter->eventHandle(), 0);
     filter->takeEvents();
 
     camera->unplug();
-    EXPECT_EQ(codeOf([&] { rig.facade.propertyValue(0, prop::Brightness); }), hr::DeviceNotConnected);
+    EXPECT_TRUE(rig.facade.propertyValue(0, prop::Brightness).cameraGone());
     EXPECT_EQ(static_cast<std::uint32_t>(hr::DeviceNotConnected), 0x8007048Fu);
     const long callsAfterFirstFailure = camera->calls;
-    EXPECT_EQ(codeOf([&] { rig.facade.propertyValue(0, prop::Contrast); }), hr::DeviceNotConnected);
-    EXPECT_EQ(codeOf([&] { rig.facade.propertyRange(0, prop::Gain); }), hr::DeviceNotConnected);
-    EXPECT_EQ(codeOf([&] { rig.facade.setPropertyAuto(0, prop::WhiteBalance, false); }), hr::DeviceNotConnected);
-    EXPECT_FALSE(rig.facade.setPropertyValue(0, prop::Brightness, 3));
+    EXPECT_TRUE(rig.facade.propertyValue(0, prop::Contrast).cameraGone());
+    EXPECT_TRUE(rig.facade.propertyRange(0, prop::Gain).cameraGone());
+    EXPECT_TRUE(rig.facade.setPropertyAuto(0, prop::WhiteBalance, false).cameraGone());
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, 3).failed());
     std::vector<DeviceControl> controls;
     EXPECT_EQ(filter->listControls(controls), hr::DeviceNotConnected);
     EXPECT_EQ(filter->setControl(V4L2_CID_BRIGHTNESS, 1), hr::DeviceNotConnected);
@@ -239,7 +232,7 @@ TEST(V4l2Stack, HangUpSeenByPollMarksTheCameraGone) {
     const auto events = filter->takeEvents();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, ControlEvent::Kind::DeviceGone);
-    EXPECT_EQ(codeOf([&] { rig.facade.propertyValue(0, prop::Brightness); }), hr::DeviceNotConnected);
+    EXPECT_TRUE(rig.facade.propertyValue(0, prop::Brightness).cameraGone());
 }
 
 TEST(V4l2Stack, NodeWithoutPermissionIsListedWithTheFix) {
@@ -255,7 +248,7 @@ TEST(V4l2Stack, NodeWithoutPermissionIsListedWithTheFix) {
     EXPECT_NE(entry.problem.find("'video' group"), std::string::npos) << entry.problem;
     EXPECT_NE(entry.problem.find("/dev/video0"), std::string::npos) << entry.problem;
     EXPECT_FALSE(rig.facade.isCameraConfigurable(0));
-    EXPECT_THROW(rig.facade.propertyValue(0, prop::Brightness), DeviceLayerError);
+    EXPECT_TRUE(rig.facade.propertyValue(0, prop::Brightness).cameraGone());
 
     // With udev's capabilities the decision does not rest on the index.
     camera->node.udevCapabilities = ":";
@@ -296,7 +289,7 @@ TEST(V4l2Stack, ChangesByOtherProgramsArriveAsEvents) {
     camera->changeFromOutside(V4L2_CID_AUTO_WHITE_BALANCE, 0);
     events = filter->takeEvents();
     EXPECT_TRUE(has(events, ControlEvent::Kind::Flags, PropertyInterface::VideoProcAmp, 7));
-    EXPECT_FALSE(rig.facade.propertyAuto(0, prop::WhiteBalance));
+    EXPECT_EQ(valueOf(rig.facade.propertyAuto(0, prop::WhiteBalance)), false);
 
     // The exposure menu concerns Exposure and Iris alike.
     camera->changeFromOutside(V4L2_CID_EXPOSURE_AUTO, 1);
@@ -305,7 +298,7 @@ TEST(V4l2Stack, ChangesByOtherProgramsArriveAsEvents) {
     EXPECT_TRUE(has(events, ControlEvent::Kind::Flags, PropertyInterface::CameraControl, 5));
 
     // Our own value writes are not echoed.
-    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, 7));
+    EXPECT_TRUE(rig.facade.setPropertyValue(0, prop::Brightness, 7).ok());
     events = filter->takeEvents();
     EXPECT_FALSE(has(events, ControlEvent::Kind::Value, PropertyInterface::VideoProcAmp, 0));
 }
@@ -439,11 +432,11 @@ TEST(V4l2Stack, OneWalkServesTheRowsAndTheSettingsDialog) {
         const long beforeRows = camera->queries;
         std::vector<PropNo> supported;
         for (const auto& entry : catalogue())
-            if (rig.facade.isPropertySupported(0, entry.number))
+            if (rig.facade.isPropertySupported(0, entry.number).valueOr(false))
                 supported.push_back(entry.number);
         for (const PropNo no : supported)
             if (isOrdinaryProperty(no))
-                rig.facade.propertyRange(0, no);
+                static_cast<void>(rig.facade.propertyRange(0, no));
         rig.facade.readProperties(0, supported);
         EXPECT_FALSE(supported.empty());
         if (driver != Driver::CannotWalk) {
@@ -484,8 +477,8 @@ TEST(V4l2Stack, OneWalkServesTheRowsAndTheSettingsDialog) {
         ASSERT_NE(temperature, controls.end());
         EXPECT_FALSE(temperature->inactive) << "the flags the write changed are fresh";
         const long afterListing = camera->queries;
-        EXPECT_TRUE(rig.facade.isPropertySupported(0, prop::Brightness));
-        rig.facade.propertyRange(0, prop::WhiteBalance);
+        EXPECT_EQ(valueOf(rig.facade.isPropertySupported(0, prop::Brightness)), true);
+        static_cast<void>(rig.facade.propertyRange(0, prop::WhiteBalance));
         EXPECT_EQ(camera->queries, afterListing) << "the rows use the dialog's walk";
     }
 }
@@ -562,7 +555,7 @@ TEST(V4l2Stack, CameraGoneAfterTheWalkListsNothing) {
     V4l2Rig rig;
     auto camera = rig.add(webcamWithExtras());
     rig.init();
-    ASSERT_TRUE(rig.facade.isPropertySupported(0, prop::Brightness));
+    ASSERT_EQ(valueOf(rig.facade.isPropertySupported(0, prop::Brightness)), true);
     auto filter = rig.facade.boundDevice(0);
     camera->unplug();
     std::vector<DeviceControl> controls{DeviceControl{}};
