@@ -47,10 +47,6 @@ void openAddress(const char* address) {
         QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
 }
 
-QString nameOf(const PropertyTableEntry& function) {
-    return QString::fromStdString(function.name);
-}
-
 } // namespace
 
 QString MainWindow::stackName() const {
@@ -207,7 +203,7 @@ void MainWindow::setSliderTags() {
     for (const PropertyTableEntry& function : m_state.properties) {
         if (!isOrdinaryProperty(function.number))
             continue;
-        setTag(findControl(this, nameOf(function) + QStringLiteral("Slider")), function.number);
+        setTag(findControl(this, propertyName(function.number) + QStringLiteral("Slider")), function.number);
     }
 }
 
