@@ -318,49 +318,47 @@ bool CameraRows::fillRowsFromCamera(const QString& caller) {
         traceLog(QStringLiteral("-->   CreateUI exited"));
         return true;
     };
-    {
-        for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i) {
-            const ControlRow& row = ui.row(i);
-            const QString name = propertyName(i);
-            if (!data.supported(i))
-                continue;
-            if (elgato) {
-                // These cameras need a moment between reads; the window
-                // keeps answering meanwhile.
-                waitKeepingWindowAlive(std::chrono::milliseconds(150));
-                if (m_rebuildAgain)
-                    return false;
-            }
-            reading = name;
-            // One read gives the value and the AUTO state. A setting the
-            // camera fails to read leaves its row saying so; the other rows
-            // are filled all the same.
-            const CameraResult<PropertyReading> answer = m_camera.readProperty(m_state.activeCamera, i);
-            if (answer.cameraGone())
-                return readFailed();
-            if (answer.refused()) {
-                showFailedRead(row, cameraName, name, QString::fromStdString(answer.message()));
-                if (failedReading.isEmpty())
-                    failedReading = name;
-                continue;
-            }
-            showRow(i, answer.valueOr(PropertyReading{-1, 0}));
+    for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i) {
+        const ControlRow& row = ui.row(i);
+        const QString name = propertyName(i);
+        if (!data.supported(i))
+            continue;
+        if (elgato) {
+            // These cameras need a moment between reads; the window
+            // keeps answering meanwhile.
+            waitKeepingWindowAlive(std::chrono::milliseconds(150));
+            if (m_rebuildAgain)
+                return false;
         }
+        reading = name;
+        // One read gives the value and the AUTO state. A setting the
+        // camera fails to read leaves its row saying so; the other rows
+        // are filled all the same.
+        const CameraResult<PropertyReading> answer = m_camera.readProperty(m_state.activeCamera, i);
+        if (answer.cameraGone())
+            return readFailed();
+        if (answer.refused()) {
+            showFailedRead(row, cameraName, name, QString::fromStdString(answer.message()));
+            if (failedReading.isEmpty())
+                failedReading = name;
+            continue;
+        }
+        showRow(i, answer.valueOr(PropertyReading{-1, 0}));
+    }
 
-        reading = propertyName(FrequencyProperty);
-        traceLog(QStringLiteral("-->    Special treatment of  ") + reading);
-        if (data.supported(FrequencyProperty)) {
-            const CameraResult<std::int32_t> hz = m_camera.cameraFrequency(m_state.activeCamera);
-            if (hz.driverFailed())
-                return readFailed();
-            showPowerLine(hz.valueOr(-1));
-        }
-        finishPass();
-        // The start-up pass goes on: the rows and the log say what failed.
-        if (!failedReading.isEmpty() && !m_host.startupPassRunning()) {
-            batch.end();
-            showDriverReadMessage(cameraName, failedReading);
-        }
+    reading = propertyName(FrequencyProperty);
+    traceLog(QStringLiteral("-->    Special treatment of  ") + reading);
+    if (data.supported(FrequencyProperty)) {
+        const CameraResult<std::int32_t> hz = m_camera.cameraFrequency(m_state.activeCamera);
+        if (hz.driverFailed())
+            return readFailed();
+        showPowerLine(hz.valueOr(-1));
+    }
+    finishPass();
+    // The start-up pass goes on: the rows and the log say what failed.
+    if (!failedReading.isEmpty() && !m_host.startupPassRunning()) {
+        batch.end();
+        showDriverReadMessage(cameraName, failedReading);
     }
     batch.end();
     traceLog(QStringLiteral("-->   CreateUI exited"));
