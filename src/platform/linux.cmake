@@ -1,6 +1,7 @@
-# Linux: the V4L2 camera stack, XDG folders, udev device events, inotify,
-# X11 and desktop-portal hotkeys. Included by src/CMakeLists.txt; the paths
-# are relative to src/.
+# Linux: the V4L2 camera stack, udev device events, inotify, XDG autostart,
+# X11 and desktop-portal hotkeys, and the POSIX parts (posix.cmake). Included
+# by src/CMakeLists.txt; the paths are relative to src/.
+include(${CMAKE_CURRENT_LIST_DIR}/posix.cmake)
 
 # The core.
 find_package(PkgConfig REQUIRED)
@@ -15,23 +16,10 @@ target_sources(tavelo_core PRIVATE
     core/camera/v4l2/V4l2PropertyMap.cpp
     core/camera/v4l2/V4l2PropertySet.cpp
     core/camera/v4l2/V4l2Session.cpp
-    core/profiles/posix/AtomicFilePosix.cpp
-    core/profiles/posix/FileLockPosix.cpp
-    core/profiles/posix/IniPlatformUtf8.cpp
-    core/profiles/linux/PlatformTextsLinux.cpp
-    core/profiles/xdg/PlatformFoldersXdg.cpp
     core/system/linux/FileWatchInotify.cpp
-    core/system/posix/FileIdentityPosix.cpp
-    core/system/posix/LocalPeerPosix.cpp
-    core/system/posix/MainArgumentsPosix.cpp
-    core/system/posix/PlatformHelpPosix.cpp
-    core/system/posix/TraceOutputStderr.cpp
     core/system/xdg/XdgAutostartEntry.cpp
 )
 target_link_libraries(tavelo_core PRIVATE PkgConfig::LIBUDEV)
-target_sources(tavelo_remote PRIVATE core/remote/posix/ExchangeFilePosix.cpp)
-target_sources(tavelo PRIVATE core/system/posix/WindowModulePosix.cpp)
-target_link_libraries(tavelo PRIVATE ${CMAKE_DL_LIBS})
 
 # The desktop integrations.
 if(TAVELO_BUILD_GUI)
@@ -45,7 +33,6 @@ if(TAVELO_BUILD_GUI)
         desktop/portal/PortalHotkeyService.h
         desktop/portal/PortalHotkeyService.cpp
         desktop/portal/PortalShortcut.cpp
-        desktop/posix/TerminationSignalsPosix.cpp
         desktop/udev/UdevDeviceEventSource.cpp
         desktop/x11/X11HotkeyService.h
         desktop/x11/X11HotkeyService.cpp

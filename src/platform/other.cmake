@@ -1,29 +1,18 @@
 # Any other POSIX system: no camera stack of its own (the simulated cameras
-# work), XDG folders, no device events, no global hotkeys, the keypad exchange
-# polled. Included by src/CMakeLists.txt; the paths are relative to src/.
+# work), no file watch, no device events, no global hotkeys, the keypad
+# exchange polled, and the POSIX parts (posix.cmake). Included by
+# src/CMakeLists.txt; the paths are relative to src/.
+include(${CMAKE_CURRENT_LIST_DIR}/posix.cmake)
 
 # The core.
 target_sources(tavelo_core PRIVATE
     core/camera/nostack/NoCameraStack.cpp
-    core/profiles/posix/AtomicFilePosix.cpp
-    core/profiles/posix/FileLockPosix.cpp
-    core/profiles/posix/IniPlatformUtf8.cpp
-    core/profiles/linux/PlatformTextsLinux.cpp
-    core/profiles/xdg/PlatformFoldersXdg.cpp
     core/system/none/FileWatchNone.cpp
-    core/system/posix/FileIdentityPosix.cpp
-    core/system/posix/LocalPeerPosix.cpp
-    core/system/posix/MainArgumentsPosix.cpp
-    core/system/posix/PlatformHelpPosix.cpp
-    core/system/posix/TraceOutputStderr.cpp
 )
 # Start at login through the XDG autostart folder (not on macOS).
 if(NOT APPLE)
     target_sources(tavelo_core PRIVATE core/system/xdg/XdgAutostartEntry.cpp)
 endif()
-target_sources(tavelo_remote PRIVATE core/remote/posix/ExchangeFilePosix.cpp)
-target_sources(tavelo PRIVATE core/system/posix/WindowModulePosix.cpp)
-target_link_libraries(tavelo PRIVATE ${CMAKE_DL_LIBS})
 
 # The desktop integrations.
 if(TAVELO_BUILD_GUI)
@@ -32,6 +21,5 @@ if(TAVELO_BUILD_GUI)
         desktop/none/FolderNotifierNone.cpp
         desktop/none/HotkeyServiceFactoryNone.cpp
         desktop/none/NoDeviceEventSource.cpp
-        desktop/posix/TerminationSignalsPosix.cpp
     )
 endif()

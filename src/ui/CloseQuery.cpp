@@ -55,9 +55,11 @@ bool MainWindow::confirmClose() {
     return Dialogs::confirm(this, closeQuestion(unsaved));
 }
 
-void MainWindow::shutDown() {
-    writeSettings();
+WriteResult MainWindow::shutDown() {
+    if (WriteResult written = writeSettings(); !written)
+        return written;
     m_facade.freeDeviceLayer();
+    return WriteResult::success();
 }
 
 } // namespace tavelo

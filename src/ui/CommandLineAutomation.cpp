@@ -63,19 +63,8 @@ void MainWindow::runCommandLine() {
 
 void MainWindow::applyCommandLineFile(const QString& fileName) {
     WindowApplyHost host(*this);
-    ProfileFileResult result;
-    try {
-        // In silent mode this ends the program with the script's exit code.
-        result = applyCommandLineProfile(m_facade, fileName.toStdString(), m_state.silent, host);
-    } catch (const std::exception& e) {
-        Dialogs::showMessage(this, QString::fromStdString(e.what()));
-        // Outside silent mode a driver error stops the application here and
-        // is shown; the window goes on as usual. A script learns that the
-        // file was not applied as asked.
-        if (m_state.silent)
-            exitFromEventLoop(exitcode::AppliedWithErrors);
-        return;
-    }
+    // In silent mode this ends the program with the script's exit code.
+    const ProfileFileResult result = applyCommandLineProfile(m_facade, fileName.toStdString(), m_state.silent, host);
     // Outside silent mode a camera failure stops the apply and is shown; the
     // window goes on as usual.
     if (showCameraFailure(result.failure))

@@ -47,15 +47,15 @@ void MainWindow::setupDesktopIntegration() {
     m_trayAvailability = trayAvailabilityFactory()();
     m_tray = std::make_unique<TrayController>(*m_trayAvailability, this);
     m_tray->setTooltip(TrayController::defaultTooltip());
-    connect(m_tray.get(), &TrayController::restoreRequested, this, [this] { guarded([this] { restoreFromTray(); }); });
-    connect(m_tray.get(), &TrayController::sendToTrayRequested, this, [this] { guarded([this] { sendToTray(); }); });
-    connect(m_tray.get(), &TrayController::exitRequested, this, [this] { guarded([this] { exitProgram(); }); });
+    connect(m_tray.get(), &TrayController::restoreRequested, this, [this] { restoreFromTray(); });
+    connect(m_tray.get(), &TrayController::sendToTrayRequested, this, [this] { sendToTray(); });
+    connect(m_tray.get(), &TrayController::exitRequested, this, [this] { exitProgram(); });
     ui.trayMenu = m_tray->menu();
     watchTrayAvailability();
 
     m_usbWatcher = new UsbWatcher(this);
     m_usbWatcher->setRefreshEnabled(false); // until the settings say otherwise
-    connect(m_usbWatcher, &UsbWatcher::refreshRequested, this, [this] { guarded([this] { onCamerasPlugged(); }); });
+    connect(m_usbWatcher, &UsbWatcher::refreshRequested, this, [this] { onCamerasPlugged(); });
     connect(ui.watchUsbCheckBox, &QCheckBox::toggled, this, [this](bool on) { m_usbWatcher->setRefreshEnabled(on); });
 
     m_autostart = createAutostartEntry();
@@ -157,13 +157,8 @@ void MainWindow::exitProgram() {
     const bool dialogOpen = QThread::currentThread()->loopLevel() > 1;
     // Ending always ends: a settings file that cannot be written (a pipe, a
     // device, a folder, a full disk) is reported, not a reason to stay.
-    try {
-        if (dialogOpen)
-            writeSettings();
-        else
-            shutDown();
-    } catch (const std::exception& error) {
-        const QString message = QString::fromUtf8(error.what());
+    if (const WriteResult written = dialogOpen ? writeSettings() : shutDown(); !written) {
+        const QString message = QString::fromStdString(written.message());
         addLogLine(message);
         std::fprintf(stderr, "Tavelo: %s\n", qPrintable(message));
     }

@@ -46,9 +46,11 @@ QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-void throwIfFailed(const WriteResult& written) {
-    if (!written)
-        throw std::runtime_error(written.message());
+// A settings file that cannot be written is said; answers whether it was written.
+bool written(QWidget* window, const WriteResult& result) {
+    if (!result)
+        Dialogs::showMessage(window, QString::fromStdString(result.message()));
+    return result.ok();
 }
 
 // The selected entry of the hotkeys list; -1 for none.
@@ -159,10 +161,10 @@ void MainWindow::createHotkeyService() {
     // A press is handled from the event loop, never inside the backend's own
     // event handling (a refresh there would delete the backend under it).
     connect(
-        m_hotkeys.get(), &HotkeyService::activated, this,
-        [this](const QString& id) { guarded([this, id] { onHotkeyActivated(id); }); }, Qt::QueuedConnection);
+        m_hotkeys.get(), &HotkeyService::activated, this, [this](const QString& id) { onHotkeyActivated(id); },
+        Qt::QueuedConnection);
     connect(m_hotkeys.get(), &HotkeyService::statesChanged, this,
-            [this](const QList<HotkeyState>& states) { guarded([this, states] { showHotkeyStates(states); }); });
+            [this](const QList<HotkeyState>& states) { showHotkeyStates(states); });
 
     const bool unsupported = m_hotkeys->backendName() == QLatin1String("none");
     QLabel* notice = unsupportedNotice(*this);
@@ -297,7 +299,8 @@ void MainWindow::assignHotkey(bool ctrl, bool alt, int keyRow) {
         return;
     }
     ui.hotkeyEdit->setText(hotkey);
-    throwIfFailed(writeHotkeyForProfile(toStd(list->item(row)->text()), toStd(hotkey)));
+    if (!written(this, writeHotkeyForProfile(toStd(list->item(row)->text()), toStd(hotkey))))
+        return;
     refreshHotkeyList();
     place.restore();
 }
@@ -309,7 +312,8 @@ void MainWindow::deleteSelectedHotkey() {
         return;
     const ListPlace place(list);
     ui.hotkeyEdit->setText(hotkeyNotAssignedText());
-    throwIfFailed(writeHotkeyForProfile(toStd(list->item(row)->text()), kHotkeyNotAssigned));
+    if (!written(this, writeHotkeyForProfile(toStd(list->item(row)->text()), kHotkeyNotAssigned)))
+        return;
     refreshHotkeyList();
     place.restore();
 }
@@ -322,7 +326,8 @@ void MainWindow::makeAutoloadProfile() {
     // The entry's own camera and profile names: names that contain " - " stay whole.
     const QString camera = list->item(row)->data(HotkeyCameraRole).toString();
     const QString profile = list->item(row)->data(HotkeyProfileRole).toString();
-    throwIfFailed(writeAutoloadEntry(toStd(camera), toStd(profile)));
+    if (!written(this, writeAutoloadEntry(toStd(camera), toStd(profile))))
+        return;
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->data(HotkeyCameraRole).toString() == camera)
             list->item(i)->setData(HotkeyAutoloadRole, false);
@@ -334,7 +339,8 @@ void MainWindow::removeAutoloadProfile() {
     const int row = selectedEntry(list);
     if (row < 0)
         return;
-    throwIfFailed(writeAutoloadEntry(toStd(list->item(row)->data(HotkeyCameraRole).toString()), ""));
+    if (!written(this, writeAutoloadEntry(toStd(list->item(row)->data(HotkeyCameraRole).toString()), "")))
+        return;
     list->item(row)->setData(HotkeyAutoloadRole, false);
 }
 
@@ -407,13 +413,9 @@ bool MainWindow::applyRemoteEntry(const QString& camera, const QString& profile,
         }
     }
     if (otherCamera) {
-        try {
-            ui.cameraCombo->setCurrentIndex(shownCamera);
-            if (shownProfile >= 0 && shownProfile < ui.profileCombo->count())
-                ui.profileCombo->setCurrentIndex(shownProfile);
-        } catch (const std::exception&) {
-            // The camera shown before stays as it is.
-        }
+        ui.cameraCombo->setCurrentIndex(shownCamera);
+        if (shownProfile >= 0 && shownProfile < ui.profileCombo->count())
+            ui.profileCombo->setCurrentIndex(shownProfile);
     }
     return entry >= 0;
 }

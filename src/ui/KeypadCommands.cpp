@@ -53,25 +53,23 @@ void MainWindow::carryOutKeypadCommand(const KeypadCommand& command) {
         m_keypadWatcher->postponeCommand();
         return;
     }
-    try {
-        const std::vector<CameraProfiles> cameras = camerasWithProfiles(ui);
-        if (command.kind == KeypadCommandKind::QueryCameras) {
-            ui.activityLabel->clear();
-            const QueryResult result = composeQueryResult(cameras);
-            if (const WriteResult written = writeQueryResult(m_keypadWatcher->dataFolder(), result); !written)
-                throw std::runtime_error(written.message());
-            setActivityLine(QString::fromStdString(queryActivityText(result.records)));
-        } else if (command.kind == KeypadCommandKind::ApplyProfile) {
-            // An entry text of the list is found whole, also when a name contains " - ".
-            const auto name = resolveEntryText(command.entryText, cameras);
-            if (!name)
-                return;
-            applyRemoteEntry(QString::fromStdString(name->camera), QString::fromStdString(name->profile),
-                             QString::fromStdString(applyActivityText(*name)), QStringLiteral("StreamDeck"));
-            runPendingHotkeys();
+    const std::vector<CameraProfiles> cameras = camerasWithProfiles(ui);
+    if (command.kind == KeypadCommandKind::QueryCameras) {
+        ui.activityLabel->clear();
+        const QueryResult result = composeQueryResult(cameras);
+        if (const WriteResult written = writeQueryResult(m_keypadWatcher->dataFolder(), result); !written) {
+            reportKeypadFailure(QString::fromStdString(written.message()));
+            return;
         }
-    } catch (const std::exception& error) {
-        reportKeypadFailure(QString::fromUtf8(error.what()));
+        setActivityLine(QString::fromStdString(queryActivityText(result.records)));
+    } else if (command.kind == KeypadCommandKind::ApplyProfile) {
+        // An entry text of the list is found whole, also when a name contains " - ".
+        const auto name = resolveEntryText(command.entryText, cameras);
+        if (!name)
+            return;
+        applyRemoteEntry(QString::fromStdString(name->camera), QString::fromStdString(name->profile),
+                         QString::fromStdString(applyActivityText(*name)), QStringLiteral("StreamDeck"));
+        runPendingHotkeys();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "camera/CameraControl.h"
 #include "profiles/SettingsFile.h"
 #include "ui/CameraRows.h"
+#include "ui/Dialogs.h"
 #include "ui/MainWindowUi.h"
 #include "ui/WindowState.h"
 
@@ -99,7 +100,7 @@ void CameraRows::saveLocks(CamIndex cam) {
         values[no] = tagOf(images[no]);
     if (const WriteResult written = writeLocks(m_camera.cameraIdentity(cam, CameraIdentity::FriendlyName), values);
         !written)
-        throw std::runtime_error(written.message());
+        Dialogs::showMessage(&m_window, QString::fromStdString(written.message()));
 }
 
 } // namespace tavelo

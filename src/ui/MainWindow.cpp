@@ -134,14 +134,6 @@ void MainWindow::applySelectedProfileDifferences() {
     applySelectedProfile(true);
 }
 
-void MainWindow::guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        Dialogs::showMessage(this, QString::fromStdString(e.what()));
-    }
-}
-
 bool MainWindow::showCameraFailure(const CameraOutcome& outcome, CameraFailureView view) {
     if (outcome.ok())
         return false;
@@ -185,22 +177,17 @@ void MainWindow::showHelpText() {
 
 void MainWindow::connectHandlers() {
     const auto on = [this](auto* sender, auto signal, auto method) {
-        connect(sender, signal, this, [this, method] { guarded([this, method] { (this->*method)(); }); });
+        connect(sender, signal, this, [this, method] { (this->*method)(); });
     };
-    connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { showSelectedCamera(); }); });
+    connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this, [this] { showSelectedCamera(); });
     on(ui.refreshButton, &QToolButton::clicked, &MainWindow::refresh);
     connect(ui.undoButton, &QToolButton::clicked, this, [this] {
-        guarded([this] {
-            undo();
-            updateUndoColours();
-        });
+        undo();
+        updateUndoColours();
     });
     connect(ui.redoButton, &QToolButton::clicked, this, [this] {
-        guarded([this] {
-            redo();
-            updateUndoColours();
-        });
+        redo();
+        updateUndoColours();
     });
     on(ui.sortButton, &QToolButton::clicked, &MainWindow::toggleSortMode);
     connectRowParts();
@@ -230,10 +217,7 @@ void MainWindow::connectHandlers() {
 }
 
 void MainWindow::connectRowParts() {
-    // Each handler runs guarded: an error that escapes it is shown, the program goes on.
-    const auto on = [this](auto* sender, auto signal, auto handler) {
-        connect(sender, signal, this, [this, handler] { guarded(handler); });
-    };
+    const auto on = [this](auto* sender, auto signal, auto handler) { connect(sender, signal, this, handler); };
     CameraRows& rows = *m_cameraRows;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const ControlRow& row = ui.row(no);
@@ -255,7 +239,6 @@ void MainWindow::connectRowParts() {
     Monitoring& monitoring = *m_monitoring;
     on(ui.monitorButton, &QToolButton::clicked, [&monitoring] { monitoring.toggle(); });
     on(ui.monitorTimer, &QTimer::timeout, [&monitoring] { monitoring.tick(); });
-    on(&monitoring, &Monitoring::cameraEventsReady, [&monitoring] { monitoring.takeCameraEvents(); });
 
     ForceMode& force = *m_forceMode;
     on(ui.forceButton, &QToolButton::clicked, [&force] { force.toggle(); });
@@ -271,9 +254,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this)
             break;
-        bool handled = false;
-        guarded([&] { handled = handleWindowKey(static_cast<QKeyEvent*>(event)); });
-        return handled;
+        return handleWindowKey(static_cast<QKeyEvent*>(event));
     }
     case QEvent::Wheel: {
         auto* slider = qobject_cast<QSlider*>(watched);
@@ -281,16 +262,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (slider && slider->window() == this && ui.selectionOutline->isHidden()) {
             if (slider == ui.smoothingSlider ||
                 (isOrdinaryProperty(tagOf(slider)) && slider == ui.row(tagOf(slider)).slider)) {
-                bool handled = false;
-                guarded([&] { handled = m_cameraRows->onSliderWheel(slider, static_cast<QWheelEvent*>(event)); });
-                return handled;
+                return m_cameraRows->onSliderWheel(slider, static_cast<QWheelEvent*>(event));
             }
         }
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this && ui.selectionOutline->isVisible()) {
-            bool handled = false;
-            guarded([&] { handled = handleWindowWheel(static_cast<QWheelEvent*>(event)); });
-            return handled;
+            return handleWindowWheel(static_cast<QWheelEvent*>(event));
         }
         break;
     }
@@ -323,13 +300,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    bool allow = false;
-    guarded([&] { allow = confirmClose(); });
-    if (!allow) {
+    if (!confirmClose()) {
         event->ignore();
         return;
     }
-    guarded([this] { shutDown(); });
+    // A settings file that cannot be written is said; the window closes all the same.
+    if (const WriteResult written = shutDown(); !written)
+        Dialogs::showMessage(this, QString::fromStdString(written.message()));
     event->accept();
 }
 

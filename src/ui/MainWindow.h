@@ -6,6 +6,7 @@
 // of its own, named after that part.
 
 #include "camera/Catalogue.h"
+#include "profiles/AtomicFile.h"
 #include "profiles/ProfileEngine.h"
 #include "ui/CameraRecord.h"
 #include "ui/CameraRows.h"
@@ -96,7 +97,9 @@ public:
     void openPluginPage();
     void openRenamingToolPage();
     bool confirmClose();
-    void shutDown();
+    // Writes the settings and lets the cameras go; a settings file that
+    // cannot be written is answered (the cameras are then kept).
+    [[nodiscard]] WriteResult shutDown();
     // The close question for the cameras with unsaved settings, in list order.
     static QString closeQuestion(const std::vector<QString>& unsavedCameras);
 
@@ -111,7 +114,7 @@ public:
 
     // Settings file.
     void readSettings();
-    void writeSettings();
+    [[nodiscard]] WriteResult writeSettings();
     void readSortOrder(std::int32_t cam);
     void writeSortOrder(std::int32_t cam);
     void applySortOrder();
@@ -212,9 +215,6 @@ public:
     // The row of a property 1..17, or nullptr.
     const ControlRow* rowOf(PropNo no) const;
     const CameraRecord& activeCameraRecord() const;
-    // Runs a handler; an error that escapes it is shown as the program's
-    // standard error message instead of ending the program.
-    void guarded(const std::function<void()>& handler);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -115,7 +115,7 @@ void Monitoring::watchCameraEvents() {
     const auto type =
         m_camera.cameraEventsArePriority(m_state.activeCamera) ? QSocketNotifier::Exception : QSocketNotifier::Read;
     m_cameraEvents = new QSocketNotifier(handle, type, this);
-    connect(m_cameraEvents, &QSocketNotifier::activated, this, &Monitoring::cameraEventsReady);
+    connect(m_cameraEvents, &QSocketNotifier::activated, this, &Monitoring::takeCameraEvents);
 }
 
 void Monitoring::stopWatchingCameraEvents() {

@@ -39,17 +39,13 @@ public:
     void toggle();
     // One tick of the monitor timer: the rows show the camera as it is now.
     void tick();
-    // The camera's stack reported changes (see cameraEventsReady).
-    void takeCameraEvents();
     // Change reports are no longer watched for (the camera list closes; the
     // next tick watches the camera shown then).
     void stopWatchingCameraEvents();
 
-signals:
-    // The camera's stack has changes to report: takeCameraEvents reads them.
-    void cameraEventsReady();
-
 private:
+    // The camera's stack has changes to report.
+    void takeCameraEvents();
     void follow(const QString& caller);
     // A camera that stops answering ends monitoring, not the program.
     void cameraStoppedAnswering(const CameraRows::ReadFailure& failure, bool afterRowRebuild);

@@ -98,7 +98,7 @@ void slidePanel(MainWindow& form, int to) {
 
 void MainWindow::connectOptionsPanel() {
     const auto on = [this](auto* sender, auto signal, auto method) {
-        connect(sender, signal, this, [this, method] { guarded([this, method] { (this->*method)(); }); });
+        connect(sender, signal, this, [this, method] { (this->*method)(); });
     };
     static const char* const itemNames[] = {"assignHotkeyAction", "removeHotkeyAction", nullptr, "makeAutoloadAction",
                                             "removeAutoloadAction"};
@@ -122,10 +122,10 @@ void MainWindow::connectOptionsPanel() {
     list->setUniformItemSizes(true);
     on(list, &QListWidget::itemClicked, &MainWindow::copySelectedHotkey);
     connect(list, &QListWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        guarded([this, position] { ui.hotkeyMenu->popup(ui.hotkeyProfileList->viewport()->mapToGlobal(position)); });
+        ui.hotkeyMenu->popup(ui.hotkeyProfileList->viewport()->mapToGlobal(position));
     });
     // The menu's commands follow the selected entry each time the menu opens.
-    connect(ui.hotkeyMenu, &QMenu::aboutToShow, this, [this] { guarded([this] { updateHotkeyMenu(); }); });
+    connect(ui.hotkeyMenu, &QMenu::aboutToShow, this, [this] { updateHotkeyMenu(); });
     m_remote.panelEvents = std::make_unique<OptionsPanelEvents>(*this);
     qApp->installEventFilter(m_remote.panelEvents.get());
 }

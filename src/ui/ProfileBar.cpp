@@ -54,21 +54,17 @@ void MainWindow::fillProfileList() {
     // Whether the camera has a setting at all: the probe of the camera list
     // already asked it, so no driver call is made again here.
     if (hasAdjustableProperty(activeCameraRecord().support)) {
-        try {
-            const auto folder = profileFolder(m_facade, m_state.activeCamera);
-            ensureFolder(folder);
-            // Refilling leaves no entry selected (Qt would select the first
-            // one added, and so load it).
-            const QSignalBlocker quiet(ui.profileCombo);
-            ui.profileCombo->clear();
-            for (const auto& name : listProfilesIn(folder).names) {
-                QCoreApplication::processEvents();
-                ui.profileCombo->addItem(QString::fromStdString(name));
-            }
-            ui.profileCombo->setCurrentIndex(-1);
-        } catch (const std::exception&) {
-            // The entries added so far stay.
+        const auto folder = profileFolder(m_facade, m_state.activeCamera);
+        ensureFolder(folder);
+        // Refilling leaves no entry selected (Qt would select the first
+        // one added, and so load it).
+        const QSignalBlocker quiet(ui.profileCombo);
+        ui.profileCombo->clear();
+        for (const auto& name : listProfilesIn(folder).names) {
+            QCoreApplication::processEvents();
+            ui.profileCombo->addItem(QString::fromStdString(name));
         }
+        ui.profileCombo->setCurrentIndex(-1);
     } else {
         // A camera without settings has no profiles: none of the camera shown before stay.
         const QSignalBlocker quiet(ui.profileCombo);
@@ -152,8 +148,11 @@ bool MainWindow::saveProfile(const QString& name) {
     const auto result = tavelo::writeProfile(m_facade, m_state.activeCamera, name.toStdString(), [this](PropNo no) {
         return static_cast<double>(ui.row(no).slider->value());
     });
-    if (!result)
-        throw std::runtime_error(result.message());
+    // A save that fails (the camera, the file) says why and changes nothing.
+    if (!result) {
+        Dialogs::showMessage(this, QString::fromStdString(result.message()));
+        return false;
+    }
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
         setLabelColour(no, QColor::fromRgba(0xFF000000u));
     return true;
@@ -216,6 +215,8 @@ void MainWindow::saveAsNewProfile() {
         m_state.activeProfile = name;
         fillProfileList();
         applySelectedProfile();
+    } else {
+        return; // the name stays for another try
     }
     ui.newProfileName->clear();
     const int entry = ui.profileCombo->findText(m_state.activeProfile, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -237,8 +238,9 @@ void MainWindow::saveActiveProfile() {
     m_state.activeProfile = ui.profileCombo->itemText(index);
     if (Dialogs::confirm(this, QStringLiteral("Confirm overwrite profile\r\n") + m_state.activeProfile +
                                    QStringLiteral(" ?"))) {
-        if (saveProfile(m_state.activeProfile))
-            addLogLine(m_state.activeProfile + QStringLiteral(" saved"));
+        if (!saveProfile(m_state.activeProfile))
+            return;
+        addLogLine(m_state.activeProfile + QStringLiteral(" saved"));
         QCoreApplication::processEvents();
         applySelectedProfile();
     }
@@ -274,11 +276,7 @@ void MainWindow::deleteSelectedProfile() {
 }
 
 bool MainWindow::showNoProfile() {
-    try {
-        ui.profileCombo->setCurrentIndex(-1);
-    } catch (const std::exception&) {
-        // The combo box keeps its state.
-    }
+    ui.profileCombo->setCurrentIndex(-1);
     return true;
 }
 

@@ -42,19 +42,19 @@ protected:
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton)
                 return false;
-            m_form->guarded([&] { m_form->onRowMousePressed(layout, mouse); });
+            m_form->onRowMousePressed(layout, mouse);
             return true; // the row takes the mouse until the button is released
         }
         case QEvent::MouseMove:
-            m_form->guarded([&] { m_form->onRowMouseMoved(layout, static_cast<QMouseEvent*>(event)); });
+            m_form->onRowMouseMoved(layout, static_cast<QMouseEvent*>(event));
             return true;
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton)
                 return false;
-            m_form->guarded([&] { m_form->onRowMouseReleased(layout, mouse); });
+            m_form->onRowMouseReleased(layout, mouse);
             if (layout->rect().contains(mouse->position().toPoint()))
-                m_form->guarded([&] { m_form->selectRow(layout); });
+                m_form->selectRow(layout);
             return true;
         }
         case QEvent::Leave:
@@ -76,8 +76,7 @@ void MainWindow::connectRowOrder() {
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         ui.row(no).container->installEventFilter(filter);
     const auto on = [this](QToolButton* button, void (MainWindow::*method)()) {
-        connect(button, &QToolButton::clicked, this,
-                [this, method] { guarded([this, method] { (this->*method)(); }); });
+        connect(button, &QToolButton::clicked, this, [this, method] { (this->*method)(); });
     };
     on(ui.moveUpButton, &MainWindow::moveSelectedRowUp);
     on(ui.moveDownButton, &MainWindow::moveSelectedRowDown);
@@ -98,9 +97,9 @@ void MainWindow::connectRowOrder() {
     }
     for (QAction* action : ui.labelMenu->actions()) {
         if (action->objectName() == QStringLiteral("Relabel"))
-            connect(action, &QAction::triggered, this, [this] { guarded([this] { relabelRow(); }); });
+            connect(action, &QAction::triggered, this, [this] { relabelRow(); });
         else if (action->objectName() == QStringLiteral("originalLabelAction"))
-            connect(action, &QAction::triggered, this, [this] { guarded([this] { restoreOriginalLabel(); }); });
+            connect(action, &QAction::triggered, this, [this] { restoreOriginalLabel(); });
     }
 }
 

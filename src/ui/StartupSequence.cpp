@@ -220,11 +220,8 @@ void MainWindow::refresh() {
     m_monitoring->stopWatchingCameraEvents(); // the camera's handle closes with the component
     // A settings file that cannot be written does not keep the cameras from
     // being listed again (a camera plugged in gets its profile): the log says so.
-    try {
-        writeSettings();
-    } catch (const std::exception& error) {
-        addLogLine(QString::fromUtf8(error.what()));
-    }
+    if (const WriteResult written = writeSettings(); !written)
+        addLogLine(QString::fromStdString(written.message()));
     m_facade.freeDeviceLayer();
     m_hotkeys.reset();
     runStartup(ui.refreshButton);

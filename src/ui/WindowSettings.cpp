@@ -4,6 +4,7 @@
 #include "camera/CameraControl.h"
 #include "profiles/SettingsFile.h"
 #include "system/ProgramArgs.h"
+#include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/MainWindowUi.h"
 
@@ -80,11 +81,12 @@ void MainWindow::readSettings() {
     m_settingsAsRead = std::make_shared<GeneralSettings>(shownSettings(*this));
 }
 
-void MainWindow::writeSettings() {
+WriteResult MainWindow::writeSettings() {
     const GeneralSettings options = shownSettings(*this);
-    if (const WriteResult written = tavelo::saveGeneralSettings(options, m_settingsAsRead.get()); !written)
-        throw std::runtime_error(written.message());
+    if (WriteResult written = tavelo::saveGeneralSettings(options, m_settingsAsRead.get()); !written)
+        return written;
     m_settingsAsRead = std::make_shared<GeneralSettings>(options);
+    return WriteResult::success();
 }
 
 void MainWindow::readSortOrder(std::int32_t cam) {
@@ -112,7 +114,7 @@ void MainWindow::writeSortOrder(std::int32_t cam) {
     if (const WriteResult written =
             tavelo::saveSortOrder(m_facade.cameraIdentity(cam, CameraIdentity::FriendlyName), order);
         !written)
-        throw std::runtime_error(written.message());
+        Dialogs::showMessage(this, QString::fromStdString(written.message()));
 }
 
 void MainWindow::applySortOrder() {

@@ -310,4 +310,20 @@ TEST_F(Engine, SilentParamFileReportsADriverFailureAndAppliesTheRest) {
     EXPECT_EQ(valueOf(facade.propertyValue(0, prop::Zoom)), 250);
 }
 
+// Outside silent mode the first step the camera fails stops the file's
+// apply: the failure comes back for the window to show, nothing after it is
+// written or logged as applied.
+TEST_F(Engine, ParamFileOutsideSilentModeStopsAtTheFirstFailureAndAnswersIt) {
+    file.load();
+    file.property(kPtz, "Focus")["set_error"] = "0x80004005"; // its AUTO switch fails
+    file.save();
+    const auto path =
+        profile("Camera Name=Tavelo_Demo_PTZ_Pro\r\nCamera Path=" + kPtzPath + "\r\nFocusAUTO=1\r\nZoom=250\r\n");
+    const auto result = applyProfileFile(facade, path.string(), false, host);
+    EXPECT_EQ(test::seen(result.failure), "refused: Unspecified error");
+    EXPECT_NE(result.outcome, ProfileFileOutcome::Applied);
+    EXPECT_THAT(host.lines, testing::Not(testing::Contains("Settings applied successfully")));
+    EXPECT_NE(valueOf(facade.propertyValue(0, prop::Zoom)), 250) << "Zoom comes after Focus";
+}
+
 } // namespace

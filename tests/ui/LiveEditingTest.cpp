@@ -11,10 +11,14 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest>
+
+#include <functional>
+#include <vector>
 
 using namespace tavelo;
 using namespace tavelo::test;
@@ -260,6 +264,76 @@ private slots:
         w.form->ui.refreshButton->click();
         QVERIFY(!w.form->ui.disablePanel->isVisible());
         QCOMPARE(w.form->ui.cameraCombo->count(), 2);
+    }
+
+    // What a person meets when the camera fails a change made in the
+    // window: each failure reaches the screen once, as the message, the
+    // camera-gone panel or the row's value, and the window goes on.
+    void failedCameraCallsReachThePersonOnce() {
+        struct Case {
+            const char* what;
+            std::function<void(SimFile&)> arrange;
+            std::function<void(WindowFixture&)> act;
+            QStringList messages; // after the act's own questions
+            bool gonePanel;
+        };
+        const auto pressRight = [](WindowFixture& w) { QTest::keyClick(w.slider("Brightness"), Qt::Key_Right); };
+        const std::vector<Case> cases = {
+            {"a camera gone mid-write",
+             [](SimFile& sim) { sim.camera(PtzCamera)["present"] = false; },
+             pressRight,
+             {},
+             true},
+            {"a value the camera refuses",
+             [](SimFile& sim) { sim.property(PtzCamera, "Brightness")["set_error"] = "0x80004005"; },
+             pressRight,
+             {},
+             false},
+            {"a power-line setting the camera refuses",
+             [](SimFile& sim) { sim.property(PtzCamera, "Frequency")["set_error"] = "0x80004005"; },
+             [](WindowFixture& w) {
+                 QComboBox* combo = w.form->ui.powerLineCombo;
+                 QTest::keyClick(combo, combo->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+             },
+             {QStringLiteral("Unspecified error")},
+             false},
+            {"factory defaults on a camera that fails a range",
+             [](SimFile& sim) { sim.property(PtzCamera, "Zoom")["range_error"] = "0x80004005"; },
+             [](WindowFixture& w) {
+                 QTest::mouseClick(w.form->ui.factoryDefaultsButton, Qt::LeftButton);
+                 w.messages.removeFirst(); // the question
+             },
+             {QStringLiteral("Unspecified error")},
+             false},
+            {"a profile save that cannot read a setting",
+             [](SimFile& sim) { sim.property(PtzCamera, "Exposure")["get_error"] = "0x80004005"; },
+             [](WindowFixture& w) {
+                 QTest::keyClicks(w.form->ui.newProfileName, QStringLiteral("Desk"));
+                 QTest::mouseClick(w.form->ui.saveAsNewButton, Qt::LeftButton);
+             },
+             {QStringLiteral("Camera \"Tavelo Demo PTZ Pro\", setting Exposure: Unspecified error")},
+             false},
+        };
+        for (const Case& c : cases) {
+            WindowFixture w;
+            w.selectCamera(PtzCamera);
+            QSlider* brightness = w.slider("Brightness");
+            const QPoint middle(brightness->width() / 2, brightness->height() / 2);
+            QTest::mouseClick(brightness, Qt::LeftButton, {}, middle);
+            w.sim.load();
+            c.arrange(w.sim);
+            w.sim.save();
+            w.messages.clear();
+            c.act(w);
+            QCoreApplication::processEvents();
+            QVERIFY2(w.messages == c.messages, qPrintable(QString::fromLatin1(c.what) + QStringLiteral(": ") +
+                                                          w.messages.join(QStringLiteral(" | "))));
+            QVERIFY2(w.form->ui.disablePanel->isVisible() == c.gonePanel, c.what);
+            if (!c.gonePanel) {
+                // What the row shows is what the camera holds.
+                QCOMPARE(w.valueLabel("Brightness")->text(), QString::number(w.cameraValue(PtzCamera, "Brightness")));
+            }
+        }
     }
 
     void cameraSettingsDialogChangesTheCameraAndRefusesTheClose() {
