@@ -1,35 +1,34 @@
-// The camera list, the camera change and the filling of the control rows
-// from the camera.
+// The camera rows: the camera list, the camera change and the filling of
+// the control rows from the camera.
 
+#include "ui/CameraRows.h"
 #include "camera/CameraControl.h"
-#include "camera/CameraErrors.h"
 #include "camera/CameraNames.h"
 #include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/LogPanel.h"
-#include "ui/MainWindow.h"
+#include "ui/MainWindowUi.h"
 #include "ui/Widgets.h"
 #include "ui/WindowApplyHost.h"
+#include "ui/WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSlider>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace tavelo {
 
 namespace {
-
-QString nameOf(PropNo no) {
-    const auto* entry = catalogueEntry(no);
-    return QString::fromLatin1(entry->name.data(), static_cast<qsizetype>(entry->name.size()));
-}
 
 // The general floating-point text of a power of two: a plain integer for
 // whole numbers, otherwise the shortest form.
@@ -55,9 +54,9 @@ void showSelectedEntryColour(QComboBox* combo) {
 
 } // namespace
 
-QString MainWindow::exposureText(std::int32_t value) const {
+QString exposureText(std::int32_t value, ExposureUnit unit) {
     QString extra;
-    if (m_facade.exposureUnit() == ExposureUnit::HundredMicroseconds) {
+    if (unit == ExposureUnit::HundredMicroseconds) {
         // value * 100 µs
         if (value <= 0)
             extra = QStringLiteral("(0 s)");
@@ -75,17 +74,33 @@ QString MainWindow::exposureText(std::int32_t value) const {
     return QString::number(value) + QLatin1Char(' ') + extra;
 }
 
-std::int32_t MainWindow::fillCameraList() {
+CameraRows::CameraRows(MainWindowUi& ui, WindowState& state, CameraControl& camera, CameraRowsHost& host,
+                       QWidget& window)
+    : ui(ui), m_state(state), m_camera(camera), m_host(host), m_window(window) {}
+
+QString CameraRows::exposureText(std::int32_t value) const {
+    return tavelo::exposureText(value, m_camera.exposureUnit());
+}
+
+void CameraRows::traceLog(const QString& text) const {
+    m_host.trace(text);
+}
+
+void CameraRows::addLogLine(const QString& text) {
+    ui.logPanel->addLogLine(text);
+}
+
+std::int32_t CameraRows::fillCameraList() {
     traceLog(QStringLiteral("-->   Entered FillCamList"));
     m_state.rebuildingCameraList = true;
-    m_state.cameraCount = std::min(m_facade.cameraCount(), static_cast<std::int32_t>(MaxCameras));
+    m_state.cameraCount = std::min(m_camera.cameraCount(), static_cast<std::int32_t>(MaxCameras));
     traceLog(QStringLiteral("-->   NumCams : ") + QString::number(m_state.cameraCount));
 
     ui.cameraCombo->clear();
     int toSelect = -1;
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < m_state.cameraCount; ++i)
-        names.push_back(m_facade.cameraIdentity(i, CameraIdentity::FriendlyName));
+        names.push_back(m_camera.cameraIdentity(i, CameraIdentity::FriendlyName));
     const std::vector<std::string> labels = cameraListLabels(names);
     for (std::int32_t i = 0; i < m_state.cameraCount; ++i) {
         traceLog(QStringLiteral("-->   Retrieving friendly name of camera number ") + QString::number(i + 1));
@@ -98,7 +113,7 @@ std::int32_t MainWindow::fillCameraList() {
         data.name = name.toStdString();
         if (i == m_state.activeCamera)
             toSelect = i;
-        resetUndo();
+        m_host.clearUndoHistory();
     }
 
     traceLog(QString());
@@ -106,8 +121,8 @@ std::int32_t MainWindow::fillCameraList() {
     for (std::int32_t j = 0; j < m_state.cameraCount; ++j) {
         CameraRecord& data = m_state.cameras[static_cast<std::size_t>(j)];
         const QString cameraName = QString::fromStdString(data.name);
-        data.support = probeCameraSupport(m_facade, j, [&](PropNo p) {
-            traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + nameOf(p) +
+        data.support = probeCameraSupport(m_camera, j, [&](PropNo p) {
+            traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + propertyName(p) +
                      QStringLiteral(" is supported"));
         });
     }
@@ -124,7 +139,7 @@ std::int32_t MainWindow::fillCameraList() {
     }
 
     // A camera that is listed but cannot be used says why, with the fix.
-    for (const std::string& line : cameraProblemLines(m_facade, m_state.cameraCount)) {
+    for (const std::string& line : cameraProblemLines(m_camera, m_state.cameraCount)) {
         addLogLine(QString::fromStdString(line));
         ui.logPanel->show();
     }
@@ -137,7 +152,7 @@ std::int32_t MainWindow::fillCameraList() {
     return m_state.cameraCount;
 }
 
-void MainWindow::showSelectedCamera() {
+void CameraRows::showSelectedCamera() {
     traceLog(QStringLiteral(" ====> ComboBoxCamerasChange started "));
     showSelectedEntryColour(ui.cameraCombo);
     if (m_state.rebuildingCameraList)
@@ -147,23 +162,23 @@ void MainWindow::showSelectedCamera() {
         return; // the list was emptied
     m_state.activeCamera = index;
     addLogLine(QStringLiteral("Camera changed to ") +
-               QString::fromStdString(m_facade.cameraIdentity(m_state.activeCamera, CameraIdentity::FriendlyName)));
-    m_state.activeProfile = QString::fromStdString(activeCameraRecord().activeProfile);
-    resetUndo();
-    updateUndoColours();
-    m_rowOrder->showStoredOrder(m_state.activeCamera);
+               QString::fromStdString(m_camera.cameraIdentity(m_state.activeCamera, CameraIdentity::FriendlyName)));
+    m_state.activeProfile = QString::fromStdString(m_state.activeCameraRecord().activeProfile);
+    m_host.clearUndoHistory();
+    m_host.showUndoState();
+    m_host.showStoredRowOrder(m_state.activeCamera);
     applyLocks(m_state.activeCamera);
     if (!m_state.startupRunning)
-        rebuildRows(QStringLiteral("ComboBoxCamerasChange"));
-    fillProfileList();
+        rebuild(QStringLiteral("ComboBoxCamerasChange"));
+    m_host.showCameraProfiles();
 }
 
 // The low-light row from the camera: enabled and checked as the camera says,
 // disabled when the camera has no low-light compensation.
-void MainWindow::showLowLightRow() {
+void CameraRows::showLowLightRow() {
     traceLog(QStringLiteral("-->   Special treatment of LowLightCompensation"));
-    const QString lowLightName = nameOf(LowLightProperty);
-    if (!activeCameraRecord().supported(LowLightProperty)) {
+    const QString lowLightName = propertyName(LowLightProperty);
+    if (!m_state.activeCameraRecord().supported(LowLightProperty)) {
         ui.lowLightRow->setEnabled(false);
         // No tick left over from the camera shown before.
         ui.lowLightCheckBox->setChecked(false);
@@ -172,7 +187,7 @@ void MainWindow::showLowLightRow() {
     }
     traceLog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is supported, enabling control checkbox"));
     ui.lowLightRow->setEnabled(true);
-    const CameraResult<std::int32_t> lowLight = m_facade.propertyValue(m_state.activeCamera, LowLightProperty);
+    const CameraResult<std::int32_t> lowLight = m_camera.propertyValue(m_state.activeCamera, LowLightProperty);
     if (lowLight.driverFailed()) {
         ui.lowLightRow->setEnabled(false);
         ui.lowLightCheckBox->setChecked(false);
@@ -180,64 +195,114 @@ void MainWindow::showLowLightRow() {
         return;
     }
     ui.lowLightCheckBox->setChecked(lowLight.valueOr(-1) == 1);
+    traceLog(QStringLiteral("-->   Done with special treatment of LowLightCompensation"));
 }
 
-void MainWindow::rebuildRows(const QString& caller) {
+void CameraRows::rebuild(const QString& caller) {
     // A rebuild asked for while one runs (the pause some cameras need between
     // reads lets the window answer) makes the running one start again, from
     // the camera shown then.
-    if (m_rowsRebuilding) {
-        m_rebuildRowsAgain = true;
+    if (m_rebuilding) {
+        m_rebuildAgain = true;
         return;
     }
-    m_rowsRebuilding = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_rowsRebuilding};
+    const QScopedValueRollback running(m_rebuilding, true);
     do {
-        m_rebuildRowsAgain = false;
-    } while (!fillRowsFromCamera(caller) || m_rebuildRowsAgain);
+        m_rebuildAgain = false;
+    } while (!fillRowsFromCamera(caller) || m_rebuildAgain);
 }
 
-bool MainWindow::fillRowsFromCamera(const QString& caller) {
+void CameraRows::clearRows() {
+    const CameraRecord& data = m_state.activeCameraRecord();
+    m_state.supportedRowCount = 0;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        const ControlRow& row = ui.row(no);
+        {
+            const QSignalBlocker quiet(row.autoBox);
+            row.autoBox->setChecked(false);
+            row.autoBox->hide();
+        }
+        const bool supported = data.supported(no);
+        row.container->setEnabled(supported);
+        setOpacity(row.container, supported ? 1.0 : 0.2);
+        if (supported) {
+            traceLog(QStringLiteral("-->    ") + propertyName(no) + QStringLiteral(" is supported"));
+            ++m_state.supportedRowCount;
+        }
+        row.slider->hide();
+        row.value->clear();
+        row.value->setToolTip(QString());
+    }
+    ui.powerLineRow->setEnabled(data.supported(FrequencyProperty));
+}
+
+void CameraRows::showRow(PropNo no, const PropertyReading& current) {
+    const ControlRow& row = ui.row(no);
+    const QString name = propertyName(no);
+    traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
+             QString::number(current.value));
+    row.value->setText(QString::number(current.value));
+    // The range as the binding knows it: no driver call unless it changed.
+    if (const CameraResult<PropertyRange> known = m_camera.knownPropertyRange(m_state.activeCamera, no);
+        !known.driverFailed()) {
+        const PropertyRange range = known.valueOr(PropertyRange{-1, -1, -1, 0});
+        {
+            // Code sets the slider; only the user's changes go to the camera.
+            const QSignalBlocker blocker(row.slider);
+            row.slider->setMaximum(range.max);
+            row.slider->setMinimum(range.min);
+            row.slider->setSingleStep(std::max(1, range.step));
+            // Ten steps, within int for a driver whose step is huge.
+            const std::int64_t pageStep = std::int64_t{std::max(1, range.step)} * 10;
+            row.slider->setPageStep(
+                static_cast<int>(std::min<std::int64_t>(pageStep, std::numeric_limits<int>::max())));
+            row.slider->setValue(current.value);
+        }
+        row.slider->show();
+        row.slider->setEnabled(true);
+    } else {
+        traceLog(QStringLiteral("############ sum ting ugly with ") + name);
+        traceLog(QString());
+    }
+    if (no == prop::Exposure)
+        row.value->setText(exposureText(current.value));
+    const bool autoCapable = m_state.activeCameraRecord().autoCapable(no);
+    {
+        // Code sets the box; only the user's clicks go to the camera.
+        const QSignalBlocker quiet(row.autoBox);
+        row.autoBox->setVisible(autoCapable);
+        row.autoBox->setChecked(autoCapable && current.inAuto());
+    }
+    if (autoCapable) {
+        traceLog(QStringLiteral("-->    Enabling AUTO for ") + name +
+                 (current.inAuto() ? QStringLiteral(", checked") : QString()));
+        row.slider->setEnabled(!current.inAuto());
+    }
+}
+
+void CameraRows::showPowerLine(std::int32_t hz) {
+    // Code sets the box; only the user's choice goes to the camera.
+    const QSignalBlocker quiet(ui.powerLineCombo);
+    ui.powerLineCombo->setCurrentIndex(hz == 50 ? 0 : 1);
+    traceLog(QStringLiteral("-->    Done with special treatment of Power line Frequency"));
+}
+
+void CameraRows::finishPass() {
+    traceLog(QStringLiteral("-->   Done with setting trackbar values to current camera values"));
+    m_host.showStoredRowOrder(m_state.activeCamera);
+    applyLocks(m_state.activeCamera);
+}
+
+bool CameraRows::fillRowsFromCamera(const QString& caller) {
     traceLog(QStringLiteral("-->   "));
     traceLog(QStringLiteral("-->   Entered CreateUI, called from ") + caller);
     PaintFreeze batch(ui.mainPanel);
     traceLog(QStringLiteral("-->   ActiveCam : ") + QString::number(m_state.activeCamera));
-    m_state.supportedRowCount = 0;
-    const CameraRecord& data = activeCameraRecord();
+    const CameraRecord& data = m_state.activeCameraRecord();
     const QString cameraName = QString::fromStdString(data.name);
 
-    traceLog(QStringLiteral("-->   Disabling all AUTO"));
-    m_state.settingAutoBox = true;
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        ui.row(no).autoBox->setChecked(false);
-        ui.row(no).autoBox->hide();
-    }
-    traceLog(QStringLiteral("-->   Disabling all AUTO - done"));
-    m_state.settingAutoBox = false;
-
-    traceLog(QStringLiteral("-->   Enbling supported layouts"));
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const ControlRow& row = ui.row(no);
-        if (data.supported(no)) {
-            row.container->setEnabled(true);
-            setOpacity(row.container, 1.0);
-            traceLog(QStringLiteral("-->    ") + nameOf(no) + QStringLiteral(" is supported"));
-            ++m_state.supportedRowCount;
-        } else {
-            row.container->setEnabled(false);
-            setOpacity(row.container, 0.2);
-        }
-    }
-    traceLog(QStringLiteral("-->   Enbling supported layouts - done"));
-
+    clearRows();
     showLowLightRow();
-    traceLog(QStringLiteral("-->   Done with special treatment of LowLightCompensation"));
-
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-        ui.row(no).slider->hide();
     traceLog(QStringLiteral("-->   Setting trackbar values to current camera values"));
 
     const bool elgato = cameraName.toUpper().contains(QStringLiteral("ELGATO"));
@@ -246,135 +311,103 @@ bool MainWindow::fillRowsFromCamera(const QString& caller) {
     // A camera that is gone (or fails to give its frequency) ends the fill:
     // the log and a message say which setting could not be read.
     const auto readFailed = [&] {
-        m_state.settingAutoBox = false;
-        m_state.settingPowerLineCombo = false;
         batch.end();
         addLogLine(cameraName + QStringLiteral(": ") + reading + QStringLiteral(" could not be read"));
-        if (!m_startupPassRunning)
+        if (!m_host.startupPassRunning())
             showDriverReadMessage(cameraName, reading);
-        batch.end();
         traceLog(QStringLiteral("-->   CreateUI exited"));
         return true;
     };
-    {
-        for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
-            if (data.supported(no))
-                traceLog(cameraName + QStringLiteral(": ") + nameOf(no) + QStringLiteral(", is supported"));
+    for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i) {
+        const ControlRow& row = ui.row(i);
+        const QString name = propertyName(i);
+        if (!data.supported(i))
+            continue;
+        if (elgato) {
+            // These cameras need a moment between reads; the window
+            // keeps answering meanwhile.
+            waitKeepingWindowAlive(std::chrono::milliseconds(150));
+            if (m_rebuildAgain)
+                return false;
+        }
+        reading = name;
+        // One read gives the value and the AUTO state. A setting the
+        // camera fails to read leaves its row saying so; the other rows
+        // are filled all the same.
+        const CameraResult<PropertyReading> answer = m_camera.readProperty(m_state.activeCamera, i);
+        if (answer.cameraGone())
+            return readFailed();
+        if (answer.refused()) {
+            showFailedRead(row, cameraName, name, QString::fromStdString(answer.message()));
+            if (failedReading.isEmpty())
+                failedReading = name;
+            continue;
+        }
+        showRow(i, answer.valueOr(PropertyReading{-1, 0}));
+    }
 
-        for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i) {
-            const ControlRow& row = ui.row(i);
-            const QString name = nameOf(i);
-            traceLog(QStringLiteral("-------------------> I = ") + QString::number(i));
-            row.value->clear();
-            row.value->setToolTip(QString());
-            if (!data.supported(i))
-                continue;
-            if (elgato) {
-                // These cameras need a moment between reads; the window
-                // keeps answering meanwhile.
-                waitKeepingWindowAlive(std::chrono::milliseconds(150));
-                if (m_rebuildRowsAgain) {
-                    m_state.settingAutoBox = false;
-                    return false;
-                }
-            }
-            reading = name;
-            // One read gives the value and the AUTO state. A setting the
-            // camera fails to read leaves its row saying so; the other rows
-            // are filled all the same.
-            const CameraResult<PropertyReading> answer = m_facade.readProperty(m_state.activeCamera, i);
-            if (answer.cameraGone())
-                return readFailed();
-            if (answer.refused()) {
-                showFailedRead(row, cameraName, name, QString::fromStdString(answer.message()));
-                if (failedReading.isEmpty())
-                    failedReading = name;
-                continue;
-            }
-            const PropertyReading current = answer.valueOr(PropertyReading{-1, 0});
-            const std::int32_t value = current.value;
-            traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
-                     QString::number(value));
-            traceLog(QString());
-            traceLog(QLatin1Char(' ') + name + QStringLiteral(" made visible"));
-            row.value->setText(QString::number(value));
-            // The range as the binding knows it: no driver call unless it changed.
-            const CameraResult<PropertyRange> known = m_facade.knownPropertyRange(m_state.activeCamera, i);
-            if (known.driverFailed()) {
-                traceLog(QStringLiteral("############ sum ting ugly with ") + name);
-                traceLog(QString());
-            } else {
-                const PropertyRange range = known.valueOr(PropertyRange{-1, -1, -1, 0});
-                {
-                    // Code sets the slider; only the user's changes go to the camera.
-                    const QSignalBlocker blocker(row.slider);
-                    row.slider->setMaximum(range.max);
-                    row.slider->setMinimum(range.min);
-                    row.slider->setSingleStep(std::max(1, range.step));
-                    // Ten steps, within int for a driver whose step is huge.
-                    const std::int64_t pageStep = std::int64_t{std::max(1, range.step)} * 10;
-                    row.slider->setPageStep(
-                        static_cast<int>(std::min<std::int64_t>(pageStep, std::numeric_limits<int>::max())));
-                    traceLog(QLatin1Char(' ') + name + QStringLiteral(", value before =") + QString::number(value));
-                    row.slider->setValue(value);
-                }
-                row.slider->show();
-                row.slider->setEnabled(true);
-            }
-            if (i == prop::Exposure) {
-                traceLog(QStringLiteral("-->     Special treatment of  ") + name);
-                const QString text = exposureText(value);
-                traceLog(QStringLiteral("-->     Done with special treatment of Exposure - extra info is ") +
-                         text.mid(text.indexOf(QLatin1Char(' ')) + 1));
-                row.value->setText(text);
-            }
-            if (data.autoCapable(i)) {
-                m_state.settingAutoBox = true;
-                row.autoBox->show();
-                traceLog(QStringLiteral("-->    Enabling AUTO for ") + name);
-                m_state.settingAutoBox = false;
-                if (current.inAuto()) {
-                    row.slider->setEnabled(false);
-                    traceLog(QStringLiteral("-->    Checking ") + row.autoBox->objectName());
-                    m_state.settingAutoBox = true;
-                    row.autoBox->setChecked(true);
-                    m_state.settingAutoBox = false;
-                } else {
-                    row.slider->setEnabled(true);
-                }
-            }
-        }
-
-        reading = nameOf(FrequencyProperty);
-        traceLog(QStringLiteral("-->    Special treatment of  ") + reading);
-        if (data.supported(FrequencyProperty)) {
-            ui.powerLineRow->setEnabled(true);
-            const CameraResult<std::int32_t> hz = m_facade.cameraFrequency(m_state.activeCamera);
-            if (hz.driverFailed())
-                return readFailed();
-            const int item = hz.valueOr(-1) == 50 ? 0 : 1;
-            m_state.settingPowerLineCombo = true;
-            ui.powerLineCombo->setCurrentIndex(item);
-            m_state.settingPowerLineCombo = false;
-            traceLog(QStringLiteral("-->    Done with special treatment of Power line Frequency"));
-        } else {
-            ui.powerLineRow->setEnabled(false);
-        }
-        traceLog(QStringLiteral("-->   Done with setting trackbar values to current camera values"));
-        m_rowOrder->showStoredOrder(m_state.activeCamera);
-        applyLocks(m_state.activeCamera);
-        // The start-up pass goes on: the rows and the log say what failed.
-        if (!failedReading.isEmpty() && !m_startupPassRunning) {
-            batch.end();
-            showDriverReadMessage(cameraName, failedReading);
-        }
+    reading = propertyName(FrequencyProperty);
+    traceLog(QStringLiteral("-->    Special treatment of  ") + reading);
+    if (data.supported(FrequencyProperty)) {
+        const CameraResult<std::int32_t> hz = m_camera.cameraFrequency(m_state.activeCamera);
+        if (hz.driverFailed())
+            return readFailed();
+        showPowerLine(hz.valueOr(-1));
+    }
+    finishPass();
+    // The start-up pass goes on: the rows and the log say what failed.
+    if (!failedReading.isEmpty() && !m_host.startupPassRunning()) {
+        batch.end();
+        showDriverReadMessage(cameraName, failedReading);
     }
     batch.end();
     traceLog(QStringLiteral("-->   CreateUI exited"));
     return true;
 }
 
-void MainWindow::showFailedRead(const ControlRow& row, const QString& cameraName, const QString& setting,
+std::optional<CameraRows::ReadFailure> CameraRows::follow(const QString& caller) {
+    traceLog(QStringLiteral("-->   "));
+    traceLog(QStringLiteral("-->   Entered ListenToOthers, called from ") + caller);
+    traceLog(QStringLiteral("-->   ActiveCam : ") + QString::number(m_state.activeCamera + 1));
+    const PaintFreeze batch(ui.mainPanel);
+    const CameraRecord& data = m_state.activeCameraRecord();
+
+    clearRows();
+    showLowLightRow();
+    traceLog(QStringLiteral("-->   Setting trackbar values to current camera values"));
+    // Values and AUTO states of every supported setting, in one batched read
+    // where the camera's stack has one.
+    std::vector<PropNo> supported;
+    for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i)
+        if (data.supported(i))
+            supported.push_back(i);
+    const std::vector<PropertyValue> readings = m_camera.readProperties(m_state.activeCamera, supported);
+    for (std::size_t next = 0; next < supported.size(); ++next) {
+        const PropNo no = supported[next];
+        const PropertyValue& batched = readings[next];
+        PropertyReading current{batched.value, batched.flags};
+        if (hr::failed(batched.result)) {
+            // Asked alone, which says why it fails.
+            const CameraResult<PropertyReading> alone = m_camera.readProperty(m_state.activeCamera, no);
+            if (alone.driverFailed())
+                return ReadFailure{propertyName(no), QString::fromStdString(alone.message())};
+            current = alone.valueOr(PropertyReading{-1, 0});
+        }
+        showRow(no, current);
+    }
+
+    traceLog(QStringLiteral("-->    Special treatment of  ") + propertyName(FrequencyProperty));
+    // A failing camera: the combo box keeps what it showed.
+    if (data.supported(FrequencyProperty)) {
+        if (const CameraResult<std::int32_t> hz = m_camera.cameraFrequency(m_state.activeCamera); !hz.driverFailed())
+            showPowerLine(hz.valueOr(-1));
+    }
+    finishPass();
+    traceLog(QStringLiteral("-->   ListenToOthers exited"));
+    return std::nullopt;
+}
+
+void CameraRows::showFailedRead(const ControlRow& row, const QString& cameraName, const QString& setting,
                                 const QString& error) {
     row.value->setText(QStringLiteral("Error"));
     row.value->setToolTip(setting + QStringLiteral(" could not be read: ") + error);
@@ -382,37 +415,34 @@ void MainWindow::showFailedRead(const ControlRow& row, const QString& cameraName
     const QString line =
         cameraName + QStringLiteral(": ") + setting + QStringLiteral(" could not be read (") + error + QLatin1Char(')');
     // The start-up pass builds a camera's rows more than once: one line for each failure.
-    if (m_startupPassRunning && m_failedReadsLogged.contains(line))
+    if (m_host.startupPassRunning() && m_failedReadsLogged.contains(line))
         return;
     m_failedReadsLogged.insert(line);
     addLogLine(line);
 }
 
-void MainWindow::showDriverReadMessage(const QString& cameraName, const QString& setting) {
-    Dialogs::showMessage(this, QStringLiteral("Tavelo has encountered an issue with ") + cameraName +
-                                   QStringLiteral("'s driver. It reports \"") + setting +
-                                   QStringLiteral("\" to be supported, but when Tavelo tries to get the current ") +
-                                   setting + QStringLiteral(" value it returns an exception"));
+void CameraRows::showDriverReadMessage(const QString& cameraName, const QString& setting) {
+    Dialogs::showMessage(&m_window,
+                         QStringLiteral("Tavelo has encountered an issue with ") + cameraName +
+                             QStringLiteral("'s driver. It reports \"") + setting +
+                             QStringLiteral("\" to be supported, but when Tavelo tries to get the current ") + setting +
+                             QStringLiteral(" value it returns an exception"));
 }
 
-void MainWindow::onPowerLineComboChanged() {
-    if (m_state.settingPowerLineCombo)
+void CameraRows::onPowerLineComboChanged() {
+    if (m_host.reportCameraFailure(
+            m_camera.setCameraFrequency(m_state.activeCamera, ui.powerLineCombo->currentIndex() != 0 ? 60 : 50)))
         return;
-    if (showCameraFailure(
-            m_facade.setCameraFrequency(m_state.activeCamera, ui.powerLineCombo->currentIndex() != 0 ? 60 : 50)))
-        return;
-    recordUndoStep();
-    updateUndoColours();
-    rebuildRows(QStringLiteral("ComboBox3Change"));
+    m_host.recordChange();
+    rebuild(QStringLiteral("ComboBox3Change"));
 }
 
-void MainWindow::onLowLightCheckBoxClicked() {
+void CameraRows::onLowLightCheckBoxClicked() {
     // The box has already toggled: its new state is what the user asked for.
     // A refusal is no failure here: the box keeps what the user asked for.
     static_cast<void>(
-        m_facade.setPropertyValue(m_state.activeCamera, LowLightProperty, ui.lowLightCheckBox->isChecked() ? 1 : 0));
-    recordUndoStep();
-    updateUndoColours();
+        m_camera.setPropertyValue(m_state.activeCamera, LowLightProperty, ui.lowLightCheckBox->isChecked() ? 1 : 0));
+    m_host.recordChange();
 }
 
 } // namespace tavelo

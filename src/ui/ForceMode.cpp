@@ -2,12 +2,18 @@
 // camera again every 400 ms, so that what other programs change is put back;
 // the force button and the caption blink while it is on.
 
+#include "ui/ForceMode.h"
+
 #include "camera/CameraControl.h"
+#include "ui/CameraRows.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
-#include "ui/MainWindow.h"
+#include "ui/LogPanel.h"
+#include "ui/MainWindowUi.h"
+#include "ui/WindowState.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 
@@ -19,85 +25,84 @@ const QString kForceSuffix = QStringLiteral(" *** force mode ***");
 
 } // namespace
 
-void MainWindow::toggleForceMode() {
+ForceMode::ForceMode(MainWindowUi& ui, WindowState& state, CameraControl& camera, CameraRows& rows, ForceModeHost& host,
+                     QWidget& window)
+    : ui(ui), m_state(state), m_camera(camera), m_rows(rows), m_host(host), m_window(window) {}
+
+void ForceMode::toggle() {
     if (ui.forceButton->isChecked()) {
         if (ui.profileCombo->currentIndex() < 0) {
-            Dialogs::showMessage(this, QStringLiteral("No profile selected to be forced repeatedly"));
+            Dialogs::showMessage(&m_window, QStringLiteral("No profile selected to be forced repeatedly"));
             ui.forceButton->setChecked(false);
             return;
         }
-        Dialogs::showMessage(this, QStringLiteral("Be advised: the experimental \"force mode\" is now active. Tavelo "
-                                                  "will set the active camera to the selected profile every 400 msec"));
-        m_state.captionBase = windowTitle();
-        m_forceSecondPicture = false;
+        Dialogs::showMessage(&m_window,
+                             QStringLiteral("Be advised: the experimental \"force mode\" is now active. Tavelo "
+                                            "will set the active camera to the selected profile every 400 msec"));
+        m_captionBase = m_window.windowTitle();
+        m_secondPicture = false;
         ui.forceTimer->start();
         ui.forceBlinkTimer->start();
         return;
     }
     ui.forceButton->setIcon(ownIcon("force.svg"));
-    m_forceSecondPicture = false;
-    m_previousForceTickLines.clear();
+    m_secondPicture = false;
+    m_previousTickLines.clear();
     ui.forceBlinkTimer->stop();
     ui.forceTimer->stop();
-    setWindowTitle(m_state.captionBase);
+    m_window.setWindowTitle(m_captionBase);
 }
 
-void MainWindow::onForceTimeout() {
+void ForceMode::tick() {
     // A tick that comes while an earlier one still loads (or shows a message),
     // or while the rows are being rebuilt, waits for it.
-    if (m_forceTickRunning || m_rowsRebuilding)
+    if (m_tickRunning || m_rows.rebuilding())
         return;
-    m_forceTickRunning = true;
-    m_forceTickLines.clear();
-    struct Done {
-        MainWindow& form;
-        ~Done() {
-            form.m_forceTickRunning = false;
-            form.m_forceTickLogging = false;
-            form.m_previousForceTickLines = form.m_forceTickLines;
-        }
-    } done{*this};
+    m_tickRunning = true;
+    m_tickLines.clear();
+    const auto done = qScopeGuard([this] {
+        m_tickRunning = false;
+        m_tickLogging = false;
+        m_previousTickLines = m_tickLines;
+    });
     // One reading of the camera serves the check, the comparison with the
     // profile and the rows, as long as nothing is written.
-    const CameraControl::ReadingPass readingPass(m_facade);
+    const CameraControl::ReadingPass readingPass(m_camera);
     // A camera that stopped answering (unplugged, taken by another program)
     // ends force mode: applying the profile again would show the driver's
     // message on every tick and leave no moment to release the button.
     if (const std::optional<QString> problem = unreachableCamera()) {
-        const QString cameraName = QString::fromStdString(activeCameraRecord().name);
+        const QString cameraName = QString::fromStdString(m_state.activeCameraRecord().name);
         ui.forceButton->setChecked(false);
-        toggleForceMode();
-        showCameraFailure(CameraOutcome::failure(CameraFailure::CameraGone, problem->toStdString()),
-                          CameraFailureView::GonePanel);
-        addLogLine(QStringLiteral("Force mode stopped: ") + cameraName + QStringLiteral(" is not reachable (") +
-                   *problem + QStringLiteral(")"));
+        toggle();
+        m_host.reportCameraGone(CameraOutcome::failure(CameraFailure::CameraGone, problem->toStdString()));
+        ui.logPanel->addLogLine(QStringLiteral("Force mode stopped: ") + cameraName +
+                                QStringLiteral(" is not reachable (") + *problem + QStringLiteral(")"));
         return;
     }
     // Whatever camera is shown now gets the selected profile, as far as it
     // differs from it: a camera that already matches is only read. A setting
     // the camera keeps refusing is logged on the first tick only, and again
     // once it was applied and then fails anew.
-    m_forceTickLogging = true;
-    applySelectedProfile(true);
+    m_tickLogging = true;
+    m_host.applySelectedProfileDifferences();
 }
 
-void MainWindow::addProfileLoadLine(const QString& text) {
-    if (m_forceTickLogging) {
-        m_forceTickLines << text;
-        if (m_previousForceTickLines.contains(text))
-            return;
-    }
-    addLogLine(text);
+bool ForceMode::logsLoadLine(const QString& text) {
+    if (!m_tickLogging)
+        return true;
+    m_tickLines << text;
+    return !m_previousTickLines.contains(text);
 }
 
-std::optional<QString> MainWindow::unreachableCamera() {
+std::optional<QString> ForceMode::unreachableCamera() {
     if (m_state.cameraCount <= 0)
         return std::nullopt;
-    const CameraRecord& data = activeCameraRecord();
+    const CameraRecord& data = m_state.activeCameraRecord();
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         if (!data.supported(no))
             continue;
-        const CameraResult<PropertyReading> reading = m_facade.readProperty(m_state.activeCamera, no);
+        const CameraResult<PropertyReading> reading = m_camera.readProperty(m_state.activeCamera, no);
         if (reading.driverFailed())
             return QString::fromStdString(reading.message());
         return std::nullopt;
@@ -105,14 +110,14 @@ std::optional<QString> MainWindow::unreachableCamera() {
     return std::nullopt; // nothing to ask
 }
 
-void MainWindow::onForceBlinkTimeout() {
-    m_forceSecondPicture = !m_forceSecondPicture;
-    if (m_forceSecondPicture) {
+void ForceMode::blink() {
+    m_secondPicture = !m_secondPicture;
+    if (m_secondPicture) {
         ui.forceButton->setIcon(ownIcon("force-active.svg"));
-        setWindowTitle(m_state.captionBase + kForceSuffix);
+        m_window.setWindowTitle(m_captionBase + kForceSuffix);
     } else {
         ui.forceButton->setIcon(ownIcon("force.svg"));
-        setWindowTitle(m_state.captionBase);
+        m_window.setWindowTitle(m_captionBase);
     }
 }
 

@@ -1,8 +1,10 @@
 // Live editing: every change in a row goes to the camera at once. Sliders
-// (mouse, wheel, arrow keys), AUTO checkboxes, the slowdown controls, the
-// window's keys, factory defaults and the camera's own settings dialog.
+// (mouse, wheel, arrow keys), AUTO checkboxes, factory defaults and the
+// camera's own settings dialog are the camera rows'; the slowdown controls
+// and the window's keys are the window's.
 
 #include "camera/CameraControl.h"
+#include "ui/CameraRows.h"
 #include "ui/Dialogs.h"
 #include "ui/HotkeyList.h"
 #include "ui/LogPanel.h"
@@ -56,20 +58,20 @@ bool isTextInput(const QWidget* widget) {
 
 } // namespace
 
-void MainWindow::onSliderChanged(QSlider* slider) {
+void CameraRows::onSliderChanged(QSlider* slider) {
     // Queued messages run first; the slider is read after them.
     QCoreApplication::processEvents();
     const PropNo p = tagOf(slider);
-    const ControlRow* row = rowOf(p);
-    if (!row)
+    if (!isOrdinaryProperty(p))
         return;
+    const ControlRow* row = &ui.row(p);
     std::int32_t n = roundHalfEven(slider->value());
-    if (!activeCameraRecord().supported(p))
+    if (!m_state.activeCameraRecord().supported(p))
         return; // nothing to send and nothing to read back
-    const CameraResult<PropertyRange> range = m_facade.propertyRange(m_state.activeCamera, p);
+    const CameraResult<PropertyRange> range = m_camera.propertyRange(m_state.activeCamera, p);
     // In practice: the camera has been unplugged.
     if (range.driverFailed()) {
-        showCameraFailure(range, CameraFailureView::GonePanel);
+        m_host.reportCameraGone(range);
         return;
     }
     if (range.ok()) {
@@ -83,22 +85,21 @@ void MainWindow::onSliderChanged(QSlider* slider) {
     }
     // A value the camera refuses shows as what the camera then reports.
     if (range.ok() && n >= range->min && n <= range->max)
-        static_cast<void>(m_facade.setPropertyValue(m_state.activeCamera, p, n));
-    const CameraResult<std::int32_t> now = m_facade.propertyValue(m_state.activeCamera, p);
-    if (showCameraFailure(now))
+        static_cast<void>(m_camera.setPropertyValue(m_state.activeCamera, p, n));
+    const CameraResult<std::int32_t> now = m_camera.propertyValue(m_state.activeCamera, p);
+    if (m_host.reportCameraFailure(now))
         return;
     row->value->setText(QString::number(now.valueOr(-1)));
     if (p == prop::Exposure)
         row->value->setText(exposureText(n));
-    recordUndoStep();
-    updateUndoColours();
+    m_host.recordChange();
 }
 
-void MainWindow::onSliderPressed(QSlider* slider) {
+void CameraRows::onSliderPressed(QSlider* slider) {
     m_state.activeSlider = slider->objectName();
 }
 
-bool MainWindow::onSliderWheel(QSlider* slider, QWheelEvent* event) {
+bool CameraRows::onSliderWheel(QSlider* slider, QWheelEvent* event) {
     // A locked row (or one in AUTO) takes no change from the wheel either.
     if (!slider->isEnabled())
         return true;
@@ -114,26 +115,23 @@ bool MainWindow::onSliderWheel(QSlider* slider, QWheelEvent* event) {
     return true;
 }
 
-void MainWindow::onTrackingCheckBoxChanged() {
+void CameraRows::onTrackingCheckBoxChanged() {
     const bool tracking = ui.trackingCheckBox->isChecked();
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
         ui.row(no).slider->setTracking(tracking);
 }
 
-void MainWindow::onAutoBoxChanged(QCheckBox* box) {
-    if (m_state.settingAutoBox)
-        return;
+void CameraRows::onAutoBoxChanged(QCheckBox* box) {
     const PropNo p = tagOf(box);
     // A driver that claims AUTO and then refuses it: the rows show what it does.
-    if (m_facade.isPropertySupported(m_state.activeCamera, p).valueOr(false) &&
-        m_facade.isPropertyAutoCapable(m_state.activeCamera, p).valueOr(false) &&
-        m_facade.setPropertyAuto(m_state.activeCamera, p, box->isChecked()).ok()) {
+    if (m_camera.isPropertySupported(m_state.activeCamera, p).valueOr(false) &&
+        m_camera.isPropertyAutoCapable(m_state.activeCamera, p).valueOr(false) &&
+        m_camera.setPropertyAuto(m_state.activeCamera, p, box->isChecked()).ok()) {
         // Give the camera time to settle; the window keeps painting and answering meanwhile.
         waitKeepingWindowAlive(std::chrono::milliseconds(501));
     }
-    recordUndoStep();
-    updateUndoColours();
-    rebuildRows(QStringLiteral("Brightness_Auto_classicChange"));
+    m_host.recordChange();
+    rebuild(QStringLiteral("Brightness_Auto_classicChange"));
 }
 
 void MainWindow::onSmoothMotionCheckBoxChanged() {
@@ -210,34 +208,33 @@ bool MainWindow::handleWindowKey(QKeyEvent* event) {
     return false;
 }
 
-void MainWindow::resetToFactoryDefaults() {
-    if (!Dialogs::confirm(this,
+void CameraRows::resetToFactoryDefaults() {
+    if (!Dialogs::confirm(&m_window,
                           QStringLiteral("Warning! There will be no 'undo' from this other than completely reloading "
                                          "a previously saved profile") +
                               QStringLiteral("\r\n\r\n") + QStringLiteral("Reset camera to factory defaults?")))
         return;
-    const CameraRecord& data = activeCameraRecord();
+    const CameraRecord& data = m_state.activeCameraRecord();
     // A property that refuses to leave AUTO is skipped.
     for (PropNo p = FirstProperty; p <= LastOrdinaryProperty; ++p)
         if (data.supported(p) && data.autoCapable(p))
-            static_cast<void>(m_facade.setPropertyAuto(m_state.activeCamera, p, false));
-    if (showCameraFailure(m_facade.resetCameraToDefaults(m_state.activeCamera)))
+            static_cast<void>(m_camera.setPropertyAuto(m_state.activeCamera, p, false));
+    if (m_host.reportCameraFailure(m_camera.resetCameraToDefaults(m_state.activeCamera)))
         return;
-    rebuildRows(QStringLiteral("CornerButton3Click"));
+    rebuild(QStringLiteral("CornerButton3Click"));
     addLogLine(QStringLiteral("Camera reset to factory default settings"));
     m_state.activeProfile.clear();
-    showNoProfile();
-    updateCaption();
-    resetUndo();
-    updateUndoColours();
+    m_host.showNoProfileLoaded();
+    m_host.clearUndoHistory();
+    m_host.showUndoState();
     ui.deleteProfileButton->setEnabled(false);
 }
 
-void MainWindow::showCameraSettingsDialog() {
+void CameraRows::showCameraSettingsDialog() {
     m_state.cameraDialogOpen = true;
-    m_facade.showCameraPropertyDialog(m_state.activeCamera);
+    m_camera.showCameraPropertyDialog(m_state.activeCamera);
     m_state.cameraDialogOpen = false;
-    rebuildRows(QStringLiteral("SystemDialogBtnClick"));
+    rebuild(QStringLiteral("SystemDialogBtnClick"));
 }
 
 } // namespace tavelo

@@ -3,8 +3,10 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/SettingsFile.h"
+#include "ui/CameraRows.h"
 #include "ui/Dialogs.h"
-#include "ui/MainWindow.h"
+#include "ui/MainWindowUi.h"
+#include "ui/WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,7 +67,7 @@ void applyLock(const MainWindowUi& ui, ClickableLabel* lock, bool locked) {
 
 } // namespace
 
-void MainWindow::toggleLock(ClickableLabel* lock) {
+void CameraRows::toggleLock(ClickableLabel* lock) {
     // A faded row (the camera lacks the property) has no lock to change.
     if (opacityOf(lock->parentWidget()) < 1.0)
         return;
@@ -79,8 +81,8 @@ void MainWindow::toggleLock(ClickableLabel* lock) {
     saveLocks(m_state.activeCamera);
 }
 
-void MainWindow::applyLocks(std::int32_t cam) {
-    const CameraLocks values = readLocks(m_facade.cameraIdentity(cam, CameraIdentity::FriendlyName));
+void CameraRows::applyLocks(CamIndex cam) {
+    const CameraLocks values = readLocks(m_camera.cameraIdentity(cam, CameraIdentity::FriendlyName));
     const auto images = lockImages(ui);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         const bool locked = values[no] != 0;
@@ -91,14 +93,14 @@ void MainWindow::applyLocks(std::int32_t cam) {
         ui.row(no).autoBox->setEnabled(tagOf(ui.row(no).lock) == 0);
 }
 
-void MainWindow::saveLocks(std::int32_t cam) {
+void CameraRows::saveLocks(CamIndex cam) {
     CameraLocks values{};
     const auto images = lockImages(ui);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
         values[no] = tagOf(images[no]);
-    if (const WriteResult written = writeLocks(m_facade.cameraIdentity(cam, CameraIdentity::FriendlyName), values);
+    if (const WriteResult written = writeLocks(m_camera.cameraIdentity(cam, CameraIdentity::FriendlyName), values);
         !written)
-        Dialogs::showMessage(this, QString::fromStdString(written.message()));
+        Dialogs::showMessage(&m_window, QString::fromStdString(written.message()));
 }
 
 } // namespace tavelo

@@ -8,10 +8,12 @@
 #include "ui/CloseQuery.h"
 #include "ui/CommandLineAutomation.h"
 #include "ui/Dialogs.h"
+#include "ui/ForceMode.h"
 #include "ui/HotkeyList.h"
 #include "ui/Icons.h"
 #include "ui/KeypadCommands.h"
 #include "ui/LogPanel.h"
+#include "ui/Monitoring.h"
 #include "ui/OptionsPanel.h"
 #include "ui/ProfileBar.h"
 #include "ui/StartupTip.h"
@@ -51,6 +53,13 @@ MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent)
     setFixedSize(439, 568);
     buildMainWindow(this, ui);
     buildPanels(this, ui);
+    // Camera rows, monitoring and force mode.
+    CameraRowsHost& rowsHost = *this;
+    MonitoringHost& monitoringHost = *this;
+    ForceModeHost& forceHost = *this;
+    m_cameraRows = std::make_unique<CameraRows>(ui, m_state, m_facade, rowsHost, *this);
+    m_monitoring = std::make_unique<Monitoring>(ui, m_state, m_facade, *m_cameraRows, monitoringHost, *this);
+    m_forceMode = std::make_unique<ForceMode>(ui, m_state, m_facade, *m_cameraRows, forceHost, *this);
     createProfileParts();
     connectHandlers();
     // Row order, desktop integration, window settings and the start-up tip.
@@ -73,10 +82,69 @@ const ControlRow* MainWindow::rowOf(PropNo no) const {
 }
 
 const CameraRecord& MainWindow::activeCameraRecord() const {
-    static const CameraRecord none;
-    return m_state.activeCamera >= 0 && m_state.activeCamera < MaxCameras
-               ? m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)]
-               : none;
+    return m_state.activeCameraRecord();
+}
+
+// Camera rows: what the window does for them, and what the window's other
+// parts ask of them.
+std::int32_t MainWindow::fillCameraList() {
+    return m_cameraRows->fillCameraList();
+}
+
+void MainWindow::showSelectedCamera() {
+    m_cameraRows->showSelectedCamera();
+}
+
+void MainWindow::rebuildRows(const QString& caller) {
+    m_cameraRows->rebuild(caller);
+}
+
+void MainWindow::trace(const QString& text) const {
+    traceLog(text);
+}
+
+void MainWindow::recordChange() {
+    recordUndoStep();
+    updateUndoColours();
+}
+
+void MainWindow::clearUndoHistory() {
+    resetUndo();
+}
+
+void MainWindow::showUndoState() {
+    updateUndoColours();
+}
+
+void MainWindow::showStoredRowOrder(CamIndex cam) {
+    m_rowOrder->showStoredOrder(cam);
+}
+
+void MainWindow::showCameraProfiles() {
+    fillProfileList();
+}
+
+void MainWindow::showNoProfileLoaded() {
+    showNoProfile();
+    updateCaption();
+}
+
+// The rows' and desktop integration's host.
+bool MainWindow::startupPassRunning() const {
+    return m_startupPassRunning;
+}
+
+bool MainWindow::reportCameraFailure(const CameraOutcome& outcome) {
+    return showCameraFailure(outcome);
+}
+
+bool MainWindow::reportCameraGone(const CameraOutcome& outcome) {
+    return showCameraFailure(outcome, CameraFailureView::GonePanel);
+}
+
+// Force mode: the profile bar applies the profile.
+void MainWindow::applySelectedProfileDifferences() {
+    applySelectedProfile(true);
 }
 
 bool MainWindow::showCameraFailure(const CameraOutcome& outcome, CameraFailureView view) {
@@ -93,6 +161,12 @@ bool MainWindow::showCameraFailure(const CameraOutcome& outcome, CameraFailureVi
 
 void MainWindow::addLogLine(const QString& text) {
     ui.logPanel->addLogLine(text);
+}
+
+void MainWindow::addProfileLoadLine(const QString& text) {
+    // In a force tick a line the previous tick logged is not logged again.
+    if (m_forceMode->logsLoadLine(text))
+        addLogLine(text);
 }
 
 void MainWindow::traceLog(const QString& text) const {
@@ -117,49 +191,22 @@ void MainWindow::connectHandlers() {
         connect(sender, signal, this, [this, method] { (this->*method)(); });
     };
     connect(ui.cameraCombo, &QComboBox::currentIndexChanged, this, [this] { showSelectedCamera(); });
-    on(ui.monitorButton, &QToolButton::clicked, &MainWindow::toggleMonitoring);
     on(ui.refreshButton, &QToolButton::clicked, &MainWindow::refresh);
-
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const ControlRow& row = ui.row(no);
-        QSlider* slider = row.slider;
-        connect(slider, &QSlider::valueChanged, this, [this, slider] { onSliderChanged(slider); });
-        QCheckBox* box = row.autoBox;
-        connect(box, &QCheckBox::toggled, this, [this, box] { onAutoBoxChanged(box); });
-        ClickableLabel* lock = row.lock;
-        connect(lock, &ClickableLabel::clicked, this, [this, lock] { toggleLock(lock); });
-    }
-    for (ClickableLabel* lock : {ui.powerLineLock, ui.lowLightLock})
-        connect(lock, &ClickableLabel::clicked, this, [this, lock] { toggleLock(lock); });
-    on(ui.powerLineCombo, &QComboBox::currentIndexChanged, &MainWindow::onPowerLineComboChanged);
-    on(ui.lowLightCheckBox, &QCheckBox::clicked, &MainWindow::onLowLightCheckBoxClicked);
-
+    connectRowParts();
     connectProfileParts();
-    on(ui.forceButton, &QToolButton::clicked, &MainWindow::toggleForceMode);
 
     on(ui.pluginImage, &ClickableLabel::clicked, &MainWindow::openPluginPage);
     on(ui.logButton, &QToolButton::clicked, &MainWindow::toggleLogPanel);
     on(ui.supportButton, &QToolButton::clicked, &MainWindow::openSupportPage);
-    on(ui.factoryDefaultsButton, &QToolButton::clicked, &MainWindow::resetToFactoryDefaults);
-    on(ui.cameraDialogButton, &QToolButton::clicked, &MainWindow::showCameraSettingsDialog);
 
     on(ui.renamingToolLink, &ClickableLabel::clicked, &MainWindow::openRenamingToolPage);
-    on(ui.trackingCheckBox, &QCheckBox::toggled, &MainWindow::onTrackingCheckBoxChanged);
     on(ui.smoothMotionCheckBox, &QCheckBox::toggled, &MainWindow::onSmoothMotionCheckBoxChanged);
     on(ui.smoothingSlider, &QSlider::valueChanged, &MainWindow::onSmoothingSliderChanged);
-
-    on(ui.monitorTimer, &QTimer::timeout, &MainWindow::onMonitorTimeout);
-    on(ui.forceTimer, &QTimer::timeout, &MainWindow::onForceTimeout);
-    on(ui.forceBlinkTimer, &QTimer::timeout, &MainWindow::onForceBlinkTimeout);
 }
 
 // Desktop integration's host.
 void MainWindow::readCamerasAgain() {
     refresh();
-}
-
-bool MainWindow::startupPassRunning() const {
-    return m_startupPassRunning;
 }
 
 WriteResult MainWindow::endProgram(bool letCamerasGo) {
@@ -251,6 +298,36 @@ void MainWindow::showEntriesAgain(const Shown& shown) {
         ui.profileCombo->setCurrentIndex(shown.profile);
 }
 
+void MainWindow::connectRowParts() {
+    const auto on = [this](auto* sender, auto signal, auto handler) { connect(sender, signal, this, handler); };
+    CameraRows& rows = *m_cameraRows;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        const ControlRow& row = ui.row(no);
+        QSlider* slider = row.slider;
+        on(slider, &QSlider::valueChanged, [&rows, slider] { rows.onSliderChanged(slider); });
+        QCheckBox* box = row.autoBox;
+        on(box, &QCheckBox::toggled, [&rows, box] { rows.onAutoBoxChanged(box); });
+        ClickableLabel* lock = row.lock;
+        on(lock, &ClickableLabel::clicked, [&rows, lock] { rows.toggleLock(lock); });
+    }
+    for (ClickableLabel* lock : {ui.powerLineLock, ui.lowLightLock})
+        on(lock, &ClickableLabel::clicked, [&rows, lock] { rows.toggleLock(lock); });
+    on(ui.powerLineCombo, &QComboBox::currentIndexChanged, [&rows] { rows.onPowerLineComboChanged(); });
+    on(ui.lowLightCheckBox, &QCheckBox::clicked, [&rows] { rows.onLowLightCheckBoxClicked(); });
+    on(ui.factoryDefaultsButton, &QToolButton::clicked, [&rows] { rows.resetToFactoryDefaults(); });
+    on(ui.cameraDialogButton, &QToolButton::clicked, [&rows] { rows.showCameraSettingsDialog(); });
+    on(ui.trackingCheckBox, &QCheckBox::toggled, [&rows] { rows.onTrackingCheckBoxChanged(); });
+
+    Monitoring& monitoring = *m_monitoring;
+    on(ui.monitorButton, &QToolButton::clicked, [&monitoring] { monitoring.toggle(); });
+    on(ui.monitorTimer, &QTimer::timeout, [&monitoring] { monitoring.tick(); });
+
+    ForceMode& force = *m_forceMode;
+    on(ui.forceButton, &QToolButton::clicked, [&force] { force.toggle(); });
+    on(ui.forceTimer, &QTimer::timeout, [&force] { force.tick(); });
+    on(ui.forceBlinkTimer, &QTimer::timeout, [&force] { force.blink(); });
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -267,7 +344,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (slider && slider->window() == this && ui.selectionOutline->isHidden()) {
             if (slider == ui.smoothingSlider ||
                 (isOrdinaryProperty(tagOf(slider)) && slider == ui.row(tagOf(slider)).slider)) {
-                return onSliderWheel(slider, static_cast<QWheelEvent*>(event));
+                return m_cameraRows->onSliderWheel(slider, static_cast<QWheelEvent*>(event));
             }
         }
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -278,7 +355,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
         auto* slider = qobject_cast<QSlider*>(watched);
         if (slider && slider->window() == this)
-            onSliderPressed(slider);
+            m_cameraRows->onSliderPressed(slider);
         break;
     }
     default:

@@ -9,8 +9,11 @@
 #include "profiles/AtomicFile.h"
 #include "profiles/ProfileEngine.h"
 #include "ui/CameraRecord.h"
+#include "ui/CameraRows.h"
 #include "ui/DesktopIntegration.h"
+#include "ui/ForceMode.h"
 #include "ui/MainWindowUi.h"
+#include "ui/Monitoring.h"
 #include "ui/RemoteApply.h"
 #include "ui/RowOrder.h"
 #include "ui/WindowState.h"
@@ -47,7 +50,13 @@ class StartupTip;
 class UndoRedo;
 class WindowSettings;
 
-class MainWindow : public QWidget, private DesktopIntegrationHost, private RowOrderHost, private RemoteApplyHost {
+class MainWindow : public QWidget,
+                   private DesktopIntegrationHost,
+                   private RowOrderHost,
+                   private RemoteApplyHost,
+                   private CameraRowsHost,
+                   private MonitoringHost,
+                   private ForceModeHost {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up pass on the cameras of facade,
@@ -69,46 +78,6 @@ public:
     // second start and the end of the session reach the window here.
     DesktopIntegration& desktop() { return *m_desktop; }
 
-    // Camera list and rows.
-    std::int32_t fillCameraList();
-    void showSelectedCamera();
-    void rebuildRows(const QString& caller);
-    // One pass of rebuildRows; false when it was left for a new one.
-    bool fillRowsFromCamera(const QString& caller);
-    void showLowLightRow();
-    // A setting the camera failed to read: its row and the log say so.
-    void showFailedRead(const ControlRow& row, const QString& cameraName, const QString& setting, const QString& error);
-    // The driver message for a setting that could not be read.
-    void showDriverReadMessage(const QString& cameraName, const QString& setting);
-    void onPowerLineComboChanged();
-    void onLowLightCheckBoxClicked();
-    // The value text of the exposure row: value, a space and the time.
-    QString exposureText(std::int32_t value) const;
-
-    // Live editing.
-    void onSliderChanged(QSlider* slider);
-    void onSliderPressed(QSlider* slider);
-    bool onSliderWheel(QSlider* slider, QWheelEvent* event);
-    void onTrackingCheckBoxChanged();
-    void onAutoBoxChanged(QCheckBox* box);
-    void toggleLock(ClickableLabel* lock);
-    void onSmoothMotionCheckBoxChanged();
-    void onSmoothingSliderChanged();
-    bool handleWindowKey(QKeyEvent* event);
-    void resetToFactoryDefaults();
-    void showCameraSettingsDialog();
-    void applyLocks(std::int32_t cam);
-    void saveLocks(std::int32_t cam);
-
-    // Entry points of the parts built elsewhere (monitoring, force mode).
-    void toggleMonitoring();
-    void onMonitorTimeout();
-    void toggleForceMode();
-    void onForceTimeout();
-    void onForceBlinkTimeout();
-
-    // Monitoring (Monitoring.cpp).
-    void followCamera(const QString& caller);
     // Remote control (RemoteApply, HotkeyList, OptionsPanel, KeypadCommands):
     // what a test that checks the keypad's folder watching reaches.
     const KeypadCommands& keypadCommands() const { return *m_keypadCommands; }
@@ -144,19 +113,6 @@ private:
     void sortingEnded() override;
     const CameraRecord& shownCameraRecord() const override;
 
-    // Monitoring: the first read that failed (property name, the camera's problem).
-    struct CameraReadFailure {
-        QString property;
-        QString problem;
-    };
-    void clearRowsForReading();
-    std::optional<CameraReadFailure> readCameraIntoRows(const QString& caller);
-    void cameraStoppedAnswering(const CameraReadFailure& failure, bool afterRowRebuild);
-    void watchCameraEvents();
-    // The camera's problem when the shown camera no longer answers.
-    std::optional<QString> unreachableCamera();
-    void stopWatchingCameraEvents();
-    void cameraEventsArrived();
 
     // The camera facade, given by the program; handed to whoever needs it.
     CameraControl& m_facade;
@@ -195,22 +151,6 @@ private:
     // While the start-up pass (or a refresh) runs: failures are logged and
     // shown in the window, never in a box that would hold the pass up.
     bool m_startupPassRunning = false;
-    // The failed reads the log has named during this start-up pass.
-    QSet<QString> m_failedReadsLogged;
-    QSocketNotifier* m_cameraEvents = nullptr;
-    int m_cameraEventHandle = -1;
-    bool m_monitorTickRunning = false;
-    bool m_forceTickRunning = false;
-    // The profile-load lines of the running force tick and of the one before.
-    bool m_forceTickLogging = false;
-    QStringList m_forceTickLines;
-    QStringList m_previousForceTickLines;
-    // A row rebuild is running (it may let events run while a camera needs a
-    // pause) and whether another was asked for meanwhile.
-    bool m_rowsRebuilding = false;
-    bool m_rebuildRowsAgain = false;
-    bool m_forceSecondPicture = false;
-
     // Profiles, undo, autoload, command line and the log (ProfileBar.cpp,
     // UndoRedo.cpp, Autoload.cpp, CommandLineAutomation.cpp, LogPanel.cpp):
     // the parts, what they ask of the window (ProfilePartsHost), and the
@@ -240,6 +180,36 @@ private:
     std::unique_ptr<ProfileBar> m_profileBar;
     std::unique_ptr<Autoload> m_autoload;
     std::unique_ptr<CommandLineAutomation> m_commandLine;
+
+    // Camera rows (CameraRows.cpp, LiveEditing.cpp, Locks.cpp): the camera
+    // list, the rows filled from the camera, live editing and locks.
+    std::unique_ptr<CameraRows> m_cameraRows;
+    void connectRowParts();
+    std::int32_t fillCameraList();
+    void showSelectedCamera();
+    void rebuildRows(const QString& caller);
+    void trace(const QString& text) const override;
+    void recordChange() override;
+    void clearUndoHistory() override;
+    void showUndoState() override;
+    void showStoredRowOrder(CamIndex cam) override;
+    void showCameraProfiles() override;
+    void showNoProfileLoaded() override;
+    // Failed camera results of the rows, monitoring and force mode: showCameraFailure.
+    bool reportCameraFailure(const CameraOutcome& outcome) override;
+    bool reportCameraGone(const CameraOutcome& outcome) override;
+    // The window's own keys and the slowdown controls (LiveEditing.cpp).
+    bool handleWindowKey(QKeyEvent* event);
+    void onSmoothMotionCheckBoxChanged();
+    void onSmoothingSliderChanged();
+
+    // Monitoring (Monitoring.cpp): follows the camera shown while the monitor button is down.
+    std::unique_ptr<Monitoring> m_monitoring;
+
+    // Force mode (ForceMode.cpp): the selected profile again at each tick.
+    std::unique_ptr<ForceMode> m_forceMode;
+    void applySelectedProfileDifferences() override;
+
 };
 
 // The program's title: name and version.

@@ -47,11 +47,6 @@ constexpr RowDesign kDesignRows[] = {
     {prop::Roll, "Roll"},
 };
 
-QString nameOf(PropNo no) {
-    return QString::fromLatin1(catalogueEntry(no)->name.data(),
-                               static_cast<qsizetype>(catalogueEntry(no)->name.size()));
-}
-
 QToolButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon, const QString& hint, int x, int y) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -145,7 +140,7 @@ void buildHeader(QWidget* video, MainWindowUi& ui) {
 }
 
 void buildRow(QWidget* video, ControlRow& row, PropNo no, const char* displayName, int position) {
-    const QString name = nameOf(no);
+    const QString name = propertyName(no);
     row.number = no;
     row.container = new QWidget(video);
     row.container->setObjectName(name + QStringLiteral("Row"));

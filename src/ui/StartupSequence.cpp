@@ -13,6 +13,7 @@
 #include "ui/KeypadCommands.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/Monitoring.h"
 #include "ui/OptionsPanel.h"
 #include "ui/StartupTip.h"
 #include "ui/WindowSettings.h"
@@ -46,10 +47,6 @@ void openAddress(const char* address) {
         QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
 }
 
-QString nameOf(const PropertyTableEntry& function) {
-    return QString::fromStdString(function.name);
-}
-
 } // namespace
 
 QString MainWindow::stackName() const {
@@ -61,7 +58,7 @@ void MainWindow::runStartup(QObject* sender) {
     // sender is null for the pass at program start, the refresh button for a refresh.
     const bool programStart = sender == nullptr;
     const QScopedValueRollback startupPass(m_startupPassRunning, true);
-    m_failedReadsLogged.clear();
+    m_cameraRows->forgetLoggedFailures();
     // The pass reads the settings file once, however many steps read from it,
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;
@@ -109,7 +106,6 @@ void MainWindow::runStartup(QObject* sender) {
     // first camera active.
     setStartupTags();
     ui.saveProfileButton->setEnabled(false);
-    m_state.settingAutoBox = false;
     m_state.activeCamera = 0;
     m_state.cameraCount = 0;
 
@@ -197,12 +193,12 @@ void MainWindow::setSliderTags() {
     for (const PropertyTableEntry& function : m_state.properties) {
         if (!isOrdinaryProperty(function.number))
             continue;
-        setTag(findControl(this, nameOf(function) + QStringLiteral("Slider")), function.number);
+        setTag(findControl(this, propertyName(function.number) + QStringLiteral("Slider")), function.number);
     }
 }
 
 void MainWindow::refresh() {
-    stopWatchingCameraEvents(); // the camera's handle closes with the component
+    m_monitoring->stopWatchingCameraEvents(); // the camera's handle closes with the component
     // A settings file that cannot be written does not keep the cameras from
     // being listed again (a camera plugged in gets its profile): the log says so.
     if (const WriteResult written = m_windowSettings->write(); !written)

@@ -11,6 +11,11 @@
 
 namespace tavelo {
 
+QString propertyName(PropNo no) {
+    const auto* entry = catalogueEntry(no);
+    return QString::fromLatin1(entry->name.data(), static_cast<qsizetype>(entry->name.size()));
+}
+
 int tagOf(const QObject* object) {
     return object ? object->property("tag").toInt() : 0;
 }
@@ -63,17 +68,34 @@ void setTimerInterval(QTimer* timer, int milliseconds) {
     timer->start(milliseconds);
 }
 
-PaintFreeze::PaintFreeze(QWidget* widget)
-    : m_widget(widget), m_wasOff(widget->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
-    widget->setUpdatesEnabled(false);
+namespace {
+
+// The freezes a widget is under, and whether its own painting was off before the first.
+constexpr const char* kFreezeCount = "tavelo.paintFreezes";
+constexpr const char* kFreezeFoundOff = "tavelo.paintFreezeFoundOff";
+
+} // namespace
+
+PaintFreeze::PaintFreeze(QWidget* widget) : m_widget(widget) {
+    const int count = widget->property(kFreezeCount).toInt();
+    if (count == 0) {
+        widget->setProperty(kFreezeFoundOff, widget->testAttribute(Qt::WA_ForceUpdatesDisabled));
+        widget->setUpdatesEnabled(false);
+    }
+    widget->setProperty(kFreezeCount, count + 1);
 }
 
 void PaintFreeze::end() {
+    if (!m_widget)
+        return;
+    QWidget* widget = m_widget;
+    m_widget = nullptr;
+    const int count = widget->property(kFreezeCount).toInt() - 1;
+    widget->setProperty(kFreezeCount, count > 0 ? QVariant(count) : QVariant());
     // A widget whose own painting was on gets it back; while its window is
     // still frozen it then paints again with the window.
-    if (m_widget && !m_wasOff)
-        m_widget->setUpdatesEnabled(true);
-    m_widget = nullptr;
+    if (count <= 0 && !widget->property(kFreezeFoundOff).toBool())
+        widget->setUpdatesEnabled(true);
 }
 
 namespace {

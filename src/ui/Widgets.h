@@ -1,8 +1,10 @@
 #pragma once
 
-// Small widget helpers of the window: the tag every control carries, the
-// opacity of a row, look-up by object name without regard to case, and a
+// Small widget helpers of the window: the property name controls are named
+// after, the tag every control carries, the opacity of a row, look-up by object name without regard to case, and a
 // label that can be clicked.
+
+#include "camera/Catalogue.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -18,6 +20,10 @@ namespace tavelo {
 // the camera's name, which profiles, hotkeys, autoload and the keypad
 // exchange use.
 inline constexpr int CameraNameRole = Qt::UserRole;
+
+// The catalogue name of a property ("Brightness"), which also names the
+// controls of its row ("BrightnessSlider").
+QString propertyName(PropNo no);
 
 // The integer tag of a control (a dynamic property "tag"; 0 when unset).
 int tagOf(const QObject* object);
@@ -38,9 +44,10 @@ template <typename T> T* findControlAs(const QObject* root, const QString& name)
 void setTimerInterval(QTimer* timer, int milliseconds);
 
 // No repaint of a widget until the freeze ends (at the end of its scope, or
-// earlier by end()). Freezes nest, also a widget's inside its window's: each
-// puts back whether the widget itself had painting switched off, never what
-// it inherited from a frozen parent, so the last one to end paints again.
+// earlier by end()). Freezes nest, in any order of ending: the widget counts
+// the freezes it is under and paints again when the last of them ends, and
+// only if its own painting was on before the first. A widget's freeze inside
+// its window's leaves the window's to the window's freeze.
 class PaintFreeze {
 public:
     explicit PaintFreeze(QWidget* widget);
@@ -51,7 +58,6 @@ public:
 
 private:
     QPointer<QWidget> m_widget;
-    bool m_wasOff;
 };
 
 // A one-line label whose text, when it does not fit, is shown elided in the

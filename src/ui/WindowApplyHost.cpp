@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QThread>
 
 #include <algorithm>
@@ -56,9 +57,9 @@ void WindowApplyHost::setRowsEnabled(bool enabled) {
 }
 
 void WindowApplyHost::showFrequency(std::int32_t hz) {
-    m_state.settingPowerLineCombo = true;
+    // Shown only: the profile has set the camera already.
+    const QSignalBlocker quiet(m_ui.powerLineCombo);
     m_ui.powerLineCombo->setCurrentIndex(hz == 50 ? 0 : 1);
-    m_state.settingPowerLineCombo = false;
 }
 
 void WindowApplyHost::setLowLightChecked(bool on) {

@@ -20,14 +20,9 @@ namespace tavelo {
 
 namespace {
 
-QString nameOf(PropNo no) {
-    const auto* entry = catalogueEntry(no);
-    return QString::fromLatin1(entry->name.data(), static_cast<qsizetype>(entry->name.size()));
-}
-
 // The label of catalogue entry 1..19 (the low-light label for 19); nullptr when the window lacks it.
 QLabel* rowLabel(const QWidget& window, PropNo no) {
-    return findControlAs<QLabel>(&window, nameOf(no) + QStringLiteral("Label"));
+    return findControlAs<QLabel>(&window, propertyName(no) + QStringLiteral("Label"));
 }
 
 } // namespace

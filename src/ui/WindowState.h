@@ -28,15 +28,18 @@ struct WindowState {
     bool traceOn = false; // "-trace": trace lines on the debug output
 
     // Modes and guards
-    bool startupRunning = true;         // the start-up pass has not finished
-    bool rebuildingCameraList = false;  // the camera list is being refilled: its change handler does nothing
-    bool cameraDialogOpen = false;      // the camera's own settings dialog is open
-    bool settingAutoBox = false;        // code is setting an AUTO box: its handler does not write the camera
-    bool settingPowerLineCombo = false; // code is setting the power-line box: its handler does not write the camera
-    bool undoRunning = false;           // an undo step is being sent to the camera
-    bool redoRunning = false;           // a redo step is being sent to the camera
-    QString activeSlider;               // object name of the slider last pressed
-    QString captionBase;                // the caption without the force-mode blink
+    bool startupRunning = true;        // the start-up pass has not finished
+    bool rebuildingCameraList = false; // the camera list is being refilled: its change handler does nothing
+    bool cameraDialogOpen = false;     // the camera's own settings dialog is open
+    bool undoRunning = false;          // an undo step is being sent to the camera
+    bool redoRunning = false;          // a redo step is being sent to the camera
+    QString activeSlider;              // object name of the slider last pressed
+
+    // The record of the camera shown; an empty one when no camera is.
+    const CameraRecord& activeCameraRecord() const {
+        static const CameraRecord none;
+        return activeCamera >= 0 && activeCamera < MaxCameras ? cameras[static_cast<std::size_t>(activeCamera)] : none;
+    }
 };
 
 } // namespace tavelo

@@ -4,11 +4,13 @@
 #include "ScreenCheck.h"
 #include "WindowFixture.h"
 
+#include "camera/CameraControl.h"
 #include "profiles/CommandLine.h"
 #include "profiles/DataFolder.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
 #include "remote/HotkeyText.h"
+#include "ui/CameraRows.h"
 #include "ui/CloseQuery.h"
 #include "ui/LogPanel.h"
 
@@ -351,19 +353,27 @@ private slots:
     }
 
     void exposureTexts_data() {
+        QTest::addColumn<bool>("hundredMicroseconds");
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("-11") << -11 << "-11 (1/2048 s)";
-        QTest::newRow("-5") << -5 << "-5 (1/32 s)";
-        QTest::newRow("0") << 0 << "0 (1 s)";
-        QTest::newRow("2") << 2 << "2 (4 s)";
-        QTest::newRow("-20") << -20 << "-20 (1/1048576 s)";
+        // The demo cameras' stack: powers of two seconds.
+        QTest::newRow("-11") << false << -11 << "-11 (1/2048 s)";
+        QTest::newRow("-5") << false << -5 << "-5 (1/32 s)";
+        QTest::newRow("0") << false << 0 << "0 (1 s)";
+        QTest::newRow("2") << false << 2 << "2 (4 s)";
+        QTest::newRow("-20") << false << -20 << "-20 (1/1048576 s)";
+        // V4L2: hundreds of microseconds.
+        QTest::newRow("V4L2 0") << true << 0 << "0 (0 s)";
+        QTest::newRow("V4L2 100") << true << 100 << "100 (1/100 s)";
+        QTest::newRow("V4L2 20000") << true << 20000 << "20000 (2 s)";
     }
     void exposureTexts() {
+        QFETCH(bool, hundredMicroseconds);
         QFETCH(int, value);
         QFETCH(QString, text);
         WindowFixture w;
-        QCOMPARE(w.form->exposureText(value), text);
+        const ExposureUnit unit = hundredMicroseconds ? ExposureUnit::HundredMicroseconds : w.facade.exposureUnit();
+        QCOMPARE(exposureText(value, unit), text);
     }
 
     void driverThatFailsAReadIsReported() {

@@ -3,6 +3,7 @@
 
 #include "WindowFixture.h"
 #include "ui/LogPanel.h"
+#include "ui/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +31,12 @@ void waitForTicks(QTimer* timer, int ticks) {
         QVERIFY(spy.wait(5000));
 }
 
+// One tick of a timer the test runs in its place (a stopped timer, or one
+// whose next tick the test does not wait for): what its timeout reaches runs.
+void fire(QTimer* timer) {
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
 // Plays another program: changes a field of a property in the camera file.
 void changeFromOutside(WindowFixture& w, const char* camera, const char* property, const char* field, long value) {
     w.sim.load();
@@ -46,6 +53,32 @@ void saveNewProfile(WindowFixture& w, const QString& name) {
 }
 
 const QString kForceSuffix = QStringLiteral(" *** force mode ***");
+
+// What a person sees of the rows: per row the value text and its tip, the
+// slider's range, steps and position, whether it is shown and switched off
+// on its own, the AUTO box; then the power line and low light.
+QStringList rowsShown(const WindowFixture& w) {
+    QStringList lines;
+    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
+        const ControlRow& row = w.form->ui.row(no);
+        const QSlider& slider = *row.slider;
+        lines << propertyName(no) +
+                     QStringLiteral(": \"%1\" (%2) %3..%4 step %5 page %6 at %7%8%9, AUTO %10%11")
+                         .arg(row.value->text(), row.value->toolTip())
+                         .arg(slider.minimum())
+                         .arg(slider.maximum())
+                         .arg(slider.singleStep())
+                         .arg(slider.pageStep())
+                         .arg(slider.value())
+                         .arg(slider.isHidden() ? QStringLiteral(" hidden") : QString())
+                         .arg(slider.testAttribute(Qt::WA_ForceDisabled) ? QStringLiteral(" off") : QString())
+                         .arg(row.autoBox->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"))
+                         .arg(row.autoBox->isChecked() ? QStringLiteral(" checked") : QString());
+    }
+    lines << QStringLiteral("power line ") + w.form->ui.powerLineCombo->currentText();
+    lines << QStringLiteral("low light ") + (w.form->ui.lowLightCheckBox->isChecked() ? "on" : "off");
+    return lines;
+}
 
 } // namespace
 
@@ -105,15 +138,66 @@ private slots:
         QCOMPARE(w.calls(PtzCamera, "set"), 0L);
     }
 
+    // Another program changes values, AUTO states, exposure and the power
+    // line. However the window follows the camera (a monitoring tick, a
+    // change event, a force tick, where the camera keeps a setting it
+    // refuses to take back), each row shows it as a start of the window does.
+    void everyWayOfFollowingTheCameraShowsTheRowsAsAStartDoes_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("monitoring tick") << QStringLiteral("tick");
+        QTest::newRow("change event") << QStringLiteral("event");
+        QTest::newRow("force tick") << QStringLiteral("force");
+    }
+    void everyWayOfFollowingTheCameraShowsTheRowsAsAStartDoes() {
+        QFETCH(QString, way);
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        saveNewProfile(w, QStringLiteral("Desk")); // white balance and exposure in AUTO, hue not
+        QToolButton* button = way == QStringLiteral("force") ? w.form->ui.forceButton : w.form->ui.monitorButton;
+        QTimer* timer = way == QStringLiteral("force") ? w.form->ui.forceTimer : w.form->ui.monitorTimer;
+        button->click();
+        QVERIFY(button->isChecked());
+        timer->stop(); // the test runs the ticks
+
+        w.sim.load();
+        auto& brightness = w.sim.property(PtzCamera, "Brightness");
+        brightness["value"] = 33;
+        brightness["set_error"] = "0x80004005"; // force mode cannot put it back
+        w.sim.property(PtzCamera, "WhiteBalance")["flags"] = 2;
+        w.sim.property(PtzCamera, "WhiteBalance")["value"] = 5000;
+        w.sim.property(PtzCamera, "Hue")["flags"] = 1;
+        w.sim.property(PtzCamera, "Exposure")["flags"] = 2;
+        w.sim.property(PtzCamera, "Exposure")["value"] = -3;
+        w.sim.property(PtzCamera, "Frequency")["value"] = 2;
+        w.sim.save();
+        if (way == QStringLiteral("event"))
+            QTRY_COMPARE_WITH_TIMEOUT(w.slider("Brightness")->value(), 33, 3000);
+        else
+            fire(timer);
+        QCOMPARE(w.valueLabel("Brightness")->text(), QStringLiteral("33"));
+        if (way != QStringLiteral("force")) {
+            QCOMPARE(w.valueLabel("Exposure")->text(), QStringLiteral("-3 (1/8 s)"));
+            QVERIFY(!w.form->ui.row(prop::WhiteBalance).autoBox->isChecked());
+            QVERIFY(w.form->ui.row(prop::Hue).autoBox->isChecked());
+            QCOMPARE(w.form->ui.powerLineCombo->currentText(), QStringLiteral("60 Hz"));
+        }
+        const QStringList followed = rowsShown(w);
+
+        button->click();
+        QVERIFY(!button->isChecked());
+        w.form->ui.refreshButton->click(); // the rows as the start-up pass fills them
+        QCOMPARE(followed, rowsShown(w));
+    }
+
     void aMonitoringTickReadsEachPropertyOnceAndAsksNoRange() {
         WindowFixture w;
         w.selectCamera(PtzCamera);
         w.form->ui.monitorButton->click();
         w.form->ui.monitorTimer->stop(); // the test runs the ticks
-        w.form->onMonitorTimeout();      // the ranges are known from here on
+        fire(w.form->ui.monitorTimer);   // the ranges are known from here on
         const long gets = w.calls(PtzCamera, "get");
         const long ranges = w.calls(PtzCamera, "range");
-        w.form->onMonitorTimeout();
+        fire(w.form->ui.monitorTimer);
         // 17 properties with value and AUTO state in one read, low light, power line.
         QCOMPARE(w.calls(PtzCamera, "get") - gets, 19L);
         QCOMPARE(w.calls(PtzCamera, "range") - ranges, 0L);
@@ -257,24 +341,24 @@ private slots:
         w.form->ui.forceButton->click();
         w.form->ui.forceTimer->stop(); // the test runs the ticks
         for (int tick = 0; tick < 4; ++tick)
-            w.form->onForceTimeout();
+            fire(w.form->ui.forceTimer);
         QCOMPARE(w.log().count(refused), 1);
         QCOMPARE(w.log().count(QStringLiteral("Desk loaded with errors")), 4);
 
         refuseContrast(false);
-        w.form->onForceTimeout();
+        fire(w.form->ui.forceTimer);
         QCOMPARE(w.cameraValue(PtzCamera, "Contrast"), 40L);
         QCOMPARE(w.log().count(refused), 1);
         refuseContrast(true);
-        w.form->onForceTimeout();
-        w.form->onForceTimeout();
+        fire(w.form->ui.forceTimer);
+        fire(w.form->ui.forceTimer);
         QCOMPARE(w.log().count(refused), 2);
 
         // Switched off and on: the first tick logs it again.
         w.form->ui.forceButton->click();
         w.form->ui.forceButton->click();
         w.form->ui.forceTimer->stop();
-        w.form->onForceTimeout();
+        fire(w.form->ui.forceTimer);
         QCOMPARE(w.log().count(refused), 3);
         // A load of the user's own, outside the ticks, always logs it.
         w.form->ui.forceButton->click();
@@ -298,7 +382,7 @@ private slots:
         auto* memo = w.form->ui.logPanel->memo();
         for (int quarter = 1; quarter <= 4; ++quarter) {
             for (int tick = 0; tick < ticksPerHour / 4; ++tick)
-                w.form->onForceTimeout();
+                fire(w.form->ui.forceTimer);
             QCOMPARE(memo->blockCount(), LogPanel::kMaxLines);
         }
         // The newest lines are kept, the oldest went.
@@ -347,11 +431,11 @@ private slots:
         const QString caption = w.form->windowTitle();
         QCOMPARE(caption, QStringLiteral("Desk - ") + programTitle());
         w.form->ui.forceButton->click();
-        w.form->onForceBlinkTimeout();
+        fire(w.form->ui.forceBlinkTimer);
         QCOMPARE(w.form->windowTitle(), caption + kForceSuffix);
-        w.form->onForceBlinkTimeout();
+        fire(w.form->ui.forceBlinkTimer);
         QCOMPARE(w.form->windowTitle(), caption);
-        w.form->onForceBlinkTimeout();
+        fire(w.form->ui.forceBlinkTimer);
         QCOMPARE(w.form->windowTitle(), caption + kForceSuffix);
         w.form->ui.forceButton->click();
         QCOMPARE(w.form->windowTitle(), caption);

@@ -16,6 +16,7 @@
 #include "remote/HotkeySettings.h"
 #include "remote/KeypadExchange.h"
 #include "ui/HotkeyList.h"
+#include "ui/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 using namespace tavelo;
 using namespace tavelo::test;
@@ -165,6 +168,40 @@ private slots:
         QVERIFY2(screenShowsCurrent(rows), "the rows on screen are not what they paint");
         QVERIFY2(colourCount(onScreen(rows)) > 10, "the rows are blank");
         QVERIFY(w.form->ui.mainPanel->updatesEnabled());
+    }
+
+    // The window and its rows are frozen together (a remote apply that
+    // rebuilds the rows, a monitoring tick within it) and the freezes end in
+    // whatever order their work ends: the rows paint again only when the last
+    // one ends, and then show what they hold, not a blank panel.
+    void freezesEndingInAnyOrderLeaveTheRowsPainted_data() {
+        QTest::addColumn<QList<int>>("endOrder"); // 0 the window's, 1 the rows', 2 the rows' again
+        QTest::newRow("innermost first") << QList<int>{2, 1, 0};
+        QTest::newRow("outermost first") << QList<int>{0, 1, 2};
+        QTest::newRow("the window's between") << QList<int>{1, 0, 2};
+        QTest::newRow("the rows' first last") << QList<int>{2, 0, 1};
+    }
+    void freezesEndingInAnyOrderLeaveTheRowsPainted() {
+        QFETCH(QList<int>, endOrder);
+        RowsWindow w;
+        QWidget* rows = w.form->ui.mainPanel;
+        QTRY_VERIFY(screenShowsCurrent(rows));
+        std::array<std::optional<PaintFreeze>, 3> freezes;
+        freezes[0].emplace(w.form.get());
+        freezes[1].emplace(rows);
+        freezes[2].emplace(rows);
+        // Meanwhile a person moves the Brightness slider by a page.
+        QSlider* slider = w.slider("Brightness");
+        click(slider, QPoint(3, slider->height() / 2));
+        QCOMPARE(w.valueLabel("Brightness")->text(), QStringLiteral("50"));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(!rows->updatesEnabled(), "the rows paint before the last freeze ended");
+            freezes[static_cast<std::size_t>(endOrder[i])].reset();
+        }
+        QVERIFY(rows->updatesEnabled());
+        QVERIFY(w.form->updatesEnabled());
+        QTRY_VERIFY2(screenShowsCurrent(rows), "the rows on screen are not what they paint");
+        QVERIFY2(colourCount(onScreen(rows)) > 10, "the rows are blank");
     }
 };
 
