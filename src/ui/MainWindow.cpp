@@ -144,7 +144,7 @@ bool MainWindow::reportCameraGone(const CameraOutcome& outcome) {
 
 // Force mode: the profile bar applies the profile.
 void MainWindow::applySelectedProfileDifferences() {
-    applySelectedProfile(true);
+    m_profileBar->applySelectedProfile(true);
 }
 
 bool MainWindow::showCameraFailure(const CameraOutcome& outcome, CameraFailureView view) {
@@ -281,7 +281,7 @@ bool MainWindow::selectProfileNamed(const QString& profile) {
 }
 
 void MainWindow::loadSelectedProfile() {
-    applySelectedProfile();
+    m_profileBar->applySelectedProfile();
 }
 
 const ProfileLoadReport& MainWindow::lastProfileLoad() const {

@@ -82,7 +82,6 @@ public:
     // what a test that checks the keypad's folder watching reaches.
     const KeypadCommands& keypadCommands() const { return *m_keypadCommands; }
 
-
     // The row of a property 1..17, or nullptr.
     const ControlRow* rowOf(PropNo no) const;
     const CameraRecord& activeCameraRecord() const;
@@ -112,7 +111,6 @@ private:
     // Row order's host.
     void sortingEnded() override;
     const CameraRecord& shownCameraRecord() const override;
-
 
     // The camera facade, given by the program; handed to whoever needs it.
     CameraControl& m_facade;
@@ -209,7 +207,6 @@ private:
     // Force mode (ForceMode.cpp): the selected profile again at each tick.
     std::unique_ptr<ForceMode> m_forceMode;
     void applySelectedProfileDifferences() override;
-
 };
 
 // The program's title: name and version.
