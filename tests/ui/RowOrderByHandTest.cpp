@@ -3,6 +3,7 @@
 // label menu, and a drag holds the button down while the mouse moves.
 
 #include "PersonInput.h"
+#include "RowOrderTesting.h"
 #include "WindowFixture.h"
 
 #include "profiles/IniFile.h"
@@ -19,31 +20,6 @@ using namespace tavelo;
 using namespace tavelo::test;
 
 namespace {
-
-// The rows from top to bottom, by property name.
-QStringList rowsTopDown(const WindowFixture& w) {
-    std::vector<std::pair<int, QString>> rows;
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const QWidget* container = w.form->ui.row(no).container;
-        rows.emplace_back(container->y(), container->objectName().chopped(int(std::strlen("Row"))));
-    }
-    std::sort(rows.begin(), rows.end());
-    QStringList names;
-    for (const auto& row : rows)
-        names << row.second;
-    return names;
-}
-
-const QStringList kDefaultOrder{
-    "Brightness", "Contrast",    "Hue",  "Saturation", "Sharpness", "Gamma", "WhiteBalance", "BacklightCompensation",
-    "Gain",       "ColorEnable", "Zoom", "Focus",      "Exposure",  "Iris",  "Pan",          "Tilt",
-    "Roll"};
-
-QStringList moved(QStringList order, const QString& name, int places) {
-    const int from = static_cast<int>(order.indexOf(name));
-    order.move(from, from + places);
-    return order;
-}
 
 // The start-up tip lies over the rows: its OK button closes it.
 void closeTip(WindowFixture& w) {

@@ -1,6 +1,7 @@
 // Row order: sort mode, moving rows, the stored order per camera (the label
 // menu and drags through the window: RowOrderByHandTest).
 
+#include "RowOrderTesting.h"
 #include "ScreenCheck.h"
 #include "WindowFixture.h"
 #include "ui/Widgets.h"
@@ -21,31 +22,6 @@ using namespace tavelo;
 using namespace tavelo::test;
 
 namespace {
-
-// The rows from top to bottom, by property name.
-QStringList rowsTopDown(const WindowFixture& w) {
-    std::vector<std::pair<int, QString>> rows;
-    for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const QWidget* layout = w.form->ui.row(no).container;
-        rows.emplace_back(layout->y(), layout->objectName().chopped(int(std::strlen("Row"))));
-    }
-    std::sort(rows.begin(), rows.end());
-    QStringList names;
-    for (const auto& row : rows)
-        names << row.second;
-    return names;
-}
-
-const QStringList kDefaultOrder{
-    "Brightness", "Contrast",    "Hue",  "Saturation", "Sharpness", "Gamma", "WhiteBalance", "BacklightCompensation",
-    "Gain",       "ColorEnable", "Zoom", "Focus",      "Exposure",  "Iris",  "Pan",          "Tilt",
-    "Roll"};
-
-QStringList moved(QStringList order, const QString& name, int places) {
-    const int from = static_cast<int>(order.indexOf(name));
-    order.move(from, from + places);
-    return order;
-}
 
 // The order stored in the camera's section, top to bottom; empty when not all 17 numbers are there.
 QStringList storedOrder(const char* camera) {
