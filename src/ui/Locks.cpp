@@ -5,6 +5,7 @@
 #include "profiles/SettingsFile.h"
 #include "ui/CameraRows.h"
 #include "ui/Dialogs.h"
+#include "ui/Icons.h"
 #include "ui/MainWindowUi.h"
 #include "ui/WindowState.h"
 
@@ -38,10 +39,9 @@ PropertyArray<ClickableLabel*> lockImages(const MainWindowUi& ui) {
 
 namespace {
 
-void showLockState(const MainWindowUi& ui, ClickableLabel* lock, bool locked) {
+void showLockState(ClickableLabel* lock, bool locked) {
     setTag(lock, locked ? 1 : 0);
-    const QLabel* picture = locked ? ui.lockedImage : ui.unlockedImage;
-    lock->setPixmap(picture->pixmap());
+    lock->setPixmap(locked ? ownPixmap("lock-closed.svg", 20, 20) : ownPixmap("lock-open.svg", 20, 20));
 }
 
 // Enabled state and label weight of what a lock guards.
@@ -72,7 +72,7 @@ void CameraRows::toggleLock(ClickableLabel* lock) {
     if (opacityOf(lock->parentWidget()) < 1.0)
         return;
     const bool locked = tagOf(lock) == 0;
-    showLockState(ui, lock, locked);
+    showLockState(lock, locked);
     applyLock(ui, lock, locked);
     if (lock != ui.powerLineLock && lock != ui.lowLightLock) {
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
@@ -86,7 +86,7 @@ void CameraRows::applyLocks(CamIndex cam) {
     const auto images = lockImages(ui);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         const bool locked = values[no] != 0;
-        showLockState(ui, images[no], locked);
+        showLockState(images[no], locked);
         applyLock(ui, images[no], locked);
     }
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)

@@ -90,16 +90,6 @@ QTimer* timer(QWidget* parent, const char* name, int interval) {
 
 void buildSortBar(QWidget* window, MainWindowUi& ui) {
     ui.movePanel = panel(window, "movePanel", QRect(0, -49, 440, 49));
-    ui.lockedImage = new QLabel(ui.movePanel);
-    ui.lockedImage->setObjectName(QStringLiteral("lockedImage"));
-    ui.lockedImage->setPixmap(ownPixmap("lock-closed.svg", 20, 20));
-    ui.lockedImage->setGeometry(380, 14, 20, 20);
-    ui.lockedImage->hide();
-    ui.unlockedImage = new QLabel(ui.movePanel);
-    ui.unlockedImage->setObjectName(QStringLiteral("unlockedImage"));
-    ui.unlockedImage->setPixmap(ownPixmap("lock-open.svg", 20, 20));
-    ui.unlockedImage->setGeometry(405, 14, 20, 20);
-    ui.unlockedImage->hide();
 
     QWidget* p = ui.movePanel;
     const QPixmap up = ownPixmap("arrow-up.svg", 20, 20);

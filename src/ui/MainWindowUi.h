@@ -111,9 +111,7 @@ struct MainWindowUi {
     QToolButton* storedOrderButton = nullptr;    // the stored order
     QToolButton* catalogueOrderButton = nullptr; // the catalogue order
     QToolButton* endSortingButton = nullptr;     // end sorting
-    QLabel* lockedImage = nullptr;
-    QLabel* unlockedImage = nullptr;
-    LogPanel* logPanel = nullptr; // LogPanel, holding memo and CornerButton4
+    LogPanel* logPanel = nullptr;                // LogPanel, holding memo and CornerButton4
     QFrame* optionsPanel = nullptr;
     QFrame* infoPanel = nullptr;
     QLabel* infoLabel = nullptr;

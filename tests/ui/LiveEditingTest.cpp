@@ -2,6 +2,7 @@
 
 #include "ScreenCheck.h"
 #include "WindowFixture.h"
+#include "ui/Icons.h"
 
 #include "profiles/SettingsFile.h"
 #include "ui/CameraSettingsDialog.h"
@@ -163,8 +164,8 @@ private slots:
         WindowFixture w;
         w.selectCamera(PtzCamera);
         auto* lock = w.form->findChild<ClickableLabel*>("BrightnessLock");
-        const QImage closed = w.form->findChild<QLabel*>("lockedImage")->pixmap().toImage();
-        const QImage open = w.form->findChild<QLabel*>("unlockedImage")->pixmap().toImage();
+        const QImage closed = ownPixmap("lock-closed.svg", 20, 20).toImage();
+        const QImage open = ownPixmap("lock-open.svg", 20, 20).toImage();
         QVERIFY(!closed.isNull() && !open.isNull() && closed != open);
         QCOMPARE(lock->pixmap().toImage(), open);
         QTRY_VERIFY(screenShowsCurrent(lock));
