@@ -6,6 +6,8 @@
 #include "camera/CameraNames.h"
 #include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
+#include "ui/Icons.h"
+#include "ui/Icons.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowUi.h"
 #include "ui/Widgets.h"
@@ -76,7 +78,8 @@ QString exposureText(std::int32_t value, ExposureUnit unit) {
 
 CameraRows::CameraRows(MainWindowUi& ui, WindowState& state, CameraControl& camera, CameraRowsHost& host,
                        QWidget& window)
-    : ui(ui), m_state(state), m_camera(camera), m_host(host), m_window(window) {}
+    : ui(ui), m_state(state), m_camera(camera), m_host(host), m_window(window),
+      m_lockClosed(ownPixmap("lock-closed.svg", 20, 20)), m_lockOpen(ownPixmap("lock-open.svg", 20, 20)) {}
 
 QString CameraRows::exposureText(std::int32_t value) const {
     return tavelo::exposureText(value, m_camera.exposureUnit());

@@ -10,6 +10,7 @@
 #include "camera/Catalogue.h"
 #include "camera/DeviceLayer.h"
 
+#include <QPixmap>
 #include <QSet>
 #include <QString>
 
@@ -137,6 +138,9 @@ private:
     bool m_rebuildAgain = false;
     // The failed reads the log has named during this start-up pass.
     QSet<QString> m_failedReadsLogged;
+    // The padlocks a lock shows, drawn once.
+    QPixmap m_lockClosed;
+    QPixmap m_lockOpen;
 };
 
 } // namespace tavelo

@@ -5,7 +5,6 @@
 #include "profiles/SettingsFile.h"
 #include "ui/CameraRows.h"
 #include "ui/Dialogs.h"
-#include "ui/Icons.h"
 #include "ui/MainWindowUi.h"
 #include "ui/WindowState.h"
 
@@ -39,9 +38,9 @@ PropertyArray<ClickableLabel*> lockImages(const MainWindowUi& ui) {
 
 namespace {
 
-void showLockState(ClickableLabel* lock, bool locked) {
+void showLockState(ClickableLabel* lock, bool locked, const QPixmap& picture) {
     setTag(lock, locked ? 1 : 0);
-    lock->setPixmap(locked ? ownPixmap("lock-closed.svg", 20, 20) : ownPixmap("lock-open.svg", 20, 20));
+    lock->setPixmap(picture);
 }
 
 // Enabled state and label weight of what a lock guards.
@@ -72,7 +71,7 @@ void CameraRows::toggleLock(ClickableLabel* lock) {
     if (opacityOf(lock->parentWidget()) < 1.0)
         return;
     const bool locked = tagOf(lock) == 0;
-    showLockState(lock, locked);
+    showLockState(lock, locked, locked ? m_lockClosed : m_lockOpen);
     applyLock(ui, lock, locked);
     if (lock != ui.powerLineLock && lock != ui.lowLightLock) {
         for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
@@ -86,7 +85,7 @@ void CameraRows::applyLocks(CamIndex cam) {
     const auto images = lockImages(ui);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
         const bool locked = values[no] != 0;
-        showLockState(images[no], locked);
+        showLockState(images[no], locked, locked ? m_lockClosed : m_lockOpen);
         applyLock(ui, images[no], locked);
     }
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no)
