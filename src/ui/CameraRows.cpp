@@ -7,7 +7,6 @@
 #include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
-#include "ui/Icons.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindowUi.h"
 #include "ui/Widgets.h"
