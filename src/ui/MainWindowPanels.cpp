@@ -253,9 +253,6 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
                                    QRect(12, 540, 260, 20));
     ui.autoloadCheckBox->setChecked(true);
     ui.autoloadCheckBox->hide();
-    ui.showLogAfterAutoloadCheckBox =
-        checkBox(p, "showLogAfterAutoloadCheckBox", QStringLiteral("Show log after Autoload"), QRect(12, 562, 200, 20));
-    ui.showLogAfterAutoloadCheckBox->hide();
 
     buildHotkeySelector(p, ui);
 }

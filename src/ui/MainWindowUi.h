@@ -135,7 +135,6 @@ struct MainWindowUi {
     QSlider* smoothingSlider = nullptr;
     QLabel* smoothingValueLabel = nullptr;
     QCheckBox* autoloadCheckBox = nullptr;
-    QCheckBox* showLogAfterAutoloadCheckBox = nullptr;
     QFrame* hotkeySelector = nullptr;
     QLabel* hotkeySelectorHeader = nullptr; // names the entry that gets the hotkey
     QCheckBox* ctrlCheckBox = nullptr;

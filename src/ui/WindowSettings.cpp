@@ -39,7 +39,7 @@ GeneralSettings WindowSettings::shown() const {
     options.windowY = m_window.y();
     options.startInTray = ui.startInTrayCheckBox->isChecked();
     options.trayOnClose = ui.trayOnCloseCheckBox->isChecked();
-    options.showLogAfterAutoload = ui.showLogAfterAutoloadCheckBox->isChecked();
+    options.showLogAfterAutoload = m_showLogAfterAutoload;
     options.initialInfo = ui.noInfoAgainCheckBox->isChecked();
     options.watchUsb = ui.watchUsbCheckBox->isChecked();
     options.lastCameraUsed = ui.cameraCombo->currentIndex();
@@ -64,7 +64,7 @@ void WindowSettings::read() {
     placeWindow(options.windowX, options.windowY);
     ui.startInTrayCheckBox->setChecked(options.startInTray);
     ui.trayOnCloseCheckBox->setChecked(options.trayOnClose);
-    ui.showLogAfterAutoloadCheckBox->setChecked(options.showLogAfterAutoload);
+    m_showLogAfterAutoload = options.showLogAfterAutoload;
     ui.watchUsbCheckBox->setChecked(options.watchUsb);
     ui.noInfoAgainCheckBox->setChecked(options.initialInfo);
     m_state.lastCameraUsed = options.lastCameraUsed < 0 ? -1 : options.lastCameraUsed;

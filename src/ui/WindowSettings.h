@@ -38,6 +38,8 @@ private:
     WindowState& m_state;
     // The options as the window showed them after reading the settings file.
     std::optional<GeneralSettings> m_asRead;
+    // An option the window has no control for: kept as the file says.
+    bool m_showLogAfterAutoload = true;
 };
 
 } // namespace tavelo
