@@ -1,7 +1,8 @@
 // Monitoring on a V4L2 webcam emulated by umockdev while nothing changes: the
 // window's CPU use and the ioctls it makes per second (VIDIOC_DQEVENT only
-// for pending events), then how soon a change that v4l2-ctl makes to the
-// camera shows in its row.
+// for pending events) beside the floor, one G_EXT_CTRLS per control class
+// each tick, then how soon a change that v4l2-ctl makes to the camera shows
+// in its row.
 //
 //   bench_monitor_idle [seconds, default 5] [v4l2-ctl, default /usr/bin/v4l2-ctl]
 //
@@ -108,10 +109,18 @@ int main(int argc, char** argv) {
         std::printf("monitoring on, V4L2 webcam (umockdev), idle for %.1f s\n", elapsed);
         std::printf("  CPU                 %5.2f %% (%.3f s, the emulated camera's server included)\n",
                     100.0 * cpu / elapsed, cpu);
-        std::printf("  ioctls              %5.1f per second (%ld)\n", static_cast<double>(idle.ioctlCount()) / elapsed,
-                    idle.ioctlCount());
-        std::printf("  G_EXT_CTRLS         %5.1f per second (batched reads of the ticks)\n",
-                    static_cast<double>(count(idle, VIDIOC_G_EXT_CTRLS)) / elapsed);
+        // The floor: one G_EXT_CTRLS per control class each tick. The emulated
+        // webcam's settings are of two classes, user and camera.
+        const int controlClasses = 2;
+        const double ticksPerSecond = 1000.0 / form.ui.monitorTimer->interval();
+        const double floor = controlClasses * ticksPerSecond;
+        const double reads = static_cast<double>(count(idle, VIDIOC_G_EXT_CTRLS)) / elapsed;
+        const double ioctls = static_cast<double>(idle.ioctlCount()) / elapsed;
+        std::printf("  ioctls              %5.1f per second (%ld); floor %.1f, %.2fx\n", ioctls, idle.ioctlCount(),
+                    floor, ioctls / floor);
+        std::printf("  G_EXT_CTRLS         %5.1f per second (batched reads of the ticks); floor %.1f (one per "
+                    "control class: %d per %d ms tick), %.2fx\n",
+                    reads, floor, controlClasses, form.ui.monitorTimer->interval(), reads / floor);
         std::printf("  DQEVENT             %ld (no event was pending)\n", count(idle, VIDIOC_DQEVENT));
 
         // Another program changes the brightness: how soon does the row show it?

@@ -177,7 +177,7 @@ void CameraRows::showSelectedCamera() {
 
 // The low-light row from the camera: enabled and checked as the camera says,
 // disabled when the camera has no low-light compensation.
-void CameraRows::showLowLightRow() {
+void CameraRows::showLowLightRow(const PropertyValue* batched) {
     traceLog(QStringLiteral("-->   Special treatment of LowLightCompensation"));
     const QString lowLightName = propertyName(LowLightProperty);
     if (!m_state.activeCameraRecord().supported(LowLightProperty)) {
@@ -189,7 +189,9 @@ void CameraRows::showLowLightRow() {
     }
     traceLog(QStringLiteral("-->    ") + lowLightName + QStringLiteral(" is supported, enabling control checkbox"));
     ui.lowLightRow->setEnabled(true);
-    const CameraResult<std::int32_t> lowLight = m_camera.propertyValue(m_state.activeCamera, LowLightProperty);
+    const CameraResult<std::int32_t> lowLight =
+        batched && !hr::failed(batched->result) ? CameraResult<std::int32_t>(CameraControl::lowLightOn(batched->value))
+                                                : m_camera.propertyValue(m_state.activeCamera, LowLightProperty);
     if (lowLight.driverFailed()) {
         ui.lowLightRow->setEnabled(false);
         ui.lowLightCheckBox->setChecked(false);
@@ -375,16 +377,27 @@ std::optional<CameraRows::ReadFailure> CameraRows::follow(const QString& caller)
     const CameraRecord& data = m_state.activeCameraRecord();
 
     clearRows();
-    showLowLightRow();
-    traceLog(QStringLiteral("-->   Setting trackbar values to current camera values"));
-    // Values and AUTO states of every supported setting, in one batched read
-    // where the camera's stack has one.
+    // Values and AUTO states of every supported setting, and the power-line
+    // frequency and low light beside them, in one batched read where the
+    // camera's stack has one: on V4L2 one read per control class.
     std::vector<PropNo> supported;
     for (PropNo i = FirstProperty; i <= LastOrdinaryProperty; ++i)
         if (data.supported(i))
             supported.push_back(i);
+    const std::size_t ordinary = supported.size();
+    for (const PropNo special : {FrequencyProperty, LowLightProperty})
+        if (data.supported(special))
+            supported.push_back(special);
     const std::vector<PropertyValue> readings = m_camera.readProperties(m_state.activeCamera, supported);
-    for (std::size_t next = 0; next < supported.size(); ++next) {
+    const auto batchedReading = [&](PropNo no) -> const PropertyValue* {
+        for (std::size_t k = ordinary; k < supported.size(); ++k)
+            if (supported[k] == no)
+                return &readings[k];
+        return nullptr;
+    };
+    showLowLightRow(batchedReading(LowLightProperty));
+    traceLog(QStringLiteral("-->   Setting trackbar values to current camera values"));
+    for (std::size_t next = 0; next < ordinary; ++next) {
         const PropNo no = supported[next];
         const PropertyValue& batched = readings[next];
         PropertyReading current{batched.value, batched.flags};
@@ -401,7 +414,13 @@ std::optional<CameraRows::ReadFailure> CameraRows::follow(const QString& caller)
     traceLog(QStringLiteral("-->    Special treatment of  ") + propertyName(FrequencyProperty));
     // A failing camera: the combo box keeps what it showed.
     if (data.supported(FrequencyProperty)) {
-        if (const CameraResult<std::int32_t> hz = m_camera.cameraFrequency(m_state.activeCamera); !hz.driverFailed())
+        // A failed batched answer is asked alone.
+        const PropertyValue* batched = batchedReading(FrequencyProperty);
+        const CameraResult<std::int32_t> hz =
+            batched && !hr::failed(batched->result)
+                ? CameraResult<std::int32_t>(CameraControl::frequencyHz(batched->value))
+                : m_camera.cameraFrequency(m_state.activeCamera);
+        if (!hz.driverFailed())
             showPowerLine(hz.valueOr(-1));
     }
     finishPass();

@@ -85,8 +85,9 @@ public:
     bool rebuilding() const { return m_rebuilding; }
     // A change reported while a rebuild runs: the rebuild reads the camera again from the start.
     void rebuildAgain() { m_rebuildAgain = true; }
-    // The rows from the camera shown, all settings in one batched read where
-    // the camera's stack has one (monitoring). A camera that fails a read
+    // The rows from the camera shown, all settings (power line and low light
+    // among them) in one batched read where the camera's stack has one
+    // (monitoring). A camera that fails a read
     // leaves the rows as far as they were read.
     std::optional<ReadFailure> follow(const QString& caller);
     // The failed reads logged so far are forgotten (a new start-up pass logs them again).
@@ -116,7 +117,9 @@ private:
     // exposure), range, page step, AUTO box.
     void showRow(PropNo no, const PropertyReading& current);
     void showPowerLine(std::int32_t hz);
-    void showLowLightRow();
+    // batched: the camera's raw answer from a batched read; without one, or
+    // when it failed, low light is read alone (which says why it fails).
+    void showLowLightRow(const PropertyValue* batched = nullptr);
     // What every pass ends with: the stored row order and the locks.
     void finishPass();
     // A setting the camera failed to read: its row and the log say so.

@@ -1,0 +1,127 @@
+// Monitoring on the V4L2 stack over a fake UVC webcam: the driver calls one
+// monitoring tick makes, and what the rows show of a change another program
+// makes meanwhile.
+
+#include "V4l2Rig.h"
+
+#include "PrivateHome.h"
+#include "ScopedEnv.h"
+#include "system/ProgramArgs.h"
+#include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <linux/videodev2.h>
+
+#include <memory>
+
+using namespace tavelo;
+using namespace tavelo::test;
+
+namespace {
+
+const std::string kPort = "pci-0000:00:14.0-usb-0:1:1.0-video-index0";
+
+// The calls of the fake camera over some ticks.
+struct Calls {
+    long all = 0;
+    long reads = 0;
+    long batchReads = 0;
+};
+
+Calls callsOf(const FakeCamera& camera) {
+    return {camera.calls, camera.reads, camera.batchReads};
+}
+
+} // namespace
+
+class MonitoringV4l2Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        home = std::make_unique<PrivateHome>();
+        homeEnv = std::make_unique<ScopedEnv>();
+        home->setIn(*homeEnv);
+        homeEnv->unset("TAVELO_SIM_CAMERAS");
+        setProgramArgs(std::vector<std::string>{});
+        Dialogs::setResponder([](Dialogs::Kind, const QString&) { return true; });
+    }
+
+    void cleanup() {
+        Dialogs::setResponder({});
+        homeEnv.reset();
+        home.reset();
+    }
+
+    // One tick reads each control class once: the ordinary settings, the
+    // power-line frequency and low light in one G_EXT_CTRLS of the user class
+    // and one of the camera class, nothing else. A driver that refuses a
+    // batch is read one control at a time; the rows show the same either way.
+    void aTickReadsEachControlClassOnce_data() {
+        QTest::addColumn<bool>("refusesBatches");
+        QTest::newRow("batches") << false;
+        QTest::newRow("one control at a time") << true;
+    }
+
+    void aTickReadsEachControlClassOnce() {
+        QFETCH(bool, refusesBatches);
+        V4l2Rig rig;
+        auto camera = rig.add(uvcWebcam(0, kPort));
+        camera->noBatch = refusesBatches;
+        MainWindow form(rig.facade);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.ui.cameraCombo->count(), 1);
+        QCOMPARE(form.ui.powerLineCombo->currentText(), QStringLiteral("60 Hz"));
+        QVERIFY(!form.ui.lowLightCheckBox->isChecked());
+
+        QTest::mouseClick(form.ui.monitorButton, Qt::LeftButton);
+        QVERIFY(form.ui.monitorButton->isChecked());
+        QSignalSpy ticks(form.ui.monitorTimer, &QTimer::timeout);
+        // The first tick subscribes to the camera's change events.
+        QVERIFY(ticks.wait(5000));
+        const Calls before = callsOf(*camera);
+        QVERIFY(ticks.wait(5000));
+        QVERIFY(ticks.wait(5000));
+        QCOMPARE(ticks.count(), 3);
+        const Calls after = callsOf(*camera);
+        if (!refusesBatches) {
+            QCOMPARE(after.all - before.all, 2 * 2);
+            QCOMPARE(after.reads - before.reads, 2 * 2);
+            QCOMPARE(after.batchReads - before.batchReads, 2 * 2);
+        } else {
+            QVERIFY(after.reads - before.reads > 2 * 2);
+        }
+
+        // Another program switches the power-line filter to 50 Hz, low light
+        // on and the brightness: the rows follow.
+        camera->changeFromOutside(V4L2_CID_POWER_LINE_FREQUENCY, 1);
+        camera->changeFromOutside(V4L2_CID_EXPOSURE_AUTO_PRIORITY, 1);
+        camera->changeFromOutside(V4L2_CID_BRIGHTNESS, 12);
+        QTRY_COMPARE(form.ui.powerLineCombo->currentText(), QStringLiteral("50 Hz"));
+        QTRY_VERIFY(form.ui.lowLightCheckBox->isChecked());
+        QTRY_COMPARE(form.ui.row(prop::Brightness).value->text(), QStringLiteral("12"));
+        camera->changeFromOutside(V4L2_CID_POWER_LINE_FREQUENCY, 2);
+        camera->changeFromOutside(V4L2_CID_EXPOSURE_AUTO_PRIORITY, 0);
+        QTRY_COMPARE(form.ui.powerLineCombo->currentText(), QStringLiteral("60 Hz"));
+        QTRY_VERIFY(!form.ui.lowLightCheckBox->isChecked());
+
+        QTest::mouseClick(form.ui.monitorButton, Qt::LeftButton);
+        QVERIFY(!form.ui.monitorButton->isChecked());
+    }
+
+private:
+    std::unique_ptr<PrivateHome> home;
+    std::unique_ptr<ScopedEnv> homeEnv;
+};
+
+QTEST_MAIN(MonitoringV4l2Test)
+#include "MonitoringV4l2Test.moc"
