@@ -143,8 +143,11 @@ void UndoRedo::walk(int delta, bool& running) {
     const bool back = delta < 0;
     if (m_host.showCameraFailure(
             applyStepDifference(m_facade, m_state.activeCamera, history.step(now), history.step(target),
-                                back ? UndoDirection::Backward : UndoDirection::Forward, busyWait)))
+                                back ? UndoDirection::Backward : UndoDirection::Forward, busyWait))) {
+        // A walk that stopped part way: the next step reads the camera.
+        data->forgetShown();
         return;
+    }
     m_host.showCameraInRows(back ? QStringLiteral("undo") : QStringLiteral("Redo"));
     history.setCurrentStep(target);
 }
