@@ -139,12 +139,8 @@ int main(int argc, char* argv[]) {
     bench::prepareWindowProcess(facade);
 
     MainWindow form(facade);
-    const int index = form.ui.cameraCombo->findText(QString::fromLatin1(kCamera));
-    if (index < 0) {
-        std::cerr << "no camera named " << kCamera << " in " << argv[1] << "\n";
+    if (!bench::showCamera(form, kCamera, argv[1]))
         return 1;
-    }
-    form.ui.cameraCombo->setCurrentIndex(index);
     const CameraRecord& data = form.activeCameraRecord();
 
     std::printf("%s, 1 ms per driver call\n", kCamera);

@@ -7,11 +7,28 @@
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 #include "ui/FacadeHooks.h"
+#include "ui/MainWindow.h"
+
+#include <QComboBox>
+
+#include <iostream>
 
 #include <string>
 #include <vector>
 
 namespace tavelo::bench {
+
+// Shows the camera named camera in the window; false (and a line on standard
+// error) when the cameras of file list none of that name.
+inline bool showCamera(MainWindow& form, const char* camera, const char* file) {
+    const int index = form.ui.cameraCombo->findText(QString::fromLatin1(camera));
+    if (index < 0) {
+        std::cerr << "no camera named " << camera << " in " << file << "\n";
+        return false;
+    }
+    form.ui.cameraCombo->setCurrentIndex(index);
+    return true;
+}
 
 inline void prepareWindowProcess(CameraControl& facade) {
     setProgramArgs(std::vector<std::string>{});

@@ -19,6 +19,21 @@ struct CameraRecord {
     bool hasUnsavedChanges = false;
     UndoHistory history; // currentStep and lastStep live in it
     CameraSupport support{};
+    // What the window last read from the camera or sent it and read back:
+    // filled by every pass that shows the camera in the rows, by the edits
+    // in the rows and by a fresh undo history. An undo step is composed
+    // from it instead of reading the camera again; a setting not known
+    // since the last pass began is read when the step is recorded.
+    CameraSnapshot shown{};
+    PropertyArray<bool> shownKnown{};
+
+    // The settings as known now: a property the rows showed or an edit read back.
+    void know(PropNo no, const PropertySnapshot& reading) {
+        shown[no] = reading;
+        shown[no].number = static_cast<std::int8_t>(no);
+        shownKnown[no] = true;
+    }
+    void forgetShown() { shownKnown = {}; }
 
     bool supported(PropNo no) const { return isProperty(no) && support[no].supported; }
     bool autoCapable(PropNo no) const { return isProperty(no) && support[no].autoCapable; }

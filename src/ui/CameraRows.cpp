@@ -55,6 +55,15 @@ void showSelectedEntryColour(QComboBox* combo) {
 
 } // namespace
 
+PropertySnapshot settingAsRead(std::int32_t value, bool inAuto) {
+    PropertySnapshot setting;
+    setting.value = value;
+    setting.autoCapable = true;
+    setting.autoOn = inAuto;
+    setting.supported = true;
+    return setting;
+}
+
 QString exposureText(std::int32_t value, ExposureUnit unit) {
     QString extra;
     if (unit == ExposureUnit::HundredMicroseconds) {
@@ -82,6 +91,19 @@ CameraRows::CameraRows(MainWindowUi& ui, WindowState& state, CameraControl& came
 
 QString CameraRows::exposureText(std::int32_t value) const {
     return tavelo::exposureText(value, m_camera.exposureUnit());
+}
+
+void CameraRows::knowSetting(PropNo no, const PropertySnapshot& setting) {
+    if (m_state.activeCamera >= 0 && m_state.activeCamera < MaxCameras)
+        m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].know(no, setting);
+}
+
+void CameraRows::knowLowLight(const CameraResult<std::int32_t>& lowLight) {
+    // As an undo step records it: a camera that fails the read has none.
+    PropertySnapshot setting;
+    setting.supported = !lowLight.driverFailed();
+    setting.value = lowLight.driverFailed() ? 0 : lowLight.valueOr(-1);
+    knowSetting(LowLightProperty, setting);
 }
 
 void CameraRows::traceLog(const QString& text) const {
@@ -192,6 +214,7 @@ void CameraRows::showLowLightRow(const PropertyValue* batched) {
     const CameraResult<std::int32_t> lowLight =
         batched && !hr::failed(batched->result) ? CameraResult<std::int32_t>(CameraControl::lowLightOn(batched->value))
                                                 : m_camera.propertyValue(m_state.activeCamera, LowLightProperty);
+    knowLowLight(lowLight);
     if (lowLight.driverFailed()) {
         ui.lowLightRow->setEnabled(false);
         ui.lowLightCheckBox->setChecked(false);
@@ -218,6 +241,9 @@ void CameraRows::rebuild(const QString& caller) {
 
 void CameraRows::clearRows() {
     const CameraRecord& data = m_state.activeCameraRecord();
+    // What this pass reads is what the window knows from now on.
+    if (m_state.activeCamera >= 0 && m_state.activeCamera < MaxCameras)
+        m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].forgetShown();
     m_state.supportedRowCount = 0;
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
         const ControlRow& row = ui.row(no);
@@ -246,6 +272,7 @@ void CameraRows::showRow(PropNo no, const PropertyReading& current) {
     traceLog(QStringLiteral("-->   Setting trackbar value for ") + name + QStringLiteral(" to ") +
              QString::number(current.value));
     row.value->setText(QString::number(current.value));
+    knowSetting(no, settingAsRead(current.value, current.inAuto()));
     // The range as the binding knows it: no driver call unless it changed.
     if (const CameraResult<PropertyRange> known = m_camera.knownPropertyRange(m_state.activeCamera, no);
         !known.driverFailed()) {
@@ -285,6 +312,7 @@ void CameraRows::showRow(PropNo no, const PropertyReading& current) {
 }
 
 void CameraRows::showPowerLine(std::int32_t hz) {
+    knowSetting(FrequencyProperty, settingAsRead(hz, false));
     // Code sets the box; only the user's choice goes to the camera.
     const QSignalBlocker quiet(ui.powerLineCombo);
     ui.powerLineCombo->setCurrentIndex(hz == 50 ? 0 : 1);
@@ -454,8 +482,12 @@ void CameraRows::onPowerLineComboChanged() {
     if (m_host.reportCameraFailure(
             m_camera.setCameraFrequency(m_state.activeCamera, ui.powerLineCombo->currentIndex() != 0 ? 60 : 50)))
         return;
+    // The box shows what the camera then holds.
+    const CameraResult<std::int32_t> hz = m_camera.cameraFrequency(m_state.activeCamera);
+    if (m_host.reportCameraFailure(hz))
+        return;
+    showPowerLine(hz.valueOr(-1));
     m_host.recordChange();
-    rebuild(QStringLiteral("ComboBox3Change"));
 }
 
 void CameraRows::onLowLightCheckBoxClicked() {
@@ -463,6 +495,8 @@ void CameraRows::onLowLightCheckBoxClicked() {
     // A refusal is no failure here: the box keeps what the user asked for.
     static_cast<void>(
         m_camera.setPropertyValue(m_state.activeCamera, LowLightProperty, ui.lowLightCheckBox->isChecked() ? 1 : 0));
+    // The undo step records what the camera then holds.
+    knowLowLight(m_camera.propertyValue(m_state.activeCamera, LowLightProperty));
     m_host.recordChange();
 }
 

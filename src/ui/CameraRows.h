@@ -9,6 +9,7 @@
 #include "camera/CameraResult.h"
 #include "camera/Catalogue.h"
 #include "camera/DeviceLayer.h"
+#include "profiles/UndoHistory.h"
 
 #include <QPixmap>
 #include <QSet>
@@ -33,6 +34,9 @@ struct WindowState;
 // The value text of the exposure row: value, a space and the time the
 // camera's unit gives it.
 QString exposureText(std::int32_t value, ExposureUnit unit);
+
+// A setting as a reading gave it, for what the window knows of the camera.
+PropertySnapshot settingAsRead(std::int32_t value, bool inAuto);
 
 // What the camera rows ask of the window.
 class CameraRowsHost {
@@ -120,6 +124,9 @@ private:
     // batched: the camera's raw answer from a batched read; without one, or
     // when it failed, low light is read alone (which says why it fails).
     void showLowLightRow(const PropertyValue* batched = nullptr);
+    // What the window knows the camera shown holds (CameraRecord::shown).
+    void knowSetting(PropNo no, const PropertySnapshot& setting);
+    void knowLowLight(const CameraResult<std::int32_t>& lowLight);
     // What every pass ends with: the stored row order and the locks.
     void finishPass();
     // A setting the camera failed to read: its row and the log say so.

@@ -68,7 +68,8 @@ void CameraRows::onSliderChanged(QSlider* slider) {
     std::int32_t n = roundHalfEven(slider->value());
     if (!m_state.activeCameraRecord().supported(p))
         return; // nothing to send and nothing to read back
-    const CameraResult<PropertyRange> range = m_camera.propertyRange(m_state.activeCamera, p);
+    // The range the rows were filled with: no driver call.
+    const CameraResult<PropertyRange> range = m_camera.knownPropertyRange(m_state.activeCamera, p);
     // In practice: the camera has been unplugged.
     if (range.driverFailed()) {
         m_host.reportCameraGone(range);
@@ -84,14 +85,26 @@ void CameraRows::onSliderChanged(QSlider* slider) {
         }
     }
     // A value the camera refuses shows as what the camera then reports.
-    if (range.ok() && n >= range->min && n <= range->max)
-        static_cast<void>(m_camera.setPropertyValue(m_state.activeCamera, p, n));
+    const CameraRecord& data = m_state.activeCameraRecord();
+    const bool knownManual = data.shownKnown[p] && !data.shown[p].autoOn;
+    if (range.ok() && n >= range->min && n <= range->max) {
+        const CameraOutcome written = knownManual ? m_camera.setManualPropertyValue(m_state.activeCamera, p, n)
+                                                  : m_camera.setPropertyValue(m_state.activeCamera, p, n);
+        if (written.cameraGone()) {
+            m_host.reportCameraGone(written);
+            return;
+        }
+    }
     const CameraResult<std::int32_t> now = m_camera.propertyValue(m_state.activeCamera, p);
     if (m_host.reportCameraFailure(now))
         return;
     row->value->setText(QString::number(now.valueOr(-1)));
     if (p == prop::Exposure)
         row->value->setText(exposureText(n));
+    // The slider moves only out of AUTO: the AUTO state is as the rows showed it.
+    if (m_state.activeCamera >= 0 && m_state.activeCamera < MaxCameras)
+        m_state.cameras[static_cast<std::size_t>(m_state.activeCamera)].know(
+            p, settingAsRead(now.valueOr(-1), data.shownKnown[p] && data.shown[p].autoOn));
     m_host.recordChange();
 }
 
@@ -130,8 +143,12 @@ void CameraRows::onAutoBoxChanged(QCheckBox* box) {
         // Give the camera time to settle; the window keeps painting and answering meanwhile.
         waitKeepingWindowAlive(std::chrono::milliseconds(501));
     }
+    // The row shows what the camera then holds: its value and AUTO state in one read.
+    const CameraResult<PropertyReading> now = m_camera.readProperty(m_state.activeCamera, p);
+    if (m_host.reportCameraFailure(now))
+        return;
+    showRow(p, now.valueOr(PropertyReading{-1, 0}));
     m_host.recordChange();
-    rebuild(QStringLiteral("Brightness_Auto_classicChange"));
 }
 
 void MainWindow::onSmoothMotionCheckBoxChanged() {

@@ -78,9 +78,30 @@ CameraRecord* UndoRedo::shownCamera() const {
 }
 
 void UndoRedo::recordStep() {
-    if (CameraRecord* data = shownCamera())
-        m_host.showCameraFailure(
-            recordSnapshot(m_facade, m_state.activeCamera, data->support, data->history.newStep()));
+    CameraRecord* data = shownCamera();
+    if (!data)
+        return;
+    // The step is what the window knows the camera holds: the last pass that
+    // showed it in the rows (monitoring and the camera's change events bring
+    // in what other programs changed) and the edits read back since. Only
+    // when a supported setting is not known is the camera read.
+    bool allKnown = true;
+    for (PropNo no = FirstProperty; no <= LastProperty; ++no)
+        if (data->support[no].supported && !data->shownKnown[no])
+            allKnown = false;
+    CameraSnapshot& step = data->history.newStep();
+    if (!allKnown) {
+        const CameraOutcome read = recordSnapshot(m_facade, m_state.activeCamera, data->support, step);
+        if (read.ok())
+            knowSnapshot(*data, step);
+        m_host.showCameraFailure(read);
+        return;
+    }
+    for (PropNo no = FirstProperty; no <= LastProperty; ++no) {
+        PropertySnapshot& setting = step[no];
+        setting = data->support[no].supported ? data->shown[no] : PropertySnapshot{};
+        setting.number = static_cast<std::int8_t>(no);
+    }
 }
 
 void UndoRedo::reset() {
@@ -89,7 +110,16 @@ void UndoRedo::reset() {
         return;
     data->history.clear();
     // The history starts with what could be read.
-    static_cast<void>(recordSnapshot(m_facade, m_state.activeCamera, data->support, data->history.newStep()));
+    CameraSnapshot& baseline = data->history.newStep();
+    if (recordSnapshot(m_facade, m_state.activeCamera, data->support, baseline).ok())
+        knowSnapshot(*data, baseline);
+    else
+        data->forgetShown();
+}
+
+void UndoRedo::knowSnapshot(CameraRecord& data, const CameraSnapshot& read) {
+    for (PropNo no = FirstProperty; no <= LastProperty; ++no)
+        data.know(no, read[no]);
 }
 
 void UndoRedo::undo() {
@@ -113,8 +143,11 @@ void UndoRedo::walk(int delta, bool& running) {
     const bool back = delta < 0;
     if (m_host.showCameraFailure(
             applyStepDifference(m_facade, m_state.activeCamera, history.step(now), history.step(target),
-                                back ? UndoDirection::Backward : UndoDirection::Forward, busyWait)))
+                                back ? UndoDirection::Backward : UndoDirection::Forward, busyWait))) {
+        // A walk that stopped part way: the next step reads the camera.
+        data->forgetShown();
         return;
+    }
     m_host.showCameraInRows(back ? QStringLiteral("undo") : QStringLiteral("Redo"));
     history.setCurrentStep(target);
 }

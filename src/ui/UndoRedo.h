@@ -7,6 +7,7 @@
 
 #include "camera/CameraResult.h"
 #include "camera/Catalogue.h"
+#include "profiles/UndoHistory.h"
 
 #include <QString>
 
@@ -58,6 +59,8 @@ private:
     // The record of the camera shown; nullptr when none is shown.
     CameraRecord* shownCamera() const;
     void walk(int delta, bool& running);
+    // A snapshot just read from the camera becomes what the window knows of it.
+    static void knowSnapshot(CameraRecord& data, const CameraSnapshot& read);
     bool settingsMatchBaseline() const;
     QLabel* propertyLabel(PropNo no) const;
     void setLabelColour(PropNo no, const QColor& colour);

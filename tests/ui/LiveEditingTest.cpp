@@ -147,6 +147,104 @@ private slots:
         QCOMPARE(w.cameraValue(PtzCamera, "Saturation"), static_cast<long>(before - 1));
     }
 
+    // A step costs the write and the read back of the setting written; the
+    // undo step comes from what the window already knows of the camera.
+    void anEditWritesOnceAndReadsBackOnlyWhatItChanged_data() {
+        QTest::addColumn<std::function<void(WindowFixture&)>>("edit");
+        QTest::addColumn<QString>("property");
+        // The reads besides the write: the read back, and where the stack's
+        // write keeps the mode or the value, the read of it that comes first
+        // (the AUTO switch keeps the value; power line and low light keep
+        // the mode; low light also asks whether the camera has it).
+        QTest::addColumn<long>("maxReads");
+        QTest::newRow("slider key") << std::function<void(WindowFixture&)>([](WindowFixture& w) {
+            QTest::keyClick(w.slider("Brightness"), Qt::Key_Right);
+        }) << QStringLiteral("Brightness")
+                                    << 1L;
+        QTest::newRow("slider click") << std::function<void(WindowFixture&)>([](WindowFixture& w) {
+            QSlider* slider = w.slider("Contrast");
+            // A click beside the handle moves the slider a page.
+            QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 3, slider->height() / 2));
+        }) << QStringLiteral("Contrast")
+                                      << 1L;
+        QTest::newRow("AUTO box") << std::function<void(WindowFixture&)>([](WindowFixture& w) {
+            auto* box = w.form->findChild<QCheckBox*>("ExposureAutoBox");
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        }) << QStringLiteral("Exposure")
+                                  << 2L;
+        QTest::newRow("power line") << std::function<void(WindowFixture&)>([](WindowFixture& w) {
+            QComboBox* combo = w.form->ui.powerLineCombo;
+            combo->setFocus();
+            QTest::keyClick(combo, combo->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+        }) << QStringLiteral("Frequency")
+                                    << 2L;
+        QTest::newRow("low light") << std::function<void(WindowFixture&)>([](WindowFixture& w) {
+            QCheckBox* box = w.form->ui.lowLightCheckBox;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        }) << QStringLiteral("LowLightCompensation")
+                                   << 3L;
+    }
+
+    void anEditWritesOnceAndReadsBackOnlyWhatItChanged() {
+        QFETCH(std::function<void(WindowFixture&)>, edit);
+        QFETCH(QString, property);
+        QFETCH(long, maxReads);
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        const auto before = [&](const char* kind) { return w.calls(PtzCamera, kind); };
+        const long gets = before("get"), sets = before("set"), ranges = before("range");
+        const long undoSteps = w.form->activeCameraRecord().history.lastStep();
+        edit(w);
+        QCOMPARE(w.calls(PtzCamera, "set") - sets, 1L);
+        QVERIFY2(w.calls(PtzCamera, "get") - gets <= maxReads,
+                 qPrintable(QString::number(w.calls(PtzCamera, "get") - gets) + QStringLiteral(" reads")));
+        QCOMPARE(w.calls(PtzCamera, "range") - ranges, 0L);
+        // The change is an undo step all the same.
+        QCOMPARE(w.form->activeCameraRecord().history.lastStep(), undoSteps + 1);
+        QVERIFY(w.form->ui.undoButton->isEnabled());
+        QVERIFY2(!w.form->ui.disablePanel->isVisible(), qPrintable(property));
+    }
+
+    // Another program changes a setting between two steps; the window learns
+    // of it by monitoring, and the second step holds it: undo sends the
+    // setting back, redo brings the outside value again.
+    void anOutsideChangeBetweenTwoStepsIsInTheUndoHistory() {
+        WindowFixture w;
+        w.selectCamera(PtzCamera);
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        const long contrast = w.cameraValue(PtzCamera, "Contrast");
+        const long brightness = w.cameraValue(PtzCamera, "Brightness");
+        QSlider* slider = w.slider("Brightness");
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), brightness + 1);
+
+        QTest::mouseClick(w.form->ui.monitorButton, Qt::LeftButton);
+        QVERIFY(w.form->ui.monitorButton->isChecked());
+        w.sim.load();
+        w.sim.property(PtzCamera, "Contrast")["value"] = contrast + 7;
+        w.sim.save();
+        QTRY_COMPARE(w.valueLabel("Contrast")->text(), QString::number(contrast + 7));
+        QTest::mouseClick(w.form->ui.monitorButton, Qt::LeftButton);
+        QVERIFY(!w.form->ui.monitorButton->isChecked());
+
+        const long gets = w.calls(PtzCamera, "get");
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), brightness + 2);
+        QVERIFY(w.calls(PtzCamera, "get") - gets <= 1);
+
+        QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), brightness + 1);
+        QCOMPARE(w.cameraValue(PtzCamera, "Contrast"), contrast);
+        QCOMPARE(w.valueLabel("Contrast")->text(), QString::number(contrast));
+        QTest::keyClick(w.form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.cameraValue(PtzCamera, "Brightness"), brightness + 2);
+        QCOMPARE(w.cameraValue(PtzCamera, "Contrast"), contrast + 7);
+        QCOMPARE(w.valueLabel("Contrast")->text(), QString::number(contrast + 7));
+    }
+
     void autoCheckboxSwitchesTheCameraAndRebuilds() {
         WindowFixture w;
         w.selectCamera(PtzCamera);

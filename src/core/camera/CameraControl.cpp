@@ -155,6 +155,14 @@ CameraOutcome CameraControl::setPropertyValue(CamIndex cam, PropNo no, std::int3
     });
 }
 
+CameraOutcome CameraControl::setManualPropertyValue(CamIndex cam, PropNo no, std::int32_t value) {
+    if (!isOrdinaryProperty(no))
+        return setPropertyValue(cam, no, value);
+    if (!select(cam))
+        return notSelectable();
+    return attemptAction([&] { m_camera->setManualValue(entryOf(no), value); });
+}
+
 void CameraControl::setFrequencyOrSwitchOff(std::int32_t hz) {
     try {
         m_camera->setPowerLineFrequency(hz == 50 ? PowerLineFrequency::Hz50 : PowerLineFrequency::Hz60);

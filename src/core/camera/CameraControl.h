@@ -67,6 +67,10 @@ public:
     // Low light on a camera that does not have it, or a number that is no
     // property, is no failure. A camera that cannot be selected is gone.
     CameraOutcome setPropertyValue(CamIndex cam, PropNo no, std::int32_t value);
+    // The same for a setting the caller knows is out of AUTO (a slider the
+    // window showed in manual): one driver call where the stack's write
+    // otherwise reads the mode first.
+    CameraOutcome setManualPropertyValue(CamIndex cam, PropNo no, std::int32_t value);
     CameraResult<bool> propertyAuto(CamIndex cam, PropNo no);
     // From the range the camera's binding knows.
     CameraResult<bool> isPropertyAutoCapable(CamIndex cam, PropNo no);

@@ -271,6 +271,13 @@ void DeviceLayer::setValue(const CatalogueEntry& property, std::int32_t value) {
     checkResult(set->setKeepingMode(property.propertyId, value));
 }
 
+void DeviceLayer::setManualValue(const CatalogueEntry& property, std::int32_t value) {
+    deviceCheck();
+    auto set = interfaceCheck(property.interface);
+    forgetPassAnswers();
+    checkResult(set->set(property.propertyId, value, modeflags::Manual));
+}
+
 void DeviceLayer::setAutoMode(const CatalogueEntry& property, bool on) {
     deviceCheck();
     auto set = interfaceCheck(property.interface);

@@ -83,6 +83,9 @@ public:
     PropertyReading read(const CatalogueEntry& property);
     std::int32_t value(const CatalogueEntry& property) { return read(property).value; }
     void setValue(const CatalogueEntry& property, std::int32_t value);
+    // A value for a property the caller knows is out of AUTO: written with
+    // the manual mode, so no read of the mode comes first.
+    void setManualValue(const CatalogueEntry& property, std::int32_t value);
     bool autoMode(const CatalogueEntry& property) { return read(property).inAuto(); }
     void setAutoMode(const CatalogueEntry& property, bool on);
     PropertyRange range(const CatalogueEntry& property);
