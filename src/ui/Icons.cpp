@@ -1,5 +1,7 @@
 #include "ui/Icons.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 // The pictures are compiled into the window's static library, whose resources
@@ -24,6 +26,32 @@ QIcon themedIcon(const char* themeName, const char* fallback) {
 
 QPixmap ownPixmap(const char* name, int width, int height) {
     return ownIcon(name).pixmap(width, height);
+}
+
+namespace {
+
+constexpr const char* kCommonTheme = "Adwaita";
+
+bool themeInstalled(const QString& name) {
+    for (const QString& folder : QIcon::themeSearchPaths())
+        if (QFileInfo::exists(QDir(folder).filePath(name + QStringLiteral("/index.theme"))))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void chooseIconThemes() {
+    const QString common = QString::fromLatin1(kCommonTheme);
+    QIcon::setFallbackThemeName(common);
+    // A desktop that names no theme leaves Qt on "hicolor", which holds only
+    // programs' own icons and, without an up-to-date cache, is searched folder
+    // by folder (hundreds of them) for every name it lacks. The common theme
+    // goes on to hicolor itself, so taking it as the theme then shows the same
+    // icons and finds them in its cache.
+    const QString desktopTheme = QIcon::themeName();
+    if ((desktopTheme.isEmpty() || desktopTheme == QLatin1String("hicolor")) && themeInstalled(common))
+        QIcon::setThemeName(common);
 }
 
 QIcon applicationIcon() {
