@@ -1,6 +1,12 @@
 #include "ui/Icons.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QIconEngine>
+#include <QPainter>
 #include <QString>
+
+#include <utility>
 
 // The pictures are compiled into the window's static library, whose resources
 // must be registered by hand (outside any namespace).
@@ -16,14 +22,87 @@ QIcon ownIcon(const char* name) {
     return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(name));
 }
 
+namespace {
+
+// A theme icon looked up in the icon themes when it is first drawn or asked
+// about, not when the button is built: a picture out of sight at start-up
+// (a panel, a menu) costs nothing until it is shown.
+class ThemeIconOnFirstUse : public QIconEngine {
+public:
+    ThemeIconOnFirstUse(QString themeName, const char* fallback)
+        : m_themeName(std::move(themeName)), m_fallback(fallback) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("ThemeIconOnFirstUse"); }
+    QIconEngine* clone() const override { return new ThemeIconOnFirstUse(*this); }
+
+private:
+    const QIcon& icon() {
+        if (!m_looked) {
+            m_icon = QIcon::fromTheme(m_themeName, ownIcon(m_fallback));
+            m_looked = true;
+        }
+        return m_icon;
+    }
+
+    QString m_themeName;
+    const char* m_fallback;
+    QIcon m_icon;
+    bool m_looked = false;
+};
+
+} // namespace
+
 QIcon themedIcon(const char* themeName, const char* fallback) {
     if (!themeName || !*themeName)
         return ownIcon(fallback);
-    return QIcon::fromTheme(QString::fromLatin1(themeName), ownIcon(fallback));
+    return QIcon(new ThemeIconOnFirstUse(QString::fromLatin1(themeName), fallback));
 }
 
 QPixmap ownPixmap(const char* name, int width, int height) {
     return ownIcon(name).pixmap(width, height);
+}
+
+namespace {
+
+constexpr const char* kCommonTheme = "Adwaita";
+
+bool themeInstalled(const QString& name) {
+    for (const QString& folder : QIcon::themeSearchPaths())
+        if (QFileInfo::exists(QDir(folder).filePath(name + QStringLiteral("/index.theme"))))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void chooseIconThemes() {
+    const QString common = QString::fromLatin1(kCommonTheme);
+    QIcon::setFallbackThemeName(common);
+    // A desktop that names no theme leaves Qt on "hicolor", which holds only
+    // programs' own icons and, without an up-to-date cache, is searched folder
+    // by folder (hundreds of them) for every name it lacks. The common theme
+    // goes on to hicolor itself, so taking it as the theme then shows the same
+    // icons and finds them in its cache.
+    const QString desktopTheme = QIcon::themeName();
+    if ((desktopTheme.isEmpty() || desktopTheme == QLatin1String("hicolor")) && themeInstalled(common))
+        QIcon::setThemeName(common);
 }
 
 QIcon applicationIcon() {

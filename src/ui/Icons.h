@@ -18,5 +18,8 @@ QIcon ownIcon(const char* name);
 QPixmap ownPixmap(const char* name, int width, int height);
 // The application icon (installed in the hicolor theme as "tavelo").
 QIcon applicationIcon();
+// The icon themes the window looks in, chosen once QApplication exists: the
+// desktop's theme first, then a common one (Adwaita), then our own pictures.
+void chooseIconThemes();
 
 } // namespace tavelo

@@ -61,7 +61,7 @@ int tavelo_run_window(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tavelo"));
     QApplication::setDesktopFileName(QStringLiteral(TAVELO_DESKTOP_ID));
     // The desktop's icon theme first; where it has no icon, a common one, then our own pictures.
-    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    tavelo::chooseIconThemes();
     QApplication::setWindowIcon(tavelo::applicationIcon());
     // The program's one camera facade; the window hands it to its parts.
     tavelo::CameraControl facade;
