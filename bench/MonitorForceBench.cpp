@@ -147,8 +147,8 @@ int main(int argc, char* argv[]) {
     // Monitoring: the first tick learns the ranges, later ticks ask none.
     form.ui.monitorButton->click();
     form.ui.monitorTimer->stop();
-    print("first monitoring tick", count(stats, [&] { form.onMonitorTimeout(); }));
-    print("monitoring tick", count(stats, [&] { form.onMonitorTimeout(); }));
+    print("first monitoring tick", count(stats, [&] { bench::fire(form.ui.monitorTimer); }));
+    print("monitoring tick", count(stats, [&] { bench::fire(form.ui.monitorTimer); }));
     print("plain sequence (rebuild + re-read)", count(stats, [&] {
               plainRebuild(facade, form.state().activeCamera, data);
               plainListen(facade, form.state().activeCamera, data);
@@ -161,7 +161,7 @@ int main(int argc, char* argv[]) {
     form.ui.forceButton->click();
     form.ui.forceTimer->stop();
     form.ui.forceBlinkTimer->stop();
-    print("force tick", count(stats, [&] { form.onForceTimeout(); }));
+    print("force tick", count(stats, [&] { bench::fire(form.ui.forceTimer); }));
     const Counted rebuild = count(stats, [&] { plainRebuild(facade, form.state().activeCamera, data); });
     std::printf("  %-34s %4ld calls (profile load %ld, rebuild %ld)\n", "plain sequence (load + rebuild)",
                 plainProfileLoadCalls(data) + rebuild.total(), plainProfileLoadCalls(data), rebuild.total());

@@ -109,7 +109,8 @@ int main(int argc, char* argv[]) {
     std::vector<UndoHistory> histories(4);
     for (auto& history : histories)
         for (int step = 0; step < UndoHistory::Capacity; ++step)
-            recordSnapshot(facade, cam, support, history.newStep());
+            static_cast<void>(
+                recordSnapshot(facade, cam, support, history.newStep())); // the memory counts, not the readings
     const long after = residentKiB();
     std::printf("undo history, 4 cameras x %d steps\n", UndoHistory::Capacity);
     std::printf("  resident memory:          %ld KiB before, %ld KiB after (+%ld KiB)\n", before, after,

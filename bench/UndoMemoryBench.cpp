@@ -82,8 +82,6 @@ int main(int argc, char* argv[]) {
         const auto start = std::chrono::steady_clock::now();
         for (int cam = 0; cam < std::min(count, 4); ++cam) {
             form.ui.cameraCombo->setCurrentIndex(cam);
-            if (form.state().activeCamera != cam)
-                form.showSelectedCamera();
             // Each change of a setting records a step, as a person's changes do.
             QSlider* slider = form.ui.row(tavelo::prop::Brightness).slider;
             const int low = slider->minimum();

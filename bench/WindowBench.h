@@ -10,6 +10,7 @@
 #include "ui/MainWindow.h"
 
 #include <QComboBox>
+#include <QTimer>
 
 #include <iostream>
 
@@ -28,6 +29,11 @@ inline bool showCamera(MainWindow& form, const char* camera, const char* file) {
     }
     form.ui.cameraCombo->setCurrentIndex(index);
     return true;
+}
+
+// One tick of a timer the bench runs in its place: what its timeout reaches runs.
+inline void fire(QTimer* timer) {
+    QMetaObject::invokeMethod(timer, "timeout");
 }
 
 inline void prepareWindowProcess(CameraControl& facade) {
