@@ -10,6 +10,7 @@
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsPanel.h"
+#include "ui/UndoRedo.h"
 #include "ui/WindowApplyHost.h"
 
 #include <QApplication>
@@ -194,15 +195,15 @@ bool MainWindow::handleWindowKey(QKeyEvent* event) {
         return false;
     if (key == Qt::Key_Z && modifiers == Qt::ControlModifier) {
         if (!m_state.undoRunning) {
-            undo();
-            updateUndoColours();
+            m_undoRedo->undo();
+            m_undoRedo->updateColours();
         }
         return true;
     }
     if (key == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
         if (!m_state.redoRunning) {
-            redo();
-            updateUndoColours();
+            m_undoRedo->redo();
+            m_undoRedo->updateColours();
         }
         return true;
     }

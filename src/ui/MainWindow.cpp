@@ -104,16 +104,16 @@ void MainWindow::trace(const QString& text) const {
 }
 
 void MainWindow::recordChange() {
-    recordUndoStep();
-    updateUndoColours();
+    m_undoRedo->recordStep();
+    m_undoRedo->updateColours();
 }
 
 void MainWindow::clearUndoHistory() {
-    resetUndo();
+    m_undoRedo->reset();
 }
 
 void MainWindow::showUndoState() {
-    updateUndoColours();
+    m_undoRedo->updateColours();
 }
 
 void MainWindow::showStoredRowOrder(CamIndex cam) {
@@ -121,11 +121,11 @@ void MainWindow::showStoredRowOrder(CamIndex cam) {
 }
 
 void MainWindow::showCameraProfiles() {
-    fillProfileList();
+    m_profileBar->fillProfileList();
 }
 
 void MainWindow::showNoProfileLoaded() {
-    showNoProfile();
+    m_profileBar->showNoProfile();
     updateCaption();
 }
 
@@ -433,42 +433,6 @@ void MainWindow::connectProfileParts() {
         undoRedo.redo();
         undoRedo.updateColours();
     });
-}
-
-void MainWindow::recordUndoStep() {
-    m_undoRedo->recordStep();
-}
-
-void MainWindow::resetUndo() {
-    m_undoRedo->reset();
-}
-
-void MainWindow::updateUndoColours() {
-    m_undoRedo->updateColours();
-}
-
-void MainWindow::undo() {
-    m_undoRedo->undo();
-}
-
-void MainWindow::redo() {
-    m_undoRedo->redo();
-}
-
-void MainWindow::showNoProfile() {
-    m_profileBar->showNoProfile();
-}
-
-void MainWindow::fillProfileList() {
-    m_profileBar->fillProfileList();
-}
-
-void MainWindow::applySelectedProfile(bool onlyDifferences) {
-    m_profileBar->applySelectedProfile(onlyDifferences);
-}
-
-void MainWindow::runCommandLine() {
-    m_commandLine->run();
 }
 
 void MainWindow::autoloadProfiles() {

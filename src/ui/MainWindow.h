@@ -163,15 +163,6 @@ private:
     void traceLog(const QString& text) const;
     void toggleLogPanel();
     void showHelpText();
-    void recordUndoStep();
-    void resetUndo();
-    void updateUndoColours();
-    void undo();
-    void redo();
-    void showNoProfile();
-    void fillProfileList();
-    void applySelectedProfile(bool onlyDifferences = false);
-    void runCommandLine();
     void autoloadProfiles();
     std::unique_ptr<ProfilePartsHost> m_profilePartsHost;
     std::unique_ptr<UndoRedo> m_undoRedo;

@@ -9,13 +9,16 @@
 #include "profiles/SettingsFile.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
+#include "ui/CommandLineAutomation.h"
 #include "ui/HotkeyList.h"
 #include "ui/KeypadCommands.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/Monitoring.h"
 #include "ui/OptionsPanel.h"
+#include "ui/ProfileBar.h"
 #include "ui/StartupTip.h"
+#include "ui/UndoRedo.h"
 #include "ui/WindowSettings.h"
 
 #include <QApplication>
@@ -131,7 +134,7 @@ void MainWindow::runStartup(QObject* sender) {
         // A script's silent run still ends with its exit code: no camera
         // matches the file then.
         if (readCommandLine(programArgs()).silent)
-            runCommandLine();
+            m_commandLine->run();
         return;
     }
 
@@ -142,7 +145,7 @@ void MainWindow::runStartup(QObject* sender) {
     m_state.startupRunning = false;
 
     // The profile file given on the command line.
-    runCommandLine();
+    m_commandLine->run();
 
     // The rows, the camera combo and the profile bar take input.
     ui.rowsArea->show();
@@ -158,11 +161,11 @@ void MainWindow::runStartup(QObject* sender) {
     traceLog(QStringLiteral("-->  Calling CreateUI"));
     rebuildRows(QStringLiteral("FormCreate"));
     traceLog(QStringLiteral("-->  Returned from CreateUI"));
-    resetUndo();
-    updateUndoColours();
+    m_undoRedo->reset();
+    m_undoRedo->updateColours();
     traceLog(QStringLiteral("-->  ResetUndo done"));
     traceLog(QStringLiteral("-->  SetUndoColors done"));
-    showNoProfile();
+    m_profileBar->showNoProfile();
     traceLog(QStringLiteral("-->  ShowNoProfile done"));
 
     // The keypad exchange, going to the tray, the hotkeys list.
