@@ -125,8 +125,18 @@ TEST(TavelolistProgram, ListsEachCamerasOtherControls) {
     const auto listed = list(file);
     ASSERT_EQ(listed.exitCode, 0) << listed.err;
     const auto cameras = ordered_json::parse(listed.out)["cameras"];
-    EXPECT_EQ(cameras[0]["controls"], ordered_json::array());
-    const auto& controls = cameras[1]["controls"];
+    // Every control; those of the nineteen name their setting.
+    const auto others = [](const ordered_json& camera) {
+        ordered_json out = ordered_json::array();
+        for (const auto& control : camera["controls"])
+            if (!control.contains("setting"))
+                out.push_back(control);
+        return out;
+    };
+    EXPECT_EQ(others(cameras[0]), ordered_json::array());
+    EXPECT_EQ(cameras[0]["controls"][1]["setting"], "Brightness");
+    EXPECT_EQ(cameras[0]["controls"][1]["min"], -64);
+    const auto controls = others(cameras[1]);
     ASSERT_EQ(controls.size(), 3u) << controls.dump();
     EXPECT_EQ(controls[0], ordered_json::parse(R"({"id":168062213,"key":"private.led1_mode","name":"LED1 Mode",
         "type":"menu","min":0,"max":3,"step":1,"default":3,"value":3,
