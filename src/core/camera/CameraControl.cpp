@@ -313,4 +313,20 @@ std::vector<PropertyValue> CameraControl::readProperties(CamIndex cam, const std
     return out;
 }
 
+// The live picture.
+bool CameraControl::streamsPictures() const {
+    return m_camera && m_camera->stack().streamsPictures();
+}
+
+std::unique_ptr<PictureStream> CameraControl::openPictureStream(CamIndex cam) {
+    if (!streamsPictures() || !select(cam))
+        return nullptr;
+    try {
+        const std::shared_ptr<CaptureFilter> filter = m_camera->captureFilter();
+        return filter ? filter->openPictureStream() : nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 } // namespace tavelo

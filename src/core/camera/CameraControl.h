@@ -108,6 +108,13 @@ public:
     // null when it cannot be bound.
     std::shared_ptr<CaptureFilter> boundDevice(CamIndex cam);
 
+    // The live picture (the picture window). Whether the stack can stream at
+    // all (false before initCameraList), and a stream of the camera's
+    // frames, not yet started; null where the camera cannot be bound or its
+    // stack cannot stream.
+    bool streamsPictures() const;
+    std::unique_ptr<PictureStream> openPictureStream(CamIndex cam);
+
     // How the camera stack reports exposure values.
     ExposureUnit exposureUnit() const;
     // "V4L2", "simulated", ...; empty before initCameraList.
