@@ -113,16 +113,25 @@ double decodeMsPerFrame(const Frames& frames, int count) {
     return (cpuMs() - start) / count;
 }
 
+// The wake-ups a run makes of itself (its end), measured with no window at all.
+long gRunOwnWakeups = 0;
+
 // Event-loop wake-ups of the main thread while events run for ms.
 struct Run {
     double cpuPercent = 0;
     double wakeupsPerSecond = 0;
+    double trayChecksPerSecond = 0; // the main window's own 2-second tray check among the wake-ups
+    long wakeups = 0;               // all of them, the run's own end among them
     long shown = 0;
     long residentKiB = 0;
 };
 
-Run runFor(int ms, const std::function<long()>& shownSoFar) {
+Run runFor(int ms, const std::function<long()>& shownSoFar, QTimer* trayCheck = nullptr) {
     long wakeups = 0;
+    long trayChecks = 0;
+    QMetaObject::Connection trayConnection;
+    if (trayCheck)
+        trayConnection = QObject::connect(trayCheck, &QTimer::timeout, [&] { ++trayChecks; });
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     const auto connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++wakeups; });
     const long shownBefore = shownSoFar();
@@ -134,9 +143,12 @@ Run runFor(int ms, const std::function<long()>& shownSoFar) {
     loop.exec();
     const double elapsed = static_cast<double>(wall.elapsed());
     QObject::disconnect(connection);
+    QObject::disconnect(trayConnection);
     Run run;
+    run.trayChecksPerSecond = static_cast<double>(trayChecks) / (elapsed / 1000);
     run.cpuPercent = (cpuMs() - cpuBefore) / elapsed * 100;
-    run.wakeupsPerSecond = static_cast<double>(wakeups - 1) / (elapsed / 1000); // less the end of the run itself
+    run.wakeups = wakeups;
+    run.wakeupsPerSecond = static_cast<double>(wakeups - gRunOwnWakeups) / (elapsed / 1000);
     run.shown = shownSoFar() - shownBefore;
     run.residentKiB = bench::residentKiB();
     return run;
@@ -150,6 +162,7 @@ int main(int argc, char** argv) {
     bench::prepareWorkspace("picture", bench::readJson(demo), false);
     QApplication app(argc, argv);
 
+    gRunOwnWakeups = runFor(1000, [] { return 0L; }).wakeups;
     const std::vector<QImage> source = pictures(30);
     std::vector<Frames> kinds = {{V4L2_PIX_FMT_MJPEG, "MJPEG", {}}, {V4L2_PIX_FMT_YUYV, "YUYV", {}}};
     for (const QImage& picture : source) {
@@ -183,7 +196,13 @@ int main(int argc, char** argv) {
                          [&] { camera->deliverFrame(frames.bytes[next++ % frames.bytes.size()]); });
         const auto taken = [&] { return camera->streaming.framesTaken; };
 
-        const Run closed = runFor(seconds * 1000 / 2, taken); // nothing fed, the window closed
+        runFor(1000, taken); // the start-up's own events run out
+        feeder.start(1000 / kFps); // the camera's frames reach nobody: nothing streams
+        const Run closed = runFor(seconds * 1000, taken);
+        feeder.stop();
+        // Beside the floor: the picture window closed, without even the fake camera's timer.
+        auto* trayCheck = form.findChild<QTimer*>(QStringLiteral("trayAvailabilityTimer"));
+        const Run idle = runFor(seconds * 1000, taken, trayCheck);
         feeder.start(1000 / kFps);
         form.ui.pictureWindowButton->click();
         runFor(1000, taken); // settle
@@ -194,8 +213,13 @@ int main(int argc, char** argv) {
         const double floorMs = decodeMsPerFrame(frames, seconds * kFps);
 
         std::printf("\n%s through the seam:\n", frames.name);
-        std::printf("  window closed:  %.2f wake-ups/s, %.2f %% CPU, %ld frames taken\n", closed.wakeupsPerSecond,
-                    closed.cpuPercent, closed.shown);
+        std::printf("  window closed:  %.2f wake-ups/s (%.2f of them the main window's tray check; the picture: "
+                    "%.2f), %.2f %% CPU\n",
+                    idle.wakeupsPerSecond, idle.trayChecksPerSecond,
+                    std::max(0.0, idle.wakeupsPerSecond - idle.trayChecksPerSecond), idle.cpuPercent);
+        std::printf("  window closed, the camera sending frames: %ld frames taken, %.2f %% CPU (the stand-in "
+                    "camera's own timer among it)\n",
+                    closed.shown, closed.cpuPercent);
         std::printf("  window open:    %.1f %% CPU, %.1f wake-ups/s, %.1f frames/s taken, resident %ld KiB "
                     "(%+ld KiB since the window opened, %+ld KiB beside the window closed)\n",
                     open.cpuPercent, open.wakeupsPerSecond, static_cast<double>(open.shown) / seconds,

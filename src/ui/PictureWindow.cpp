@@ -95,7 +95,19 @@ PictureWindow::~PictureWindow() {
 }
 
 void PictureWindow::toggle() {
-    setOpen(!m_open);
+    if (m_camera.streamsPictures()) // no picture, no window (the button is hidden then)
+        setOpen(!m_open);
+}
+
+void PictureWindow::showView() {
+    if (!m_camera.streamsPictures() || !m_mainWindow.isVisible() || m_mainWindow.isMinimized())
+        return;
+    if (!m_placed) { // beside the main window, the first time
+        m_placed = true;
+        const QRect main = m_mainWindow.frameGeometry();
+        m_view->move(main.right() + 8, main.top());
+    }
+    m_view->show();
 }
 
 void PictureWindow::setOpen(bool open) {
@@ -106,15 +118,8 @@ void PictureWindow::setOpen(bool open) {
         m_view->hide();
         return;
     }
-    if (!m_placed) {
-        m_placed = true;
-        const QRect main = m_mainWindow.frameGeometry();
-        m_view->move(main.right() + 8, main.top());
-    }
-    if (m_camera.streamsPictures() && m_mainWindow.isVisible() && !m_mainWindow.isMinimized()) {
-        m_view->show();
-        m_view->raise();
-    }
+    showView();
+    m_view->raise();
 }
 
 void PictureWindow::storeOpen() {
@@ -232,14 +237,14 @@ bool PictureWindow::eventFilter(QObject* watched, QEvent* event) {
             m_view->hide();
             break;
         case QEvent::Show:
-            if (m_open && m_camera.streamsPictures() && !m_mainWindow.isMinimized())
-                m_view->show();
+            if (m_open)
+                showView();
             break;
         case QEvent::WindowStateChange:
             if (m_mainWindow.isMinimized())
                 m_view->hide();
-            else if (m_open && m_camera.streamsPictures())
-                m_view->show();
+            else if (m_open)
+                showView();
             break;
         default:
             break;

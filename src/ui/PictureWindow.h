@@ -81,6 +81,8 @@ protected:
 private:
     void setOpen(bool open);
     void storeOpen();
+    // Shows the window where a person can see it (the main window is shown).
+    void showView();
     // Whether a person can see the picture now.
     bool seen() const;
     // Streams when the window is seen and nothing stands in the way; lets the camera go otherwise.
