@@ -75,8 +75,6 @@ PictureWindow::PictureWindow(QWidget& mainWindow, QToolButton& button, WindowSta
     m_view = new PictureView(&mainWindow);
     m_view->installEventFilter(this);
     m_mainWindow.installEventFilter(this);
-    m_open = readPictureWindowOpen();
-    m_button.setChecked(m_open);
     connect(&m_button, &QToolButton::clicked, this, [this] { toggle(); });
     for (QWidget* window : {&m_mainWindow, static_cast<QWidget*>(m_view)}) {
         auto* shortcut = new QShortcut(kShortcut, window);
@@ -263,6 +261,12 @@ PictureWindow::ListPass::ListPass(PictureWindow& window) : m_window(window) {
 PictureWindow::ListPass::~ListPass() {
     if (--m_window.m_listPasses > 0)
         return;
+    // The stored state, read with the settings of the first pass (the program's start).
+    if (!m_window.m_stateRead) {
+        m_window.m_stateRead = true;
+        m_window.m_open = readPictureWindowOpen();
+        m_window.m_button.setChecked(m_window.m_open);
+    }
     m_window.m_button.setVisible(m_window.m_camera.streamsPictures());
     if (!m_window.m_camera.streamsPictures() && m_window.m_open)
         m_window.m_view->hide();

@@ -102,6 +102,7 @@ private:
     bool m_open = false;      // the person wants the window (stored)
     int m_listPasses = 0;     // camera list passes running
     bool m_placed = false;    // put beside the main window once
+    bool m_stateRead = false; // the stored state read (at the first camera list pass)
     bool m_waitForRetry = false; // busy or gone: tried again when shown again or clicked
 };
 
