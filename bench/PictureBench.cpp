@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
                          [&] { camera->deliverFrame(frames.bytes[next++ % frames.bytes.size()]); });
         const auto taken = [&] { return camera->streaming.framesTaken; };
 
-        runFor(1000, taken); // the start-up's own events run out
+        runFor(1000, taken);       // the start-up's own events run out
         feeder.start(1000 / kFps); // the camera's frames reach nobody: nothing streams
         const Run closed = runFor(seconds * 1000, taken);
         feeder.stop();
@@ -222,8 +222,8 @@ int main(int argc, char** argv) {
                     closed.shown, closed.cpuPercent);
         std::printf("  window open:    %.1f %% CPU, %.1f wake-ups/s, %.1f frames/s taken, resident %ld KiB "
                     "(%+ld KiB since the window opened, %+ld KiB beside the window closed)\n",
-                    open.cpuPercent, open.wakeupsPerSecond, static_cast<double>(open.shown) / seconds,
-                    open.residentKiB, open.residentKiB - before, open.residentKiB - closed.residentKiB);
+                    open.cpuPercent, open.wakeupsPerSecond, static_cast<double>(open.shown) / seconds, open.residentKiB,
+                    open.residentKiB - before, open.residentKiB - closed.residentKiB);
         std::printf("  decode alone:   %.2f ms CPU per frame = %.1f %% CPU at %d frames/s (the floor)\n", floorMs,
                     floorMs * kFps / 10, kFps);
     }

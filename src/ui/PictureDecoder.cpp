@@ -33,8 +33,8 @@ QRgb yuvToRgb(int y, int u, int v) {
 }
 
 QImage decodeJpeg(const PictureFrame& frame, QSize limit) {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(frame.data),
-                                                     static_cast<qsizetype>(frame.size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(frame.data), static_cast<qsizetype>(frame.size));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

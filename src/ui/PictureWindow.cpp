@@ -148,9 +148,9 @@ void PictureWindow::retry() {
 
 void PictureWindow::update() {
     const bool camera = m_state.cameraCount > 0;
-    const QString name = camera ? QString::fromStdString(m_camera.cameraIdentity(m_state.activeCamera,
-                                                                                 CameraIdentity::FriendlyName))
-                                : QString();
+    const QString name =
+        camera ? QString::fromStdString(m_camera.cameraIdentity(m_state.activeCamera, CameraIdentity::FriendlyName))
+               : QString();
     m_view->setWindowTitle(name.isEmpty() ? QStringLiteral("Picture") : QStringLiteral("Picture - ") + name);
     if (!seen() || m_listPasses > 0) {
         release();

@@ -99,10 +99,10 @@ private:
     CameraControl& m_camera;
     PictureView* m_view = nullptr; // a child window of the main window, deleted with it
     PictureCapture m_capture;
-    bool m_open = false;      // the person wants the window (stored)
-    int m_listPasses = 0;     // camera list passes running
-    bool m_placed = false;    // put beside the main window once
-    bool m_stateRead = false; // the stored state read (at the first camera list pass)
+    bool m_open = false;         // the person wants the window (stored)
+    int m_listPasses = 0;        // camera list passes running
+    bool m_placed = false;       // put beside the main window once
+    bool m_stateRead = false;    // the stored state read (at the first camera list pass)
     bool m_waitForRetry = false; // busy or gone: tried again when shown again or clicked
 };
 

@@ -135,8 +135,8 @@ TEST(SimPicture, EachSettingShows) {
     const struct {
         const char* property;
         long value;
-    } changes[] = {{"Contrast", 90},   {"Saturation", 10}, {"Hue", 90},  {"Gamma", 300},
-                   {"Pan", 60},        {"Tilt", 30},       {"Zoom", 200}, {"ColorEnable", 0}};
+    } changes[] = {{"Contrast", 90}, {"Saturation", 10}, {"Hue", 90},   {"Gamma", 300},
+                   {"Pan", 60},      {"Tilt", 30},       {"Zoom", 200}, {"ColorEnable", 0}};
     for (const auto& change : changes) {
         SCOPED_TRACE(change.property);
         SimFile changed;

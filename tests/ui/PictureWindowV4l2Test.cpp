@@ -54,7 +54,8 @@ std::vector<std::uint8_t> jpegOf(const QImage& image, bool withHuffmanTables) {
             if (static_cast<std::uint8_t>(bytes[at]) != 0xFF)
                 break;
             const int marker = static_cast<std::uint8_t>(bytes[at + 1]);
-            const int length = (static_cast<std::uint8_t>(bytes[at + 2]) << 8) | static_cast<std::uint8_t>(bytes[at + 3]);
+            const int length =
+                (static_cast<std::uint8_t>(bytes[at + 2]) << 8) | static_cast<std::uint8_t>(bytes[at + 3]);
             if (marker == 0xDA)
                 break; // the picture data starts
             if (marker == 0xC4)
@@ -168,8 +169,7 @@ private slots:
         MainWindow form(rig.facade);
         showActive(form);
         const QImage expected = reference(320, 240);
-        Feeder feeder(*camera,
-                      pixelFormat == V4L2_PIX_FMT_YUYV ? yuyvOf(expected) : jpegOf(expected, huffmanTables));
+        Feeder feeder(*camera, pixelFormat == V4L2_PIX_FMT_YUYV ? yuyvOf(expected) : jpegOf(expected, huffmanTables));
 
         click(form.ui.pictureWindowButton);
         PictureView* view = pictureViewOf(form);

@@ -651,9 +651,8 @@ int FakeV4l2Device::setFormat(v4l2_format& format) {
     pix.height = format.fmt.pix.height;
     if (!chosen->stepwise && !chosen->sizes.empty()) {
         // The largest that fits the request, else the smallest offered.
-        auto best = *std::min_element(chosen->sizes.begin(), chosen->sizes.end(), [](auto a, auto b) {
-            return a.first * a.second < b.first * b.second;
-        });
+        auto best = *std::min_element(chosen->sizes.begin(), chosen->sizes.end(),
+                                      [](auto a, auto b) { return a.first * a.second < b.first * b.second; });
         for (const auto& size : chosen->sizes)
             if (size.first <= pix.width && size.second <= pix.height &&
                 size.first * size.second > best.first * best.second)

@@ -12,8 +12,8 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,7 +44,7 @@ class FakeV4l2Device;
 struct FakeStreamFormat {
     std::uint32_t pixelFormat = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes; // discrete
-    std::optional<v4l2_frmsize_stepwise> stepwise;                // or a range
+    std::optional<v4l2_frmsize_stepwise> stepwise;              // or a range
 };
 
 struct FakeStreaming {
@@ -59,7 +59,7 @@ struct FakeStreaming {
     std::deque<std::uint32_t> queued; // given to the camera, empty
     std::deque<std::uint32_t> done;   // filled, not yet taken
     bool streaming = false;
-    int mapped = 0; // buffers mapped now
+    int mapped = 0;                     // buffers mapped now
     std::uint32_t framesPerSecond = 30; // as S_PARM last set it
     long streamOns = 0;                 // every STREAMON that succeeded
     long framesTaken = 0;               // every DQBUF that handed out a frame

@@ -39,8 +39,7 @@ struct Rig {
                                      discrete(V4L2_PIX_FMT_YUYV, {{640, 480}, {320, 240}})};
     }
     std::unique_ptr<V4l2PictureStream> stream() {
-        return std::make_unique<V4l2PictureStream>(
-            [this](int& error) { return source.open(camera->node, error); });
+        return std::make_unique<V4l2PictureStream>([this](int& error) { return source.open(camera->node, error); });
     }
     // Released: no handle open, nothing mapped, nobody holds the buffers.
     void expectReleased() const {
@@ -92,28 +91,45 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"BothOfferIt_YuyvNeedsNoDecoding",
                    {discrete(V4L2_PIX_FMT_MJPEG, {{1280, 720}, {640, 480}, {320, 240}}),
                     discrete(V4L2_PIX_FMT_YUYV, {{640, 480}, {320, 240}})},
-                   V4L2_PIX_FMT_YUYV, 320, 240},
+                   V4L2_PIX_FMT_YUYV,
+                   320,
+                   240},
         FormatCase{"OnlyLargeMjpeg",
                    {discrete(V4L2_PIX_FMT_MJPEG, {{1920, 1080}, {1280, 720}})},
-                   V4L2_PIX_FMT_MJPEG, 1280, 720},
+                   V4L2_PIX_FMT_MJPEG,
+                   1280,
+                   720},
         FormatCase{"SmallerMjpegBeatsLargerYuyv",
                    {discrete(V4L2_PIX_FMT_YUYV, {{640, 480}}), discrete(V4L2_PIX_FMT_MJPEG, {{424, 240}, {640, 480}})},
-                   V4L2_PIX_FMT_MJPEG, 424, 240},
+                   V4L2_PIX_FMT_MJPEG,
+                   424,
+                   240},
         FormatCase{"TooFlatSizesLeftOut",
                    {discrete(V4L2_PIX_FMT_YUYV, {{320, 180}, {640, 360}, {352, 288}})},
-                   V4L2_PIX_FMT_YUYV, 352, 288},
+                   V4L2_PIX_FMT_YUYV,
+                   352,
+                   288},
         FormatCase{"AllSmallerTakesTheLargest",
                    {discrete(V4L2_PIX_FMT_YUYV, {{160, 120}, {176, 144}})},
-                   V4L2_PIX_FMT_YUYV, 176, 144},
+                   V4L2_PIX_FMT_YUYV,
+                   176,
+                   144},
         FormatCase{"ARangeFrom16",
                    {FakeStreamFormat{V4L2_PIX_FMT_YUYV, {}, v4l2_frmsize_stepwise{16, 1920, 16, 16, 1080, 16}}},
-                   V4L2_PIX_FMT_YUYV, 320, 240},
+                   V4L2_PIX_FMT_YUYV,
+                   320,
+                   240},
         FormatCase{"OtherFormatsAreNotShown",
                    {discrete(V4L2_PIX_FMT_H264, {{320, 240}}), discrete(V4L2_PIX_FMT_NV12, {{320, 240}}),
                     discrete(V4L2_PIX_FMT_MJPEG, {{640, 480}})},
-                   V4L2_PIX_FMT_MJPEG, 640, 480},
+                   V4L2_PIX_FMT_MJPEG,
+                   640,
+                   480},
         FormatCase{"NeitherMjpegNorYuyv",
-                   {discrete(V4L2_PIX_FMT_H264, {{320, 240}}), discrete(V4L2_PIX_FMT_GREY, {{320, 240}})}, 0, 0, 0}),
+                   {discrete(V4L2_PIX_FMT_H264, {{320, 240}}), discrete(V4L2_PIX_FMT_GREY, {{320, 240}})},
+                   0,
+                   0,
+                   0}),
     [](const testing::TestParamInfo<FormatCase>& c) { return std::string(c.param.name); });
 
 TEST(V4l2PictureStream, StreamsOnAHandleOfItsOwnAndGivesEverythingBack) {
@@ -142,11 +158,12 @@ TEST(V4l2PictureStream, StreamsOnAHandleOfItsOwnAndGivesEverythingBack) {
         ASSERT_TRUE(rig.camera->deliverFrame(bytes)) << round;
         EXPECT_TRUE(readable(stream->frameHandle()));
         std::vector<std::uint8_t> seen;
-        ASSERT_TRUE(stream->takeFrame([&](const PictureFrame& frame) {
-                              EXPECT_EQ(frame.encoding, PictureFrame::Encoding::Yuyv);
-                              EXPECT_EQ(frame.bytesPerLine, 640u);
-                              seen.assign(frame.data, frame.data + frame.size);
-                          })
+        ASSERT_TRUE(stream
+                        ->takeFrame([&](const PictureFrame& frame) {
+                            EXPECT_EQ(frame.encoding, PictureFrame::Encoding::Yuyv);
+                            EXPECT_EQ(frame.bytesPerLine, 640u);
+                            seen.assign(frame.data, frame.data + frame.size);
+                        })
                         .ok());
         EXPECT_EQ(seen, bytes);
     }

@@ -30,13 +30,8 @@ Rgb scene(double u, double v) {
     if (std::abs(radius - 0.12) < 0.008 || (radius < 0.2 && (std::abs(du) < 0.003 || std::abs(dv) < 0.0025)))
         return {16, 16, 16};
     if (v < 0.6) {
-        static constexpr std::array<Rgb, 7> bars{{{191, 191, 191},
-                                                  {191, 191, 0},
-                                                  {0, 191, 191},
-                                                  {0, 191, 0},
-                                                  {191, 0, 191},
-                                                  {191, 0, 0},
-                                                  {0, 0, 191}}};
+        static constexpr std::array<Rgb, 7> bars{
+            {{191, 191, 191}, {191, 191, 0}, {0, 191, 191}, {0, 191, 0}, {191, 0, 191}, {191, 0, 0}, {0, 0, 191}}};
         return bars[std::min<std::size_t>(6, static_cast<std::size_t>(u * 7))];
     }
     if (v < 0.78) {

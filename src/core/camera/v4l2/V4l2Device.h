@@ -46,14 +46,14 @@ public:
     // Streaming (the live picture), memory-mapped buffers. Each answers 0 or
     // a negative errno like the calls above; a device that cannot stream
     // keeps these, which answer ENOTTY.
-    virtual int enumFormat(v4l2_fmtdesc& format) { return ignore(format); }          // VIDIOC_ENUM_FMT
-    virtual int enumFrameSizes(v4l2_frmsizeenum& size) { return ignore(size); }     // VIDIOC_ENUM_FRAMESIZES
-    virtual int getFormat(v4l2_format& format) { return ignore(format); }           // VIDIOC_G_FMT
-    virtual int setFormat(v4l2_format& format) { return ignore(format); }           // VIDIOC_S_FMT
-    virtual int setStreamParm(v4l2_streamparm& parm) { return ignore(parm); }       // VIDIOC_S_PARM
+    virtual int enumFormat(v4l2_fmtdesc& format) { return ignore(format); }              // VIDIOC_ENUM_FMT
+    virtual int enumFrameSizes(v4l2_frmsizeenum& size) { return ignore(size); }          // VIDIOC_ENUM_FRAMESIZES
+    virtual int getFormat(v4l2_format& format) { return ignore(format); }                // VIDIOC_G_FMT
+    virtual int setFormat(v4l2_format& format) { return ignore(format); }                // VIDIOC_S_FMT
+    virtual int setStreamParm(v4l2_streamparm& parm) { return ignore(parm); }            // VIDIOC_S_PARM
     virtual int requestBuffers(v4l2_requestbuffers& request) { return ignore(request); } // VIDIOC_REQBUFS
-    virtual int queryBuffer(v4l2_buffer& buffer) { return ignore(buffer); }         // VIDIOC_QUERYBUF
-    virtual int queueBuffer(v4l2_buffer& buffer) { return ignore(buffer); }         // VIDIOC_QBUF
+    virtual int queryBuffer(v4l2_buffer& buffer) { return ignore(buffer); }              // VIDIOC_QUERYBUF
+    virtual int queueBuffer(v4l2_buffer& buffer) { return ignore(buffer); }              // VIDIOC_QBUF
     // VIDIOC_DQBUF; -EAGAIN when no buffer is done yet (never waits).
     virtual int dequeueBuffer(v4l2_buffer& buffer) { return ignore(buffer); }
     virtual int streamOn(std::uint32_t type) { return ignore(type); }  // VIDIOC_STREAMON

@@ -163,8 +163,8 @@ PictureStatus V4l2PictureStream::start() {
         return fail(-result);
     if (!shown(format.fmt.pix.pixelformat))
         return fail(EINVAL);
-    m_encoding = format.fmt.pix.pixelformat == V4L2_PIX_FMT_MJPEG ? PictureFrame::Encoding::Mjpeg
-                                                                  : PictureFrame::Encoding::Yuyv;
+    m_encoding =
+        format.fmt.pix.pixelformat == V4L2_PIX_FMT_MJPEG ? PictureFrame::Encoding::Mjpeg : PictureFrame::Encoding::Yuyv;
     m_width = format.fmt.pix.width;
     m_height = format.fmt.pix.height;
     m_bytesPerLine = format.fmt.pix.bytesperline != 0 ? format.fmt.pix.bytesperline : m_width * 2;
