@@ -9,10 +9,25 @@
 
 #include <QImage>
 #include <QWidget>
+#include <QWindow>
+#include <QtTest>
 
 #include <functional>
 
 namespace tavelo::test {
+
+// Shown, raised and (where the platform does so) made the active window.
+inline void showActive(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&window); // a window the platform does not activate still takes keys
+}
+
+// Keys pressed in that window, as the window system hands them to it.
+inline void pressIn(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+}
 
 inline PictureView* pictureViewOf(const MainWindow& form) {
     return form.findChild<PictureView*>(QStringLiteral("pictureWindow"));

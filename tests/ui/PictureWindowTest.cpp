@@ -31,16 +31,12 @@ bool isGreen(QRgb c) {
     return qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 60;
 }
 
-void showActive(QWidget& window) {
-    window.show();
-    window.raise();
-    window.activateWindow();
-    (void)QTest::qWaitForWindowActive(&window); // a window the platform does not activate still takes keys
-}
-
-// Keys pressed in that window, as the window system hands them to it.
-void pressIn(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::keyClick(window.windowHandle(), key, modifiers);
+// The main window shown on that camera, and the picture window opened by its button.
+PictureView* openPictureOn(WindowFixture& w, const char* camera) {
+    showActive(*w.form);
+    w.selectCamera(QString::fromLatin1(camera));
+    click(w.form->ui.pictureWindowButton);
+    return pictureViewOf(*w.form);
 }
 
 } // namespace
@@ -108,10 +104,7 @@ private slots:
     void theSlidersShowInThePicture() {
         WindowFixture w;
         MainWindow& form = *w.form;
-        showActive(form);
-        w.selectCamera(QString::fromLatin1(PtzCamera));
-        click(form.ui.pictureWindowButton);
-        PictureView* view = pictureViewOf(form);
+        PictureView* view = openPictureOn(w, PtzCamera);
         QVERIFY(view->windowTitle().endsWith(QString::fromLatin1(PtzCamera)));
         const QImage before = shownPicture(view);
         QVERIFY(!before.isNull());
@@ -141,10 +134,7 @@ private slots:
     void itFollowsTheCameraShown() {
         WindowFixture w;
         MainWindow& form = *w.form;
-        showActive(form);
-        w.selectCamera(QString::fromLatin1(PtzCamera));
-        click(form.ui.pictureWindowButton);
-        PictureView* view = pictureViewOf(form);
+        PictureView* view = openPictureOn(w, PtzCamera);
         QVERIFY(!shownPicture(view).isNull());
         QComboBox* cameras = form.ui.cameraCombo;
         cameras->setFocus();
@@ -158,11 +148,7 @@ private slots:
     // Another program streams: the window says so and tries again on a click.
     void aBusyCameraIsTriedAgainOnAClick() {
         WindowFixture w([](SimFile& sim) { sim.camera(PtzCamera)["picture_busy"] = true; });
-        MainWindow& form = *w.form;
-        showActive(form);
-        w.selectCamera(QString::fromLatin1(PtzCamera));
-        click(form.ui.pictureWindowButton);
-        PictureView* view = pictureViewOf(form);
+        PictureView* view = openPictureOn(w, PtzCamera);
         QTRY_COMPARE(view->text(), PictureWindow::kBusyText);
         QVERIFY(view->picture().isNull());
         QVERIFY(colourCount(painted(view)) > 1); // the text is on screen
@@ -178,10 +164,7 @@ private slots:
     void anUnpluggedCameraIsSaidAndComesBack() {
         WindowFixture w;
         MainWindow& form = *w.form;
-        showActive(form);
-        w.selectCamera(QString::fromLatin1(Webcam));
-        click(form.ui.pictureWindowButton);
-        PictureView* view = pictureViewOf(form);
+        PictureView* view = openPictureOn(w, Webcam);
         QVERIFY(!shownPicture(view).isNull());
         w.sim.camera(Webcam)["present"] = false;
         w.sim.save();

@@ -96,18 +96,6 @@ bool near(QRgb a, QRgb b, int tolerance) {
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-void showActive(QWidget& window) {
-    window.show();
-    window.raise();
-    window.activateWindow();
-    (void)QTest::qWaitForWindowActive(&window); // a window the platform does not activate still takes keys
-}
-
-// Keys pressed in that window, as the window system hands them to it.
-void pressIn(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::keyClick(window.windowHandle(), key, modifiers);
-}
-
 // The camera delivers a frame fifteen times a second, as long as it lives.
 class Feeder {
 public:
@@ -130,6 +118,21 @@ bool released(const FakeCamera& camera) {
 bool streaming(const FakeCamera& camera) {
     return camera.openHandles() == 2 && camera.streaming.streaming;
 }
+
+// The main window on one fake webcam that offers YUYV and delivers frames.
+struct StreamingWebcam {
+    V4l2Rig rig;
+    std::shared_ptr<FakeCamera> camera = rig.add(yuyvWebcam());
+    MainWindow form{rig.facade};
+    Feeder feeder{*camera, yuyvOf(reference(320, 240))};
+
+    StreamingWebcam() { showActive(form); }
+    static std::shared_ptr<FakeCamera> yuyvWebcam() {
+        auto webcam = uvcWebcam(0, kPort);
+        webcam->streaming.formats = {offered(V4L2_PIX_FMT_YUYV)};
+        return webcam;
+    }
+};
 
 } // namespace
 
@@ -191,12 +194,9 @@ private slots:
     }
 
     void noStreamWhileClosedAndReleasedWhenItCannotBeSeen() {
-        V4l2Rig rig;
-        auto camera = rig.add(uvcWebcam(0, kPort));
-        camera->streaming.formats = {offered(V4L2_PIX_FMT_YUYV)};
-        MainWindow form(rig.facade);
-        showActive(form);
-        Feeder feeder(*camera, yuyvOf(reference(320, 240)));
+        StreamingWebcam webcam;
+        FakeCamera* camera = webcam.camera.get();
+        MainWindow& form = webcam.form;
         QTest::qWait(300);
         QCOMPARE(camera->streaming.streamOns, 0L);
         QVERIFY(released(*camera));
@@ -263,13 +263,10 @@ private slots:
     // EBUSY: another program streams. The window says so, holds nothing,
     // and tries again when clicked or shown again.
     void anotherProgramStreaming() {
-        V4l2Rig rig;
-        auto camera = rig.add(uvcWebcam(0, kPort));
-        camera->streaming.formats = {offered(V4L2_PIX_FMT_YUYV)};
+        StreamingWebcam webcam;
+        FakeCamera* camera = webcam.camera.get();
+        MainWindow& form = webcam.form;
         camera->streaming.streamOnError = EBUSY;
-        MainWindow form(rig.facade);
-        showActive(form);
-        Feeder feeder(*camera, yuyvOf(reference(320, 240)));
         click(form.ui.pictureWindowButton);
         PictureView* view = pictureViewOf(form);
         QTRY_COMPARE(view->text(), PictureWindow::kBusyText);
@@ -300,12 +297,9 @@ private slots:
     // ENODEV while streaming: a message, no crash; the refresh after the camera
     // is back shows its picture again.
     void unpluggedWhileStreaming() {
-        V4l2Rig rig;
-        auto camera = rig.add(uvcWebcam(0, kPort));
-        camera->streaming.formats = {offered(V4L2_PIX_FMT_YUYV)};
-        MainWindow form(rig.facade);
-        showActive(form);
-        Feeder feeder(*camera, yuyvOf(reference(320, 240)));
+        StreamingWebcam webcam;
+        FakeCamera* camera = webcam.camera.get();
+        MainWindow& form = webcam.form;
         click(form.ui.pictureWindowButton);
         PictureView* view = pictureViewOf(form);
         QTRY_VERIFY(!view->picture().isNull());
