@@ -167,6 +167,7 @@ void PictureWindow::update() {
 
 void PictureWindow::startStream() {
     const PictureStatus status = m_capture.start(m_camera.openPictureStream(m_state.activeCamera));
+    m_view->setToolTip(m_capture.formatText()); // "YUYV 320×240": what the camera sends
     if (!status.ok())
         showStatus(status);
 }

@@ -181,6 +181,9 @@ private slots:
         QCOMPARE(camera->streaming.format.height, 240u);
         QCOMPARE(camera->streaming.format.pixelformat, pixelFormat);
         QCOMPARE(camera->streaming.framesPerSecond, 15u);
+        QCOMPARE(view->toolTip(),
+                 QStringLiteral("%1 320×240")
+                     .arg(pixelFormat == V4L2_PIX_FMT_YUYV ? QStringLiteral("YUYV") : QStringLiteral("MJPEG")));
         const QImage& picture = view->picture();
         QCOMPARE(picture.size(), QSize(320, 240));
         for (int quadrant = 0; quadrant < 4; ++quadrant) {
