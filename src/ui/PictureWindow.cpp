@@ -166,6 +166,7 @@ void PictureWindow::update() {
 }
 
 void PictureWindow::startStream() {
+    m_view->unsetCursor();
     const PictureStatus status = m_capture.start(m_camera.openPictureStream(m_state.activeCamera));
     m_view->setToolTip(m_capture.formatText()); // "YUYV 320×240": what the camera sends
     if (!status.ok())
@@ -181,6 +182,8 @@ void PictureWindow::streamEnded(const PictureStatus& status) {
 }
 
 void PictureWindow::showStatus(const PictureStatus& status) {
+    if (!status.ok())
+        m_view->setCursor(Qt::PointingHandCursor); // a click tries again
     switch (status.kind) {
     case PictureStatus::Kind::Ok:
         return;
