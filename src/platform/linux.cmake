@@ -13,6 +13,7 @@ target_sources(tavelo_core PRIVATE
     core/camera/v4l2/V4l2CameraStack.cpp
     core/camera/v4l2/V4l2Errors.cpp
     core/camera/v4l2/V4l2Filter.cpp
+    core/camera/v4l2/V4l2PictureStream.cpp
     core/camera/v4l2/V4l2PropertyMap.cpp
     core/camera/v4l2/V4l2PropertySet.cpp
     core/camera/v4l2/V4l2Session.cpp

@@ -15,6 +15,7 @@
 #include "ui/LogPanel.h"
 #include "ui/Monitoring.h"
 #include "ui/OptionsPanel.h"
+#include "ui/PictureWindow.h"
 #include "ui/ProfileBar.h"
 #include "ui/StartupTip.h"
 #include "ui/UndoRedo.h"
@@ -69,12 +70,16 @@ MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent)
     m_startupTip = std::make_unique<StartupTip>(ui, this);
     createRemoteControl();
     installCameraSettingsDialog();
+    // The picture window follows the camera shown.
+    m_picture = std::make_unique<PictureWindow>(*this, *ui.pictureWindowButton, m_state, m_facade);
+    connect(ui.cameraCombo, &QComboBox::currentIndexChanged, m_picture.get(), [this] { m_picture->followCamera(); });
     qApp->installEventFilter(this);
     runStartup(nullptr);
 }
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    m_picture.reset(); // lets the camera go before the window's parts end
 }
 
 const ControlRow* MainWindow::rowOf(PropNo no) const {

@@ -45,6 +45,7 @@ class CommandLineAutomation;
 class HotkeyList;
 class KeypadCommands;
 class OptionsPanel;
+class PictureWindow;
 class ProfileBar;
 class StartupTip;
 class UndoRedo;
@@ -198,6 +199,9 @@ private:
     // Force mode (ForceMode.cpp): the selected profile again at each tick.
     std::unique_ptr<ForceMode> m_forceMode;
     void applySelectedProfileDifferences() override;
+
+    // The picture window (PictureWindow.cpp): the camera shown, live, beside the window.
+    std::unique_ptr<PictureWindow> m_picture;
 };
 
 // The program's title: name and version.

@@ -307,6 +307,13 @@ void buildToolBar(QWidget* panel, MainWindowUi& ui) {
         (ui.*tool.member)->setAccessibleName(QString::fromUtf8(tool.hint));
         x += 26;
     }
+    // The picture window's button, left of the others (which keep their places).
+    const QString pictureHint = QStringLiteral("Show the camera's picture (Ctrl+P)");
+    ui.pictureWindowButton =
+        pictureButton(bar, "pictureWindowButton", themedIcon("camera-photo", "picture.svg"), pictureHint,
+                      ClientWidth - 6 - static_cast<int>(std::size(tools) + 1) * 26 + 4, 7);
+    ui.pictureWindowButton->setAccessibleName(pictureHint);
+    ui.pictureWindowButton->setCheckable(true);
 }
 
 void buildActivityLine(QWidget* panel, MainWindowUi& ui) {

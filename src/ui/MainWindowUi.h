@@ -98,6 +98,8 @@ struct MainWindowUi {
     QToolButton* factoryDefaultsButton = nullptr;
     QToolButton* cameraDialogButton = nullptr;
     QToolButton* trayButton = nullptr;
+    // The picture window (PictureWindow.h): opened and closed here and by Ctrl+P.
+    QToolButton* pictureWindowButton = nullptr;
 
     // Activity line
     QWidget* activityBar = nullptr;

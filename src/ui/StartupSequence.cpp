@@ -16,6 +16,7 @@
 #include "ui/MainWindow.h"
 #include "ui/Monitoring.h"
 #include "ui/OptionsPanel.h"
+#include "ui/PictureWindow.h"
 #include "ui/ProfileBar.h"
 #include "ui/StartupTip.h"
 #include "ui/UndoRedo.h"
@@ -66,6 +67,8 @@ void MainWindow::runStartup(QObject* sender) {
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;
     const CameraControl::ReadingPass readingPass(m_facade);
+    // The picture lets the camera go while the list is read again.
+    const PictureWindow::ListPass picturePass(*m_picture);
     // The window hidden until ready.
     ui.mainPanel->hide();
     ui.hotkeySelector->hide();

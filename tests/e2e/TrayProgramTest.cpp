@@ -91,6 +91,38 @@ public:
                            static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
     }
 
+    // What a window shows on the screen: its mean grey level and how many
+    // colours it has (1 for a blank window); {0, 0} when it cannot be read.
+    struct Looks {
+        double meanGrey = 0;
+        std::size_t colours = 0;
+    };
+    Looks looks(xcb_window_t window) {
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr), &std::free);
+        if (!geometry)
+            return {};
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+            xcb_get_image_reply(m_connection,
+                                xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width,
+                                              geometry->height, ~0u),
+                                nullptr),
+            &std::free);
+        if (!image || image->depth < 24)
+            return {};
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
+        const std::size_t count = static_cast<std::size_t>(xcb_get_image_data_length(image.get())) / 4;
+        std::vector<std::uint32_t> seen;
+        double sum = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t p = pixels[i] & 0xffffff;
+            sum += 0.299 * (p >> 16) + 0.587 * ((p >> 8) & 0xff) + 0.114 * (p & 0xff);
+            if (seen.size() < 4096 && std::find(seen.begin(), seen.end(), p) == seen.end())
+                seen.push_back(p);
+        }
+        return {count ? sum / static_cast<double>(count) : 0, seen.size()};
+    }
+
 private:
     std::vector<std::uint32_t> property(xcb_window_t window, const char* name, xcb_atom_t type) {
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
@@ -421,6 +453,38 @@ TEST_F(TrayProgram, ExitTaveloEndsTheProgramWhenTheSettingsCannotBeWritten) {
     const std::string failure = "Unable to write to " + m_tavelo.settingsFile().string();
     EXPECT_THAT(ended.err, HasSubstr("Tavelo: " + failure));
     EXPECT_THAT(m_tavelo.log(), HasSubstr(failure));
+}
+
+// The picture window, as a person uses it: its tool bar button opens it beside
+// the main window with the camera's picture, raising Brightness on the main
+// window's slider brightens the picture, Ctrl+P closes it, and the settings
+// file says it is closed.
+TEST_F(NoTrayProgram, ThePictureWindowShowsTheCameraAndFollowsItsSliders) {
+    ASSERT_TRUE(m_tavelo.start());
+    ASSERT_TRUE(m_tavelo.waitUntilUp());
+    ASSERT_TRUE(waitFor([&] { return windowShown(); }, 20s));
+    xdotool("windowactivate " + mainWindow());
+    std::this_thread::sleep_for(500ms); // the window takes input once it has been drawn
+    const auto pictureWindow = [&] { return firstLine(visibleWindows("Picture - ")); };
+    xdotool("mousemove --window " + mainWindow() + " 240 518 click 1"); // left of the tool bar's seven buttons
+    ASSERT_TRUE(waitFor([&] { return !pictureWindow().empty(); }, 20s)) << "no picture window";
+    const auto picture = static_cast<xcb_window_t>(std::stoul(pictureWindow()));
+    ASSERT_TRUE(waitFor([&] { return m_desktop.looks(picture).colours > 20; }, 20s))
+        << m_desktop.looks(picture).colours << " colours: no picture on the screen";
+    const double before = m_desktop.looks(picture).meanGrey;
+
+    // Brightness up: two clicks right of its slider's handle (a page step each).
+    for (const char* x : {"300", "320"}) {
+        xdotool("mousemove --window " + mainWindow() + " " + x + " 72 click 1");
+        std::this_thread::sleep_for(300ms);
+    }
+    EXPECT_TRUE(waitFor([&] { return m_desktop.looks(picture).meanGrey > before + 30; }, 20s))
+        << m_desktop.looks(picture).meanGrey << " after, " << before << " before";
+
+    xdotool("key --window " + mainWindow() + " ctrl+p");
+    EXPECT_TRUE(waitFor([&] { return pictureWindow().empty(); }, 20s)) << "the picture window stayed";
+    EXPECT_TRUE(windowShown());
+    EXPECT_THAT(readFile(m_tavelo.settingsFile()), HasSubstr("PictureWindow=0"));
 }
 
 } // namespace

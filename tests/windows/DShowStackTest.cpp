@@ -295,6 +295,18 @@ TEST_F(DShowStack, PropertyPagesAreOfferedOnlyWhenTheDeviceHasSome) {
     EXPECT_TRUE(second->hasPropertyPages());
 }
 
+// No capture graph yet: the stack says it cannot stream, so the window has
+// no picture button, and a bound camera hands out no picture stream.
+TEST_F(DShowStack, CannotStreamAPictureYet) {
+    auto device = fake::makeDevice(L"HD Webcam C525", kPathA);
+    DeviceLayer camera(stack({device}));
+    EXPECT_FALSE(camera.stack().streamsPictures());
+    camera.setDeviceName(win::toUtf8(kPathA), "webcam");
+    auto bound = camera.captureFilter();
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(bound->openPictureStream(), nullptr);
+}
+
 TEST(ComApartmentTest, TheUiThreadEntersOnceAndAMultithreadedThreadKeepsItsApartment) {
     std::thread([] {
         ComApartment first;

@@ -362,4 +362,20 @@ CameraOutcome CameraControl::setControlValue(CamIndex cam, const DeviceControl& 
     return attemptAction([&] { m_camera->setControl(control.id, value); });
 }
 
+// The live picture.
+bool CameraControl::streamsPictures() const {
+    return m_camera && m_camera->stack().streamsPictures();
+}
+
+std::unique_ptr<PictureStream> CameraControl::openPictureStream(CamIndex cam) {
+    if (!streamsPictures() || !select(cam))
+        return nullptr;
+    try {
+        const std::shared_ptr<CaptureFilter> filter = m_camera->captureFilter();
+        return filter ? filter->openPictureStream() : nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 } // namespace tavelo

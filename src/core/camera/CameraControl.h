@@ -127,6 +127,12 @@ public:
     CameraOutcome setControlValue(CamIndex cam, std::uint32_t id, std::int64_t value);
     // The same for a control just listed (no listing again).
     CameraOutcome setControlValue(CamIndex cam, const DeviceControl& control, std::int64_t value);
+    // The live picture (the picture window). Whether the stack can stream at
+    // all (false before initCameraList), and a stream of the camera's
+    // frames, not yet started; null where the camera cannot be bound or its
+    // stack cannot stream.
+    bool streamsPictures() const;
+    std::unique_ptr<PictureStream> openPictureStream(CamIndex cam);
 
     // How the camera stack reports exposure values.
     ExposureUnit exposureUnit() const;

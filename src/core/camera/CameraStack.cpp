@@ -65,4 +65,16 @@ std::unique_ptr<CameraStack> createCameraStack() {
     return createPlatformCameraStack();
 }
 
+const char* encodingName(PictureFrame::Encoding encoding) {
+    switch (encoding) {
+    case PictureFrame::Encoding::Mjpeg:
+        return "MJPEG";
+    case PictureFrame::Encoding::Yuyv:
+        return "YUYV";
+    case PictureFrame::Encoding::Rgb24:
+        break;
+    }
+    return "RGB";
+}
+
 } // namespace tavelo

@@ -6,6 +6,7 @@
 // live once in DeviceLayer.
 
 #include "camera/HResult.h"
+#include "camera/PictureStream.h"
 
 #include <cstdint>
 #include <functional>
@@ -159,6 +160,11 @@ public:
     enum class EventSignal { Readable, Priority };
     virtual EventSignal eventSignal() const { return EventSignal::Readable; }
     virtual std::vector<ControlEvent> takeEvents() { return {}; }
+
+    // The live picture (the picture window): a stream of the camera's frames
+    // on a handle of its own, null where the stack cannot stream. Nothing is
+    // taken from the camera until the stream starts.
+    virtual std::unique_ptr<PictureStream> openPictureStream() { return nullptr; }
 };
 
 // One device as the enumerator hands it out: its property bag and the means
@@ -202,6 +208,9 @@ public:
     virtual std::optional<std::string> errorText(HResult code) const;
 
     virtual ExposureUnit exposureUnit() const { return ExposureUnit::Log2Seconds; }
+
+    // Whether its cameras can show a live picture (CaptureFilter::openPictureStream).
+    virtual bool streamsPictures() const { return false; }
 };
 
 // The stack for this process: the simulated stack when TAVELO_SIM_CAMERAS

@@ -217,4 +217,15 @@ WriteResult saveSortOrder(std::string_view friendlyName, const SortOrder& order,
     return ini.commit();
 }
 
+// The picture window.
+bool readPictureWindowOpen(const std::filesystem::path& file) {
+    return readSettingsFile(file)->readInteger(kSettingsSection, kPictureWindowKey, 0) == 1;
+}
+
+WriteResult writePictureWindowOpen(bool open, const std::filesystem::path& file) {
+    IniFile ini = openSettingsFile(file);
+    ini.writeInteger(kSettingsSection, kPictureWindowKey, open ? 1 : 0);
+    return ini.commit();
+}
+
 } // namespace tavelo

@@ -117,4 +117,10 @@ SortOrder loadSortOrder(std::string_view friendlyName, const std::filesystem::pa
 WriteResult saveSortOrder(std::string_view friendlyName, const SortOrder& order,
                           const std::filesystem::path& file = settingsPath());
 
+// The picture window: whether it was open when last opened or closed
+// ("PictureWindow" in "Tavelo-Settings": 1 open, 0 or missing closed).
+inline constexpr std::string_view kPictureWindowKey = "PictureWindow";
+bool readPictureWindowOpen(const std::filesystem::path& file = settingsPath());
+WriteResult writePictureWindowOpen(bool open, const std::filesystem::path& file = settingsPath());
+
 } // namespace tavelo

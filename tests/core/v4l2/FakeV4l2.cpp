@@ -121,6 +121,7 @@ FakeV4l2Device::FakeV4l2Device(std::shared_ptr<FakeCamera> camera) : m_camera(st
 }
 
 FakeV4l2Device::~FakeV4l2Device() {
+    m_camera->releaseStream(this); // closing a handle frees its buffers
     m_camera->detach(this);
     ::close(m_eventFd);
 }
@@ -539,6 +540,261 @@ std::shared_ptr<FakeCamera> mediaControllerNode(int number) {
              "PCI:0000:00:05.0", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING | V4L2_CAP_IO_MC);
     camera->add(integer(V4L2_CID_BRIGHTNESS, "Brightness", 0, 255, 1, 128)); // even so: not a camera node
     return camera;
+}
+
+// ---- Streaming
+
+namespace {
+constexpr std::uint32_t kPage = 4096;
+bool capture(std::uint32_t type) {
+    return type == V4L2_BUF_TYPE_VIDEO_CAPTURE;
+}
+} // namespace
+
+bool FakeCamera::deliverFrame(const std::vector<std::uint8_t>& bytes) {
+    FakeStreaming& s = streaming;
+    if (!s.streaming || !s.owner || s.queued.empty())
+        return false;
+    const std::uint32_t index = s.queued.front();
+    s.queued.pop_front();
+    auto& buffer = s.buffers[index];
+    const std::size_t size = std::min(bytes.size(), buffer.size());
+    std::copy_n(bytes.begin(), size, buffer.begin());
+    s.bytesUsed[index] = static_cast<std::uint32_t>(size);
+    s.done.push_back(index);
+    s.owner->signal();
+    return true;
+}
+
+void FakeCamera::releaseStream(FakeV4l2Device* device) {
+    FakeStreaming& s = streaming;
+    if (s.owner != device)
+        return;
+    s.owner = nullptr;
+    s.streaming = false;
+    s.buffers.clear();
+    s.bytesUsed.clear();
+    s.queued.clear();
+    s.done.clear();
+}
+
+void FakeV4l2Device::signal() {
+    const std::uint64_t one = 1;
+    (void)::write(m_eventFd, &one, sizeof one);
+}
+
+int FakeV4l2Device::enumFormat(v4l2_fmtdesc& format) {
+    if (int r = enter())
+        return r;
+    const auto& formats = m_camera->streaming.formats;
+    if (formats.empty())
+        return -ENOTTY;
+    if (!capture(format.type) || format.index >= formats.size())
+        return -EINVAL;
+    format.pixelformat = formats[format.index].pixelFormat;
+    format.flags = format.pixelformat == V4L2_PIX_FMT_MJPEG ? V4L2_FMT_FLAG_COMPRESSED : 0;
+    return 0;
+}
+
+int FakeV4l2Device::enumFrameSizes(v4l2_frmsizeenum& size) {
+    if (int r = enter())
+        return r;
+    for (const FakeStreamFormat& format : m_camera->streaming.formats) {
+        if (format.pixelFormat != size.pixel_format)
+            continue;
+        if (format.stepwise) {
+            if (size.index != 0)
+                return -EINVAL;
+            size.type = V4L2_FRMSIZE_TYPE_STEPWISE;
+            size.stepwise = *format.stepwise;
+            return 0;
+        }
+        if (size.index >= format.sizes.size())
+            return -EINVAL;
+        size.type = V4L2_FRMSIZE_TYPE_DISCRETE;
+        size.discrete.width = format.sizes[size.index].first;
+        size.discrete.height = format.sizes[size.index].second;
+        return 0;
+    }
+    return -EINVAL;
+}
+
+int FakeV4l2Device::getFormat(v4l2_format& format) {
+    if (int r = enter())
+        return r;
+    if (m_camera->streaming.formats.empty())
+        return -ENOTTY;
+    if (!capture(format.type))
+        return -EINVAL;
+    format.fmt.pix = m_camera->streaming.format;
+    return 0;
+}
+
+int FakeV4l2Device::setFormat(v4l2_format& format) {
+    if (int r = enter())
+        return r;
+    FakeStreaming& s = m_camera->streaming;
+    if (s.formats.empty())
+        return -ENOTTY;
+    if (!capture(format.type))
+        return -EINVAL;
+    if (s.heldElsewhere || (s.owner && s.owner != this))
+        return -EBUSY;
+    // As a driver does: an unknown format becomes the first, the size the nearest offered.
+    const FakeStreamFormat* chosen = &s.formats.front();
+    for (const FakeStreamFormat& offered : s.formats)
+        if (offered.pixelFormat == format.fmt.pix.pixelformat)
+            chosen = &offered;
+    v4l2_pix_format pix{};
+    pix.pixelformat = chosen->pixelFormat;
+    pix.width = format.fmt.pix.width;
+    pix.height = format.fmt.pix.height;
+    if (!chosen->stepwise && !chosen->sizes.empty()) {
+        // The largest that fits the request, else the smallest offered.
+        auto best = *std::min_element(chosen->sizes.begin(), chosen->sizes.end(),
+                                      [](auto a, auto b) { return a.first * a.second < b.first * b.second; });
+        for (const auto& size : chosen->sizes)
+            if (size.first <= pix.width && size.second <= pix.height &&
+                size.first * size.second > best.first * best.second)
+                best = size;
+        pix.width = best.first;
+        pix.height = best.second;
+    }
+    pix.field = V4L2_FIELD_NONE;
+    pix.bytesperline = pix.pixelformat == V4L2_PIX_FMT_YUYV ? pix.width * 2 : 0;
+    pix.sizeimage = pix.pixelformat == V4L2_PIX_FMT_YUYV ? pix.width * pix.height * 2 : pix.width * pix.height;
+    s.format = pix;
+    format.fmt.pix = pix;
+    return 0;
+}
+
+int FakeV4l2Device::setStreamParm(v4l2_streamparm& parm) {
+    if (int r = enter())
+        return r;
+    if (!capture(parm.type) || parm.parm.capture.timeperframe.numerator == 0)
+        return -EINVAL;
+    m_camera->streaming.framesPerSecond =
+        parm.parm.capture.timeperframe.denominator / parm.parm.capture.timeperframe.numerator;
+    return 0;
+}
+
+int FakeV4l2Device::requestBuffers(v4l2_requestbuffers& request) {
+    if (int r = enter())
+        return r;
+    FakeStreaming& s = m_camera->streaming;
+    if (s.formats.empty())
+        return -ENOTTY;
+    if (!capture(request.type) || request.memory != V4L2_MEMORY_MMAP)
+        return -EINVAL;
+    if (s.heldElsewhere || (s.owner && s.owner != this))
+        return -EBUSY;
+    if (request.count == 0) {
+        if (s.mapped > 0)
+            return -EBUSY; // buffers still mapped
+        m_camera->releaseStream(this);
+        return 0;
+    }
+    request.count = std::min<std::uint32_t>(request.count, 8);
+    s.owner = this;
+    const std::uint32_t size = std::max<std::uint32_t>(s.format.sizeimage, kPage);
+    s.buffers.assign(request.count, std::vector<std::uint8_t>((size + kPage - 1) / kPage * kPage));
+    s.bytesUsed.assign(request.count, 0);
+    s.queued.clear();
+    s.done.clear();
+    return 0;
+}
+
+int FakeV4l2Device::queryBuffer(v4l2_buffer& buffer) {
+    if (int r = enter())
+        return r;
+    FakeStreaming& s = m_camera->streaming;
+    if (s.owner != this || buffer.index >= s.buffers.size())
+        return -EINVAL;
+    buffer.length = static_cast<std::uint32_t>(s.buffers[buffer.index].size());
+    buffer.m.offset = buffer.index * 1024 * kPage;
+    return 0;
+}
+
+void* FakeV4l2Device::mapBuffer(std::size_t length, std::uint32_t offset, int& error) {
+    FakeStreaming& s = m_camera->streaming;
+    const std::uint32_t index = offset / (1024 * kPage);
+    if (m_camera->unplugged) {
+        error = ENODEV;
+        return nullptr;
+    }
+    if (s.owner != this || index >= s.buffers.size() || length > s.buffers[index].size()) {
+        error = EINVAL;
+        return nullptr;
+    }
+    ++s.mapped;
+    error = 0;
+    return s.buffers[index].data();
+}
+
+int FakeV4l2Device::unmapBuffer(void* address, std::size_t length) {
+    (void)address;
+    (void)length;
+    --m_camera->streaming.mapped;
+    return 0;
+}
+
+int FakeV4l2Device::queueBuffer(v4l2_buffer& buffer) {
+    if (int r = enter())
+        return r;
+    FakeStreaming& s = m_camera->streaming;
+    if (s.owner != this || buffer.index >= s.buffers.size())
+        return -EINVAL;
+    s.queued.push_back(buffer.index);
+    return 0;
+}
+
+int FakeV4l2Device::dequeueBuffer(v4l2_buffer& buffer) {
+    if (int r = enter())
+        return r;
+    FakeStreaming& s = m_camera->streaming;
+    if (s.owner != this || !s.streaming)
+        return -EINVAL;
+    if (s.done.empty()) {
+        std::uint64_t drained = 0;
+        (void)::read(m_eventFd, &drained, sizeof drained);
+        return -EAGAIN;
+    }
+    buffer.index = s.done.front();
+    s.done.pop_front();
+    buffer.bytesused = s.bytesUsed[buffer.index];
+    buffer.flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_DONE;
+    ++s.framesTaken;
+    if (s.done.empty()) {
+        std::uint64_t drained = 0;
+        (void)::read(m_eventFd, &drained, sizeof drained);
+    }
+    return 0;
+}
+
+int FakeV4l2Device::streamOn(std::uint32_t type) {
+    if (int r = enter())
+        return r;
+    FakeStreaming& s = m_camera->streaming;
+    if (!capture(type) || s.owner != this)
+        return -EINVAL;
+    if (s.streamOnError)
+        return -s.streamOnError;
+    s.streaming = true;
+    ++s.streamOns;
+    return 0;
+}
+
+int FakeV4l2Device::streamOff(std::uint32_t type) {
+    if (int r = enter())
+        return r;
+    FakeStreaming& s = m_camera->streaming;
+    if (!capture(type) || s.owner != this)
+        return -EINVAL;
+    s.streaming = false;
+    for (std::uint32_t index : s.done)
+        s.queued.push_back(index);
+    s.done.clear();
+    return 0;
 }
 
 } // namespace tavelo::test

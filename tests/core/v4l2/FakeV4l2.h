@@ -9,9 +9,11 @@
 #include "camera/v4l2/V4l2NodeSource.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +38,32 @@ struct FakeControl {
 };
 
 class FakeV4l2Device;
+
+// Streaming (the live picture): what the camera offers, the buffers of the
+// one handle that streams, and the frames a test delivers to it.
+struct FakeStreamFormat {
+    std::uint32_t pixelFormat = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes; // discrete
+    std::optional<v4l2_frmsize_stepwise> stepwise;              // or a range
+};
+
+struct FakeStreaming {
+    std::vector<FakeStreamFormat> formats; // empty: the node cannot stream (ENOTTY)
+    bool heldElsewhere = false;            // another program streams: S_FMT and REQBUFS answer EBUSY
+    int streamOnError = 0;                 // errno STREAMON answers
+    // The handle that holds the buffers and its format.
+    FakeV4l2Device* owner = nullptr;
+    v4l2_pix_format format{};
+    std::vector<std::vector<std::uint8_t>> buffers;
+    std::vector<std::uint32_t> bytesUsed;
+    std::deque<std::uint32_t> queued; // given to the camera, empty
+    std::deque<std::uint32_t> done;   // filled, not yet taken
+    bool streaming = false;
+    int mapped = 0;                     // buffers mapped now
+    std::uint32_t framesPerSecond = 30; // as S_PARM last set it
+    long streamOns = 0;                 // every STREAMON that succeeded
+    long framesTaken = 0;               // every DQBUF that handed out a frame
+};
 
 // One camera node with its control model; every open of the node shares it.
 class FakeCamera {
@@ -68,6 +96,16 @@ public:
     long reads = 0;                             // every G_EXT_CTRLS among them
     // Runs before the next write of that control reaches the model (once).
     std::map<std::uint32_t, std::function<void()>> beforeWrite;
+
+    // Streaming: the formats offered and the handle streaming (see FakeStreaming).
+    FakeStreaming streaming;
+    // The camera fills the next empty buffer with bytes and the streaming
+    // handle's descriptor becomes readable; false when nothing streams or
+    // every buffer is full.
+    bool deliverFrame(const std::vector<std::uint8_t>& bytes);
+    // Handles open on the node now.
+    std::size_t openHandles() const { return m_devices.size(); }
+    void releaseStream(FakeV4l2Device* device);
 
     FakeControl& add(FakeControl control);
     bool inactive(const FakeControl& control) const;
@@ -103,6 +141,23 @@ public:
     int dequeueEvent(v4l2_event& event) override;
     int pollHandle() const override { return m_eventFd; }
     short pollNow() override;
+
+    // Streaming (FakeStreaming).
+    int enumFormat(v4l2_fmtdesc& format) override;
+    int enumFrameSizes(v4l2_frmsizeenum& size) override;
+    int getFormat(v4l2_format& format) override;
+    int setFormat(v4l2_format& format) override;
+    int setStreamParm(v4l2_streamparm& parm) override;
+    int requestBuffers(v4l2_requestbuffers& request) override;
+    int queryBuffer(v4l2_buffer& buffer) override;
+    int queueBuffer(v4l2_buffer& buffer) override;
+    int dequeueBuffer(v4l2_buffer& buffer) override;
+    int streamOn(std::uint32_t type) override;
+    int streamOff(std::uint32_t type) override;
+    void* mapBuffer(std::size_t length, std::uint32_t offset, int& error) override;
+    int unmapBuffer(void* address, std::size_t length) override;
+    // Wakes the handle (a frame is ready).
+    void signal();
 
     // Internal, for the camera.
     bool subscribed(std::uint32_t id) const { return m_subscriptions.count(id) != 0; }

@@ -3,6 +3,7 @@
 #include "camera/Catalogue.h"
 #include "camera/OtherControls.h"
 #include "camera/sim/SimFileCheck.h"
+#include "camera/sim/SimPicture.h"
 #include "profiles/FileLock.h"
 #include "system/FileIdentity.h"
 #include "system/FileWatch.h"
@@ -431,6 +432,91 @@ private:
     std::int32_t m_lastId = -1; // of the call under way
 };
 
+// The live picture of a simulated camera: the test picture, drawn from the
+// file's values at each frame asked for. "picture_busy" plays another
+// program streaming from the camera.
+class SimPictureStream final : public PictureStream {
+public:
+    static constexpr std::uint32_t kWidth = 320;
+    static constexpr std::uint32_t kHeight = 240;
+
+    SimPictureStream(std::shared_ptr<SimCameraStack::State> state, std::string key)
+        : m_state(std::move(state)), m_key(std::move(key)) {}
+
+    PictureStatus start() override {
+        m_state->reload();
+        const ordered_json* camera = m_state->camera(m_key);
+        if (!camera || !SimCameraStack::State::present(*camera))
+            return PictureStatus::gone();
+        if (camera->value("picture_busy", false))
+            return PictureStatus::busy();
+        m_started = true;
+        return {};
+    }
+
+    PictureStatus takeFrame(const std::function<void(const PictureFrame&)>& use) override {
+        if (!m_started)
+            return PictureStatus::failed("the picture is not streaming");
+        m_state->reload();
+        const ordered_json* camera = m_state->camera(m_key);
+        if (!camera || !SimCameraStack::State::present(*camera)) {
+            m_started = false;
+            return PictureStatus::gone();
+        }
+        drawTestPicture(settingsOf(*camera), kWidth, kHeight, m_pixels);
+        PictureFrame frame;
+        frame.encoding = PictureFrame::Encoding::Rgb24;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.bytesPerLine = kWidth * 3;
+        frame.data = m_pixels.data();
+        frame.size = m_pixels.size();
+        use(frame);
+        return {};
+    }
+
+    PictureFrame::Encoding encoding() const override { return PictureFrame::Encoding::Rgb24; }
+    std::uint32_t width() const override { return kWidth; }
+    std::uint32_t height() const override { return kHeight; }
+
+private:
+    static TestPictureSettings settingsOf(const ordered_json& camera) {
+        TestPictureSettings settings;
+        const auto properties = camera.find("properties");
+        const auto setting = [&](std::string_view name) {
+            TestPictureSetting s;
+            if (properties == camera.end() || !properties->is_object())
+                return s;
+            const auto it = properties->find(std::string(name));
+            if (it == properties->end() || !it->is_object())
+                return s;
+            s.present = true;
+            s.value = it->value("value", 0.0);
+            s.min = it->value("min", 0.0);
+            s.max = it->value("max", 0.0);
+            s.defaultValue = it->value("default", 0.0);
+            s.inAuto = it->value("flags", 0) == modeflags::Auto;
+            return s;
+        };
+        settings.brightness = setting("Brightness");
+        settings.contrast = setting("Contrast");
+        settings.saturation = setting("Saturation");
+        settings.hue = setting("Hue");
+        settings.gamma = setting("Gamma");
+        settings.whiteBalance = setting("WhiteBalance");
+        settings.zoom = setting("Zoom");
+        settings.pan = setting("Pan");
+        settings.tilt = setting("Tilt");
+        settings.colorEnable = setting("ColorEnable");
+        return settings;
+    }
+
+    std::shared_ptr<SimCameraStack::State> m_state;
+    std::string m_key;
+    bool m_started = false;
+    std::vector<std::uint8_t> m_pixels;
+};
+
 class SimFilter final : public CaptureFilter {
 public:
     SimFilter(std::shared_ptr<SimCameraStack::State> state, std::string key)
@@ -495,6 +581,10 @@ public:
         if (!camera || !SimCameraStack::State::offers(*camera, which))
             return nullptr;
         return std::make_shared<SimPropertySet>(m_state, m_key, which);
+    }
+
+    std::unique_ptr<PictureStream> openPictureStream() override {
+        return std::make_unique<SimPictureStream>(m_state, m_key);
     }
 
     HResult listControls(std::vector<DeviceControl>& controls) override {

@@ -17,6 +17,8 @@ public:
 
     std::string name() const override { return "simulated"; }
     HResult enumerateVideoInputs(std::vector<std::unique_ptr<DeviceMoniker>>& devices) override;
+    // The test picture (SimPicture.h), drawn from each camera's values.
+    bool streamsPictures() const override { return true; }
 
     struct State; // shared with the monikers and bound devices it hands out
 

@@ -135,6 +135,8 @@ void checkCamera(std::size_t index, const ordered_json& camera) {
     }
     if (const auto it = camera.find("present"); it != camera.end() && !it->is_boolean())
         malformed(where, "\"present\" must be true or false");
+    if (const auto it = camera.find("picture_busy"); it != camera.end() && !it->is_boolean())
+        malformed(where, "\"picture_busy\" must be true or false");
     if (const auto it = camera.find("latency_us"); it != camera.end() && !wholeNumberWithin(*it, 0, 10'000'000))
         malformed(where, "\"latency_us\" must be a whole number of microseconds from 0 to 10000000");
     if (const auto it = camera.find("interfaces"); it != camera.end()) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -142,6 +143,67 @@ short KernelV4l2Device::pollNow() {
     pollfd p{m_fd, POLLPRI, 0};
     const int n = ::poll(&p, 1, 0);
     return n > 0 ? p.revents : 0;
+}
+
+// Streaming.
+int KernelV4l2Device::enumFormat(v4l2_fmtdesc& format) {
+    return xioctl(VIDIOC_ENUM_FMT, &format);
+}
+
+int KernelV4l2Device::enumFrameSizes(v4l2_frmsizeenum& size) {
+    return xioctl(VIDIOC_ENUM_FRAMESIZES, &size);
+}
+
+int KernelV4l2Device::getFormat(v4l2_format& format) {
+    return xioctl(VIDIOC_G_FMT, &format);
+}
+
+int KernelV4l2Device::setFormat(v4l2_format& format) {
+    return xioctl(VIDIOC_S_FMT, &format);
+}
+
+int KernelV4l2Device::setStreamParm(v4l2_streamparm& parm) {
+    return xioctl(VIDIOC_S_PARM, &parm);
+}
+
+int KernelV4l2Device::requestBuffers(v4l2_requestbuffers& request) {
+    return xioctl(VIDIOC_REQBUFS, &request);
+}
+
+int KernelV4l2Device::queryBuffer(v4l2_buffer& buffer) {
+    return xioctl(VIDIOC_QUERYBUF, &buffer);
+}
+
+int KernelV4l2Device::queueBuffer(v4l2_buffer& buffer) {
+    return xioctl(VIDIOC_QBUF, &buffer);
+}
+
+int KernelV4l2Device::dequeueBuffer(v4l2_buffer& buffer) {
+    return xioctl(VIDIOC_DQBUF, &buffer);
+}
+
+int KernelV4l2Device::streamOn(std::uint32_t type) {
+    int value = static_cast<int>(type);
+    return xioctl(VIDIOC_STREAMON, &value);
+}
+
+int KernelV4l2Device::streamOff(std::uint32_t type) {
+    int value = static_cast<int>(type);
+    return xioctl(VIDIOC_STREAMOFF, &value);
+}
+
+void* KernelV4l2Device::mapBuffer(std::size_t length, std::uint32_t offset, int& error) {
+    void* address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, static_cast<off_t>(offset));
+    if (address == MAP_FAILED) {
+        error = errno;
+        return nullptr;
+    }
+    error = 0;
+    return address;
+}
+
+int KernelV4l2Device::unmapBuffer(void* address, std::size_t length) {
+    return ::munmap(address, length) == 0 ? 0 : -errno;
 }
 
 } // namespace tavelo

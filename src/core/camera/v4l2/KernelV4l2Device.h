@@ -31,6 +31,21 @@ public:
     int pollHandle() const override { return m_fd; }
     short pollNow() override;
 
+    // Streaming.
+    int enumFormat(v4l2_fmtdesc& format) override;
+    int enumFrameSizes(v4l2_frmsizeenum& size) override;
+    int getFormat(v4l2_format& format) override;
+    int setFormat(v4l2_format& format) override;
+    int setStreamParm(v4l2_streamparm& parm) override;
+    int requestBuffers(v4l2_requestbuffers& request) override;
+    int queryBuffer(v4l2_buffer& buffer) override;
+    int queueBuffer(v4l2_buffer& buffer) override;
+    int dequeueBuffer(v4l2_buffer& buffer) override;
+    int streamOn(std::uint32_t type) override;
+    int streamOff(std::uint32_t type) override;
+    void* mapBuffer(std::size_t length, std::uint32_t offset, int& error) override;
+    int unmapBuffer(void* address, std::size_t length) override;
+
 private:
     explicit KernelV4l2Device(int fd) : m_fd(fd) {}
     int xioctl(unsigned long request, void* arg);

@@ -98,7 +98,9 @@ public:
             session = std::make_shared<V4l2Session>(std::move(device));
         }
         result = hr::Ok;
-        return std::make_shared<V4l2Filter>(std::move(session));
+        // The live picture opens the node again on a handle of its own.
+        auto openNode = [source = m_source, node = m_node](int& error) { return source->open(node, error); };
+        return std::make_shared<V4l2Filter>(std::move(session), std::move(openNode));
     }
 
 private:

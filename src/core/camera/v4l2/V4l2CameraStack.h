@@ -19,6 +19,8 @@ public:
     bool acceptsDevicePath(std::string_view path) const override;
     std::optional<std::string> errorText(HResult code) const override;
     ExposureUnit exposureUnit() const override { return ExposureUnit::HundredMicroseconds; }
+    // The live picture, on a handle of its own per stream.
+    bool streamsPictures() const override { return true; }
 
     // Device paths of virtual nodes begin with this.
     static constexpr std::string_view VirtualPrefix = "virtual-";

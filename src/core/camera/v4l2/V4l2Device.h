@@ -6,6 +6,8 @@
 
 #include <linux/videodev2.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +42,38 @@ public:
     virtual int pollHandle() const = 0;
     // poll() without waiting: the revents bits (POLLPRI, POLLERR, POLLHUP).
     virtual short pollNow() = 0;
+
+    // Streaming (the live picture), memory-mapped buffers. Each answers 0 or
+    // a negative errno like the calls above; a device that cannot stream
+    // keeps these, which answer ENOTTY.
+    virtual int enumFormat(v4l2_fmtdesc& format) { return ignore(format); }              // VIDIOC_ENUM_FMT
+    virtual int enumFrameSizes(v4l2_frmsizeenum& size) { return ignore(size); }          // VIDIOC_ENUM_FRAMESIZES
+    virtual int getFormat(v4l2_format& format) { return ignore(format); }                // VIDIOC_G_FMT
+    virtual int setFormat(v4l2_format& format) { return ignore(format); }                // VIDIOC_S_FMT
+    virtual int setStreamParm(v4l2_streamparm& parm) { return ignore(parm); }            // VIDIOC_S_PARM
+    virtual int requestBuffers(v4l2_requestbuffers& request) { return ignore(request); } // VIDIOC_REQBUFS
+    virtual int queryBuffer(v4l2_buffer& buffer) { return ignore(buffer); }              // VIDIOC_QUERYBUF
+    virtual int queueBuffer(v4l2_buffer& buffer) { return ignore(buffer); }              // VIDIOC_QBUF
+    // VIDIOC_DQBUF; -EAGAIN when no buffer is done yet (never waits).
+    virtual int dequeueBuffer(v4l2_buffer& buffer) { return ignore(buffer); }
+    virtual int streamOn(std::uint32_t type) { return ignore(type); }  // VIDIOC_STREAMON
+    virtual int streamOff(std::uint32_t type) { return ignore(type); } // VIDIOC_STREAMOFF
+    // mmap() of a buffer QUERYBUF described (read and write, shared); null
+    // with error set to the errno on failure.
+    virtual void* mapBuffer(std::size_t length, std::uint32_t offset, int& error) {
+        (void)length;
+        (void)offset;
+        error = ENOTTY;
+        return nullptr;
+    }
+    virtual int unmapBuffer(void* address, std::size_t length) {
+        (void)address;
+        (void)length;
+        return -EINVAL;
+    }
+
+private:
+    template <typename T> static int ignore(const T&) { return -ENOTTY; }
 };
 
 // The capabilities of this node: device_caps when the driver reports them.

@@ -112,7 +112,14 @@ std::int32_t catalogueNumberOf(const DeviceControl& control, const std::vector<D
 }
 } // namespace
 
-V4l2Filter::V4l2Filter(std::shared_ptr<V4l2Session> session) : m_session(std::move(session)) {}
+V4l2Filter::V4l2Filter(std::shared_ptr<V4l2Session> session, V4l2PictureStream::NodeOpener openNode)
+    : m_session(std::move(session)), m_openNode(std::move(openNode)) {}
+
+std::unique_ptr<PictureStream> V4l2Filter::openPictureStream() {
+    if (!m_openNode)
+        return nullptr;
+    return std::make_unique<V4l2PictureStream>(m_openNode);
+}
 
 V4l2Filter::~V4l2Filter() {
     if (m_subscribed && !m_session->gone())

@@ -4,6 +4,7 @@
 // settings dialog, and control-change events.
 
 #include "camera/CameraStack.h"
+#include "camera/v4l2/V4l2PictureStream.h"
 #include "camera/v4l2/V4l2Session.h"
 
 #include <memory>
@@ -12,7 +13,8 @@ namespace tavelo {
 
 class V4l2Filter final : public CaptureFilter {
 public:
-    explicit V4l2Filter(std::shared_ptr<V4l2Session> session);
+    // openNode: a new handle on the same node, for the live picture.
+    explicit V4l2Filter(std::shared_ptr<V4l2Session> session, V4l2PictureStream::NodeOpener openNode = {});
     ~V4l2Filter() override;
 
     std::shared_ptr<PropertySet> queryInterface(PropertyInterface which) override;
@@ -28,6 +30,8 @@ public:
     // Control events arrive as priority data, never as readable data.
     EventSignal eventSignal() const override { return EventSignal::Priority; }
     std::vector<ControlEvent> takeEvents() override;
+    // On a handle of its own, opened when the stream starts.
+    std::unique_ptr<PictureStream> openPictureStream() override;
 
 private:
     HResult writeControl(std::uint32_t id, std::int64_t value);
@@ -38,6 +42,7 @@ private:
     mutable bool m_subscribeTried = false;
     mutable bool m_subscribed = false;
     bool m_goneReported = false;
+    V4l2PictureStream::NodeOpener m_openNode;
 };
 
 } // namespace tavelo
