@@ -148,6 +148,12 @@ public:
     enum class EventSignal { Readable, Priority };
     virtual EventSignal eventSignal() const { return EventSignal::Readable; }
     virtual std::vector<ControlEvent> takeEvents() { return {}; }
+    // Whether the events also report what this program wrote itself. Where
+    // they report only other programs' changes (V4L2 gives no events to the
+    // handle that made the change), a mode that puts settings back can wait
+    // for them instead of checking at an interval: its own writes do not
+    // wake it again.
+    virtual bool eventsIncludeOwnChanges() const { return true; }
 };
 
 // One device as the enumerator hands it out: its property bag and the means

@@ -26,6 +26,7 @@ public:
     // Control events arrive as priority data, never as readable data.
     EventSignal eventSignal() const override { return EventSignal::Priority; }
     std::vector<ControlEvent> takeEvents() override;
+    bool eventsIncludeOwnChanges() const override { return false; }
 
 private:
     HResult writeControl(std::uint32_t id, std::int64_t value);
