@@ -245,8 +245,8 @@ void KeepAtProfile::profileSaved() {
 
 CamIndex KeepAtProfile::optionCamera() const {
     if (const QListWidgetItem* item = m_ui.hotkeyProfileList->currentItem()) {
-        const int cam =
-            m_ui.cameraCombo->findData(item->data(HotkeyCameraRole), CameraNameRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int cam = m_ui.cameraCombo->findData(item->data(HotkeyCameraRole), CameraNameRole,
+                                                   Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (cam >= 0)
             return cam;
     }
@@ -258,8 +258,9 @@ void KeepAtProfile::showOption() {
     const CamIndex cam = optionCamera();
     const QString name = cam >= 0 ? cameraNameAt(m_ui, cam) : QString();
     box->setEnabled(!name.isEmpty());
-    box->setText(name.isEmpty() ? QStringLiteral("Keep at profile")
-                                : QStringLiteral("Keep %1 at its autostart profile").arg(m_ui.cameraCombo->itemText(cam)));
+    box->setText(name.isEmpty()
+                     ? QStringLiteral("Keep at profile")
+                     : QStringLiteral("Keep %1 at its autostart profile").arg(m_ui.cameraCombo->itemText(cam)));
     const QSignalBlocker quiet(box);
     box->setChecked(!name.isEmpty() && readKeepAtProfile(name.toStdString()));
 }

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "camera/CameraControl.h"
+#include "desktop/SleepWatcher.h"
 #include "profiles/CommandLine.h"
 #include "system/Trace.h"
 #include "ui/Autoload.h"
@@ -9,10 +10,9 @@
 #include "ui/CommandLineAutomation.h"
 #include "ui/Dialogs.h"
 #include "ui/ForceMode.h"
-#include "desktop/SleepWatcher.h"
 #include "ui/HotkeyList.h"
-#include "ui/KeepAtProfile.h"
 #include "ui/Icons.h"
+#include "ui/KeepAtProfile.h"
 #include "ui/KeypadCommands.h"
 #include "ui/LogPanel.h"
 #include "ui/Monitoring.h"
@@ -457,8 +457,7 @@ void MainWindow::autoloadProfiles() {
 void MainWindow::createStickyParts() {
     m_keepAtProfile = std::make_unique<KeepAtProfile>(ui, m_state, m_facade);
     ResumeAutoloadHost& resumeHost = *this;
-    m_resumeAutoload =
-        std::make_unique<ResumeAutoload>(createSleepWatcher(), m_desktop->usbWatcher(), resumeHost);
+    m_resumeAutoload = std::make_unique<ResumeAutoload>(createSleepWatcher(), m_desktop->usbWatcher(), resumeHost);
     KeepAtProfile* keep = m_keepAtProfile.get();
     const auto log = [this](const QString& text) { addLogLine(text); };
     connect(keep, &KeepAtProfile::logLine, this, log);

@@ -28,16 +28,17 @@ std::size_t count(const std::string& text, const std::string& part) {
 // A private bus in the manner of the system bus, with the stand-in logind on it.
 class StandInLogind {
 public:
-    StandInLogind() : m_folder(std::filesystem::temp_directory_path() / ("tavelo-logind-" + std::to_string(::getpid()))) {
+    StandInLogind()
+        : m_folder(std::filesystem::temp_directory_path() / ("tavelo-logind-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         m_address = "unix:path=" + (m_folder / "system_bus_socket").string();
         ProcessOptions busOptions;
         busOptions.timeout = std::chrono::minutes(10);
-        m_bus.start("/usr/bin/dbus-daemon",
-                    {"--nofork", "--nopidfile", "--nosyslog", "--config-file=" + kBusConfig.string(),
-                     "--address=" + m_address},
-                    busOptions);
+        m_bus.start(
+            "/usr/bin/dbus-daemon",
+            {"--nofork", "--nopidfile", "--nosyslog", "--config-file=" + kBusConfig.string(), "--address=" + m_address},
+            busOptions);
         waitFor([this] { return std::filesystem::exists(m_folder / "system_bus_socket"); }, 20s);
         ProcessOptions options = busOptions;
         options.env["DBUS_SYSTEM_BUS_ADDRESS"] = m_address;
@@ -74,8 +75,8 @@ TEST(ResumeProgram, EachCameraWithAnAutoloadProfileGetsItOnceAfterTheSystemWakes
     session.setEnv("DBUS_SYSTEM_BUS_ADDRESS", logind.address());
     session.writeProfile("Tavelo_Demo_PTZ_Pro", "PtzDay", 20);
     session.writeProfile("Tavelo_Demo_Webcam", "WebcamDay", 90);
-    writeFile(session.settingsFile(), "[" + kPtz + "]\r\nAutoLoadProfile=PtzDay\r\n[" + kWebcam +
-                                          "]\r\nAutoLoadProfile=WebcamDay\r\n");
+    writeFile(session.settingsFile(),
+              "[" + kPtz + "]\r\nAutoLoadProfile=PtzDay\r\n[" + kWebcam + "]\r\nAutoLoadProfile=WebcamDay\r\n");
     ASSERT_TRUE(session.start());
     ASSERT_TRUE(session.waitUntilUp());
     EXPECT_EQ(session.brightness(kPtz), 20);

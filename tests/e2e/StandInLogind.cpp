@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
         for (const auto& [name, start] : {std::pair{QStringLiteral("sleep"), true}, {QStringLiteral("wake"), false}}) {
             if (!QFile::exists(folder + QLatin1Char('/') + name))
                 continue;
-            QDBusMessage signal = QDBusMessage::createSignal(
-                QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
-                QStringLiteral("PrepareForSleep"));
+            QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                                             QStringLiteral("org.freedesktop.login1.Manager"),
+                                                             QStringLiteral("PrepareForSleep"));
             signal << start;
             bus.send(signal);
             bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),

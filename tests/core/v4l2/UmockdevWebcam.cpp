@@ -4,8 +4,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,7 +69,7 @@ struct UmockdevWebcam::IoctlServer {
         std::unique_ptr<FakeV4l2Device> device;
     };
     std::map<UMockdevIoctlClient*, Opener> openers; // each holds a reference to its client
-    std::map<std::string, int> eventSignals; // devnode -> FIFO (read and write end)
+    std::map<std::string, int> eventSignals;        // devnode -> FIFO (read and write end)
     std::map<std::string, bool> signalled;
 
     static void vanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {

@@ -1,0 +1,157 @@
+// Keep at profile on three V4L2 webcams emulated by umockdev while nothing
+// changes: the window's CPU use and the ioctls it makes per second, beside 0
+// (the cameras' control events stand in for reading them), then how soon a
+// change that v4l2-ctl makes to a kept camera is put back.
+//
+//   bench_keep_idle [seconds, default 10] [v4l2-ctl, default /usr/bin/v4l2-ctl]
+//
+// The window runs in this process on the offscreen platform with the real
+// V4L2 stack; umockdev serves the cameras' ioctls on a thread of this
+// process, so the CPU figure includes that server. umockdev's nodes cannot
+// signal priority data: the priority-poll shim of the tests stands in for it.
+
+#include "UmockdevWebcam.h"
+
+#include "camera/CameraControl.h"
+#include "ui/MainWindow.h"
+
+#include "../WindowBench.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+
+#include <linux/videodev2.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace tavelo;
+using namespace tavelo::test;
+
+namespace {
+
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("TAVELO_UMOCKDEV_RESTARTED"))
+        ::setenv("LD_PRELOAD", TAVELO_PRIORITY_POLL_SHIM, 1);
+    restartUnderUmockdevPreload(argv, TAVELO_UMOCKDEV_PRELOAD);
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const QString v4l2ctl = QString::fromLocal8Bit(argc > 2 ? argv[2] : "/usr/bin/v4l2-ctl");
+    const int cameras = 3;
+    UmockdevWebcam webcam(true, true, cameras);
+    if (!webcam.error().empty()) {
+        std::fprintf(stderr, "%s\n", webcam.error().c_str());
+        return 1;
+    }
+    char pattern[] = "/tmp/tavelo-keep-idle-XXXXXX";
+    const fs::path home = ::mkdtemp(pattern);
+    for (const char* dir : {"config", "data", "cache", "state", "runtime"})
+        fs::create_directories(home / dir);
+    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+    ::setenv("XDG_DOCUMENTS_DIR", (home / "Documents").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::unsetenv("TAVELO_SIM_CAMERAS");
+    // The three webcams share one name, so one autoload profile and one option.
+    const fs::path data = home / "Documents" / "Tavelo6";
+    write(data / "Tavelo.ini",
+          std::string("[") + UmockdevWebcam::kCard + "]\r\nAutoLoadProfile=day\r\nKeepAtProfile=1\r\n");
+    write(data / "Tavelo_Test_Webcam" / "day.ccs", "[Camera Settings]\nBrightness=12\nContrast=40\n");
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    CameraControl facade;
+    bench::prepareWindowProcess(facade);
+    int result = 0;
+    {
+        MainWindow form(facade);
+        if (form.state().cameraCount < cameras) {
+            std::fprintf(stderr, "the emulated webcams are not listed (%d)\n", form.state().cameraCount);
+            facade.freeDeviceLayer();
+            return 1;
+        }
+        // Let the start and the first events settle.
+        QTimer::singleShot(1000, &app, &QCoreApplication::quit);
+        QApplication::exec();
+
+        webcam.takeTraffic();
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
+        QApplication::exec();
+        const double elapsed = wall.elapsed() / 1000.0;
+        const double cpu = cpuSeconds() - cpuBefore;
+        const auto idle = webcam.takeTraffic();
+
+        std::printf("keep at profile on, %d V4L2 webcams (umockdev), nothing changing for %.1f s\n", cameras, elapsed);
+        std::printf("  CPU      %5.2f %% (%.3f s, the emulated cameras' server included); floor 0\n",
+                    100.0 * cpu / elapsed, cpu);
+        std::printf("  ioctls   %5.1f per second (%ld); floor 0\n", static_cast<double>(idle.ioctlCount()) / elapsed,
+                    idle.ioctlCount());
+
+        // Another program changes a kept camera's brightness: how soon is it back?
+        QProcess other;
+        other.start(v4l2ctl,
+                    {QStringLiteral("-d"), QStringLiteral("/dev/video2"), QStringLiteral("--set-ctrl=brightness=50")});
+        if (!other.waitForStarted(5000)) {
+            std::fprintf(stderr, "cannot start %s\n", qPrintable(v4l2ctl));
+            result = 1;
+        }
+        QElapsedTimer back;
+        bool finished = false;
+        bool changed = false;
+        for (;;) {
+            if (!finished && other.state() == QProcess::NotRunning) {
+                finished = true;
+                back.start();
+            }
+            if (finished) {
+                const auto traffic = webcam.takeTraffic();
+                for (const auto& [node, requests] : traffic.ioctls)
+                    if (node == "/dev/video2" && requests.count(VIDIOC_S_EXT_CTRLS))
+                        changed = true;
+                if (changed || back.elapsed() > 3000)
+                    break;
+            }
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            ::usleep(1000);
+        }
+        if (changed)
+            std::printf("  a change by v4l2-ctl to the second camera is written back %lld ms after v4l2-ctl ended\n",
+                        static_cast<long long>(back.elapsed()));
+        else
+            std::printf("  a change by v4l2-ctl was not put back within 3 s\n");
+    }
+    facade.freeDeviceLayer();
+    std::fflush(stdout);
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    return result;
+}
