@@ -16,6 +16,7 @@
 #include "ui/MainWindow.h"
 
 #include "../WindowBench.h"
+#include "UmockdevBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,13 +39,6 @@ using namespace tavelo::test;
 
 namespace {
 
-double cpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 void write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
@@ -64,20 +58,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", webcam.error().c_str());
         return 1;
     }
-    char pattern[] = "/tmp/tavelo-keep-idle-XXXXXX";
-    const fs::path home = ::mkdtemp(pattern);
-    for (const char* dir : {"config", "data", "cache", "state", "runtime"})
-        fs::create_directories(home / dir);
-    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+    const fs::path home = bench::privateHome("keep-idle");
     ::setenv("XDG_DOCUMENTS_DIR", (home / "Documents").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::unsetenv("TAVELO_SIM_CAMERAS");
     // The three webcams share one name, so one autoload profile and one option.
     const fs::path data = home / "Documents" / "Tavelo6";
     write(data / "Tavelo.ini",
@@ -101,13 +83,13 @@ int main(int argc, char** argv) {
         QApplication::exec();
 
         webcam.takeTraffic();
-        const double cpuBefore = cpuSeconds();
+        const double cpuBefore = bench::cpuSeconds();
         QElapsedTimer wall;
         wall.start();
         QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
         QApplication::exec();
         const double elapsed = wall.elapsed() / 1000.0;
-        const double cpu = cpuSeconds() - cpuBefore;
+        const double cpu = bench::cpuSeconds() - cpuBefore;
         const auto idle = webcam.takeTraffic();
 
         std::printf("keep at profile on, %d V4L2 webcams (umockdev), nothing changing for %.1f s\n", cameras, elapsed);
@@ -118,6 +100,8 @@ int main(int argc, char** argv) {
 
         // Another program changes a kept camera's brightness: how soon is it back?
         QProcess other;
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         other.start(v4l2ctl,
                     {QStringLiteral("-d"), QStringLiteral("/dev/video2"), QStringLiteral("--set-ctrl=brightness=50")});
         if (!other.waitForStarted(5000)) {
@@ -127,25 +111,25 @@ int main(int argc, char** argv) {
         QElapsedTimer back;
         bool finished = false;
         bool changed = false;
+        bool restored = false;
         for (;;) {
+            const std::int64_t value = webcam.value(V4L2_CID_BRIGHTNESS, 1);
+            changed = changed || value == 50;
+            restored = changed && value == 12;
             if (!finished && other.state() == QProcess::NotRunning) {
                 finished = true;
                 back.start();
             }
-            if (finished) {
-                const auto traffic = webcam.takeTraffic();
-                for (const auto& [node, requests] : traffic.ioctls)
-                    if (node == "/dev/video2" && requests.count(VIDIOC_S_EXT_CTRLS))
-                        changed = true;
-                if (changed || back.elapsed() > 3000)
-                    break;
-            }
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            ::usleep(1000);
+            if (restored || (finished && back.elapsed() > 3000))
+                break;
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
         }
-        if (changed)
-            std::printf("  a change by v4l2-ctl to the second camera is written back %lld ms after v4l2-ctl ended\n",
-                        static_cast<long long>(back.elapsed()));
+        const qint64 took = sinceStart.elapsed();
+        other.waitForFinished(5000);
+        if (restored)
+            std::printf("  a change by v4l2-ctl to the second camera is put back %lld ms after v4l2-ctl was started "
+                        "(its own run included)\n",
+                        static_cast<long long>(took));
         else
             std::printf("  a change by v4l2-ctl was not put back within 3 s\n");
     }

@@ -1,7 +1,7 @@
 // Keep at profile: each kept camera is watched through change events of its
 // own (the camera shown may be watched by monitoring and force mode as well;
-// whichever takes the events first, the camera shown is checked), and an
-// event makes the camera be read once and written where it differs from its
+// whichever takes the events first, the camera is checked), and an event
+// makes the camera be read once and written where it differs from its
 // autoload profile. A burst of changes logs each setting put back once.
 
 #include "ui/KeepAtProfile.h"
@@ -126,9 +126,10 @@ void KeepAtProfile::takeEvents(CamIndex cam) {
             return;
         }
     }
-    // Monitoring or force mode may have taken the camera shown's events first.
-    if (taken.value().empty() && cam != m_state.activeCamera)
-        return;
+    // The handle signalled, so the camera changed, even when nothing is left
+    // to take: monitoring or force mode may have taken the events of the
+    // camera shown first, and selecting another camera takes what its
+    // binding had pending.
     keep(cam);
 }
 

@@ -345,6 +345,16 @@ std::int64_t UmockdevWebcam::value(std::uint32_t id) {
     return it == m_server->webcam->controls.end() ? -1 : it->second.value;
 }
 
+// Control events for other openers: a control of any of the cameras.
+std::int64_t UmockdevWebcam::value(std::uint32_t id, int camera) {
+    std::lock_guard lock(m_server->mutex);
+    if (camera < 0 || camera >= static_cast<int>(m_server->cameras.size()))
+        return -1;
+    const auto& controls = m_server->cameras[static_cast<std::size_t>(camera)]->controls;
+    const auto it = controls.find(id);
+    return it == controls.end() ? -1 : it->second.value;
+}
+
 // Root hub, device, interface, capture node and metadata node, in umockdev's
 // record format (a device, then its parents), for every camera.
 bool UmockdevWebcam::build() {
