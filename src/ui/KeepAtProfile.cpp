@@ -1,6 +1,6 @@
 // Keep at profile: each kept camera is watched through change events of its
 // own (the camera shown may be watched by monitoring and force mode as well;
-// whichever takes the events first, the camera is checked), and an event
+// whichever takes the events first, the camera shown is checked), and an event
 // makes the camera be read once and written where it differs from its
 // autoload profile. A burst of changes logs each setting put back once.
 
@@ -92,6 +92,7 @@ void KeepAtProfile::watch(CamIndex cam) {
     Watch& w = m_watches[cam];
     w.camera = cam;
     w.handle = handle;
+    w.ownChangesToo = m_camera.cameraEventsIncludeOwnChanges(cam);
     w.notifier = new QSocketNotifier(handle, type, this);
     connect(w.notifier, &QSocketNotifier::activated, this, [this, cam] { takeEvents(cam); });
 }
@@ -126,10 +127,16 @@ void KeepAtProfile::takeEvents(CamIndex cam) {
             return;
         }
     }
-    // The handle signalled, so the camera changed, even when nothing is left
-    // to take: monitoring or force mode may have taken the events of the
-    // camera shown first, and selecting another camera takes what its
-    // binding had pending.
+    // Where events report only other programs' changes (V4L2), the handle
+    // signalled, so the camera changed even when nothing is left to take:
+    // selecting another camera takes what its binding had pending. Where
+    // they report this program's own writes too, only a reported change
+    // counts, or the camera shown (monitoring or force mode may have taken
+    // its events first).
+    const auto watch = m_watches.find(cam);
+    const bool ownChangesToo = watch == m_watches.end() || watch->second.ownChangesToo;
+    if (ownChangesToo && taken.value().empty() && cam != m_state.activeCamera)
+        return;
     keep(cam);
 }
 

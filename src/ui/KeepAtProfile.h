@@ -71,6 +71,7 @@ private:
     struct Watch {
         CamIndex camera = -1;
         int handle = -1;
+        bool ownChangesToo = true; // its events report this program's writes too
         QSocketNotifier* notifier = nullptr;
     };
     // The camera the check box is about.
