@@ -79,17 +79,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         // Let the start and the first events settle.
-        QTimer::singleShot(1000, &app, &QCoreApplication::quit);
-        QApplication::exec();
-
+        bench::runEventLoop(1000);
         webcam.takeTraffic();
-        const double cpuBefore = bench::cpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
-        QApplication::exec();
-        const double elapsed = wall.elapsed() / 1000.0;
-        const double cpu = bench::cpuSeconds() - cpuBefore;
+        const bench::IdleRun run = bench::runIdle(seconds);
+        const double elapsed = run.elapsed;
+        const double cpu = run.cpu;
         const auto idle = webcam.takeTraffic();
 
         std::printf("keep at profile on, %d V4L2 webcams (umockdev), nothing changing for %.1f s\n", cameras, elapsed);

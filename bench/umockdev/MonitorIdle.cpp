@@ -75,17 +75,11 @@ int main(int argc, char** argv) {
         }
         form.ui.monitorButton->click();
         // Let the first tick and the event watch settle.
-        QTimer::singleShot(500, &app, &QCoreApplication::quit);
-        QApplication::exec();
-
+        bench::runEventLoop(500);
         webcam.takeTraffic();
-        const double cpuBefore = bench::cpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
-        QApplication::exec();
-        const double elapsed = wall.elapsed() / 1000.0;
-        const double cpu = bench::cpuSeconds() - cpuBefore;
+        const bench::IdleRun run = bench::runIdle(seconds);
+        const double elapsed = run.elapsed;
+        const double cpu = run.cpu;
         const auto idle = webcam.takeTraffic();
 
         std::printf("monitoring on, V4L2 webcam (umockdev), idle for %.1f s\n", elapsed);

@@ -1,8 +1,12 @@
 #pragma once
 
 // What the window benchmarks on emulated webcams share: the process's CPU
-// time and a private home (XDG folders, runtime folder, offscreen platform,
+// time, an idle run of the event loop and a private home (XDG folders, runtime folder, offscreen platform,
 // no simulated cameras).
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -18,6 +22,26 @@ inline double cpuSeconds() {
     ::getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs the event loop for ms milliseconds.
+inline void runEventLoop(int ms) {
+    QTimer::singleShot(ms, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+// The event loop left to itself for some seconds: the wall time it took and
+// the process's CPU time meanwhile, in seconds.
+struct IdleRun {
+    double elapsed = 0;
+    double cpu = 0;
+};
+inline IdleRun runIdle(double seconds) {
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runEventLoop(static_cast<int>(seconds * 1000));
+    return {static_cast<double>(wall.elapsed()) / 1000.0, cpuSeconds() - cpuBefore};
 }
 
 // A fresh home below /tmp named after the benchmark, set in this process's environment.
