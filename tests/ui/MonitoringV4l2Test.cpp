@@ -124,8 +124,8 @@ private slots:
     // those): with nothing changing a tick asks nothing of the driver, as the
     // camera's events stand in for the reading; the user's own change in the
     // window, which no event reports, is put back at the next tick as before.
-    // (The fake's event handle does not signal priority data; the umockdev
-    // webcam's end-to-end tests show events waking the program.)
+    // (The fake's event handle does not signal priority data; the change put
+    // back as its event comes is in ui_force_mode_umockdev.)
     void forceModeWaitsForTheCamerasControlEvents() {
         V4l2Rig rig;
         auto camera = rig.add(uvcWebcam(0, kPort));
