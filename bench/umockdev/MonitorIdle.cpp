@@ -16,6 +16,7 @@
 #include "ui/MainWindow.h"
 
 #include "../WindowBench.h"
+#include "UmockdevBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,13 +40,6 @@ using namespace tavelo::test;
 
 namespace {
 
-double cpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 long count(const UmockdevWebcam::Traffic& traffic, unsigned long request) {
     long n = 0;
     for (const auto& [node, requests] : traffic.ioctls)
@@ -65,19 +59,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", webcam.error().c_str());
         return 1;
     }
-    char pattern[] = "/tmp/tavelo-monitor-idle-XXXXXX";
-    const fs::path home = ::mkdtemp(pattern);
-    for (const char* dir : {"config", "data", "cache", "state", "runtime"})
-        fs::create_directories(home / dir);
-    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::unsetenv("TAVELO_SIM_CAMERAS");
+    const fs::path home = bench::privateHome("monitor-idle");
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
@@ -93,17 +75,11 @@ int main(int argc, char** argv) {
         }
         form.ui.monitorButton->click();
         // Let the first tick and the event watch settle.
-        QTimer::singleShot(500, &app, &QCoreApplication::quit);
-        QApplication::exec();
-
+        bench::runEventLoop(500);
         webcam.takeTraffic();
-        const double cpuBefore = cpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
-        QApplication::exec();
-        const double elapsed = wall.elapsed() / 1000.0;
-        const double cpu = cpuSeconds() - cpuBefore;
+        const bench::IdleRun run = bench::runIdle(seconds);
+        const double elapsed = run.elapsed;
+        const double cpu = run.cpu;
         const auto idle = webcam.takeTraffic();
 
         std::printf("monitoring on, V4L2 webcam (umockdev), idle for %.1f s\n", elapsed);

@@ -24,12 +24,14 @@ target_link_libraries(tavelo_core PRIVATE PkgConfig::LIBUDEV)
 
 # The desktop integrations.
 if(TAVELO_BUILD_GUI)
-    # The desktop portal speaks D-Bus.
+    # The desktop portal and logind (wake-ups) speak D-Bus.
     find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
     pkg_check_modules(XCB REQUIRED IMPORTED_TARGET GLOBAL xcb)
     target_sources(tavelo_gui PRIVATE
         desktop/linux/FolderNotifierInotify.cpp
         desktop/linux/HotkeyServiceFactoryLinux.cpp
+        desktop/linux/LogindSleepWatcher.h
+        desktop/linux/LogindSleepWatcher.cpp
         desktop/linux/WindowActivationLinux.cpp
         desktop/portal/PortalHotkeyService.h
         desktop/portal/PortalHotkeyService.cpp

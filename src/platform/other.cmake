@@ -19,6 +19,7 @@ if(TAVELO_BUILD_GUI)
     target_sources(tavelo_gui PRIVATE
         desktop/WindowActivation.cpp
         desktop/none/FolderNotifierNone.cpp
+        desktop/none/NoSleepWatcher.cpp
         desktop/none/HotkeyServiceFactoryNone.cpp
         desktop/none/NoDeviceEventSource.cpp
     )

@@ -54,6 +54,7 @@ if(TAVELO_BUILD_GUI)
     target_sources(tavelo_gui PRIVATE
         desktop/WindowActivation.cpp
         desktop/none/FolderNotifierNone.cpp
+        desktop/none/NoSleepWatcher.cpp
         desktop/win/HotkeyServiceFactoryWin.cpp
         desktop/win/TerminationSignalsWin.cpp
         desktop/win/Win32DeviceEventSource.cpp

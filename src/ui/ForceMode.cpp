@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
 
@@ -41,6 +42,8 @@ void ForceMode::toggle() {
                                             "will set the active camera to the selected profile every 400 msec"));
         m_captionBase = m_window.windowTitle();
         m_secondPicture = false;
+        m_matchedCamera = -1;
+        watchCameraEvents();
         ui.forceTimer->start();
         ui.forceBlinkTimer->start();
         return;
@@ -50,6 +53,7 @@ void ForceMode::toggle() {
     m_previousTickLines.clear();
     ui.forceBlinkTimer->stop();
     ui.forceTimer->stop();
+    stopWatchingCameraEvents();
     m_window.setWindowTitle(m_captionBase);
 }
 
@@ -57,6 +61,9 @@ void ForceMode::tick() {
     // A tick that comes while an earlier one still loads (or shows a message),
     // or while the rows are being rebuilt, waits for it.
     if (m_tickRunning || m_rows.rebuilding())
+        return;
+    watchCameraEvents(); // the camera shown may have changed since the last tick
+    if (nothingNewSinceLastTick())
         return;
     m_tickRunning = true;
     m_tickLines.clear();
@@ -86,6 +93,59 @@ void ForceMode::tick() {
     // once it was applied and then fails anew.
     m_tickLogging = true;
     m_host.applySelectedProfileDifferences();
+    m_matchedCamera = m_state.activeCamera;
+    m_matchedProfile = ui.profileCombo->currentText();
+}
+
+bool ForceMode::nothingNewSinceLastTick() const {
+    return m_cameraEvents && m_eventCamera == m_state.activeCamera && m_matchedCamera == m_state.activeCamera &&
+           m_matchedProfile == ui.profileCombo->currentText();
+}
+
+void ForceMode::cameraChangedInWindow() {
+    m_matchedCamera = -1;
+}
+
+void ForceMode::watchCameraEvents() {
+    if (!ui.forceButton->isChecked() || m_state.cameraCount <= 0) {
+        stopWatchingCameraEvents();
+        return;
+    }
+    const CamIndex cam = m_state.activeCamera;
+    if (m_cameraEvents && m_eventCamera == cam)
+        return;
+    stopWatchingCameraEvents();
+    // Events that also report force mode's own writes would wake it after
+    // each one: the ticks stay there.
+    if (m_camera.cameraEventsIncludeOwnChanges(cam))
+        return;
+    const int handle = m_camera.cameraEventHandle(cam).valueOr(-1);
+    if (handle < 0)
+        return;
+    const auto type = m_camera.cameraEventsArePriority(cam) ? QSocketNotifier::Exception : QSocketNotifier::Read;
+    m_cameraEvents = new QSocketNotifier(handle, type, this);
+    m_eventCamera = cam;
+    connect(m_cameraEvents, &QSocketNotifier::activated, this, &ForceMode::takeCameraEvents);
+}
+
+void ForceMode::stopWatchingCameraEvents() {
+    if (m_cameraEvents) {
+        m_cameraEvents->setEnabled(false);
+        m_cameraEvents->deleteLater();
+        m_cameraEvents = nullptr;
+    }
+    m_eventCamera = -1;
+    m_matchedCamera = -1;
+}
+
+// A change another program made to the camera shown: the profile goes back
+// at once (where it differs, so only what was changed is written).
+void ForceMode::takeCameraEvents() {
+    // Taken whatever comes next, or the handle would stay signalled.
+    static_cast<void>(m_camera.takeCameraEvents(m_eventCamera));
+    m_matchedCamera = -1;
+    if (m_eventCamera == m_state.activeCamera && !m_tickRunning)
+        tick();
 }
 
 bool ForceMode::logsLoadLine(const QString& text) {

@@ -5,6 +5,7 @@
 // change is put back; the force button and the caption blink while it is on.
 
 #include "camera/CameraResult.h"
+#include "camera/Catalogue.h"
 
 #include <QObject>
 #include <QString>
@@ -12,6 +13,7 @@
 
 #include <optional>
 
+class QSocketNotifier;
 class QWidget;
 
 namespace tavelo {
@@ -48,8 +50,19 @@ public:
     // A line of a profile load: false when it is not to be logged, because
     // the force tick before logged it already.
     bool logsLoadLine(const QString& text);
+    // The camera shown was changed in the window (an edit, undo, redo): the
+    // next tick puts the profile back even where events replace the ticks.
+    void cameraChangedInWindow();
+    // The camera list closes: its change events go with it.
+    void stopWatchingCameraEvents();
 
 private:
+    // Where the camera shown reports other programs' changes (and only
+    // those), force mode waits for them: a tick with nothing new since the
+    // profile was last put back asks nothing of the driver.
+    void watchCameraEvents();
+    void takeCameraEvents();
+    bool nothingNewSinceLastTick() const;
     // The camera's problem when the shown camera no longer answers.
     std::optional<QString> unreachableCamera();
 
@@ -68,6 +81,13 @@ private:
     bool m_secondPicture = false;
     // The caption without the blink's suffix.
     QString m_captionBase;
+    // The change events of the camera shown, when they replace the ticks.
+    QSocketNotifier* m_cameraEvents = nullptr;
+    CamIndex m_eventCamera = -1;
+    // The camera and profile of the last tick that put the profile back,
+    // with no change reported or made in the window since (-1: none).
+    CamIndex m_matchedCamera = -1;
+    QString m_matchedProfile;
 };
 
 } // namespace tavelo

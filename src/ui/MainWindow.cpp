@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "camera/CameraControl.h"
+#include "desktop/SleepWatcher.h"
 #include "profiles/CommandLine.h"
 #include "system/Trace.h"
 #include "ui/Autoload.h"
@@ -11,6 +12,7 @@
 #include "ui/ForceMode.h"
 #include "ui/HotkeyList.h"
 #include "ui/Icons.h"
+#include "ui/KeepAtProfile.h"
 #include "ui/KeypadCommands.h"
 #include "ui/LogPanel.h"
 #include "ui/Monitoring.h"
@@ -69,6 +71,7 @@ MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent)
     m_windowSettings = std::make_unique<WindowSettings>(*this, ui, m_state);
     m_startupTip = std::make_unique<StartupTip>(ui, this);
     createRemoteControl();
+    createStickyParts();
     installCameraSettingsDialog();
     // The picture window follows the camera shown.
     m_picture = std::make_unique<PictureWindow>(*this, *ui.pictureWindowButton, m_state, m_facade);
@@ -111,6 +114,9 @@ void MainWindow::trace(const QString& text) const {
 void MainWindow::recordChange() {
     m_undoRedo->recordStep();
     m_undoRedo->updateColours();
+    // Settings that stick: the user's own change is not fought.
+    m_keepAtProfile->pauseForEdit();
+    m_forceMode->cameraChangedInWindow();
 }
 
 void MainWindow::clearUndoHistory() {
@@ -218,8 +224,12 @@ WriteResult MainWindow::endProgram(bool letCamerasGo) {
     // A settings file that cannot be written is answered; the cameras are then kept.
     if (WriteResult written = m_windowSettings->write(); !written)
         return written;
-    if (letCamerasGo)
+    if (letCamerasGo) {
+        // Settings that stick: the handles go before the cameras.
+        m_forceMode->stopWatchingCameraEvents();
+        m_keepAtProfile->stopWatching();
         m_facade.freeDeviceLayer();
+    }
     return WriteResult::success();
 }
 
@@ -442,6 +452,38 @@ void MainWindow::connectProfileParts() {
 
 void MainWindow::autoloadProfiles() {
     m_autoload->run(m_commandLine->appliedCamera());
+    // Settings that stick: a wake-up waiting got its profiles here; the
+    // kept cameras of the new list are watched.
+    m_resumeAutoload->autoloadRan();
+    m_keepAtProfile->startupPassEnded();
+}
+
+// Settings that stick: the parts and their wiring.
+void MainWindow::createStickyParts() {
+    m_keepAtProfile = std::make_unique<KeepAtProfile>(ui, m_state, m_facade);
+    ResumeAutoloadHost& resumeHost = *this;
+    m_resumeAutoload = std::make_unique<ResumeAutoload>(createSleepWatcher(), m_desktop->usbWatcher(), resumeHost);
+    KeepAtProfile* keep = m_keepAtProfile.get();
+    const auto log = [this](const QString& text) { addLogLine(text); };
+    connect(keep, &KeepAtProfile::logLine, this, log);
+    connect(m_resumeAutoload.get(), &ResumeAutoload::logLine, this, log);
+    connect(m_profileBar.get(), &ProfileBar::profileApplied, keep, &KeepAtProfile::profileLoaded);
+    connect(m_profileBar.get(), &ProfileBar::profileSaved, keep, &KeepAtProfile::profileSaved);
+    for (QToolButton* walk : {ui.undoButton, ui.redoButton})
+        connect(walk, &QToolButton::clicked, keep, [this] {
+            m_keepAtProfile->pauseForEdit();
+            m_forceMode->cameraChangedInWindow();
+        });
+    // The option follows the panel's list; an autoload profile chosen or
+    // removed changes what a kept camera is kept at.
+    connect(ui.optionsButton, &QToolButton::clicked, keep, &KeepAtProfile::showOption);
+    for (QAction* choice : {ui.makeAutoloadAction, ui.removeAutoloadAction})
+        connect(choice, &QAction::triggered, keep, &KeepAtProfile::watchCameras);
+}
+
+void MainWindow::autoloadAfterResume() {
+    m_autoload->run(-1);
+    m_keepAtProfile->watchCameras();
 }
 
 } // namespace tavelo

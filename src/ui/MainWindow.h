@@ -15,6 +15,7 @@
 #include "ui/MainWindowUi.h"
 #include "ui/Monitoring.h"
 #include "ui/RemoteApply.h"
+#include "ui/ResumeAutoload.h"
 #include "ui/RowOrder.h"
 #include "ui/WindowState.h"
 
@@ -43,6 +44,7 @@ class Autoload;
 class CameraControl;
 class CommandLineAutomation;
 class HotkeyList;
+class KeepAtProfile;
 class KeypadCommands;
 class OptionsPanel;
 class PictureWindow;
@@ -57,7 +59,8 @@ class MainWindow : public QWidget,
                    private RemoteApplyHost,
                    private CameraRowsHost,
                    private MonitoringHost,
-                   private ForceModeHost {
+                   private ForceModeHost,
+                   private ResumeAutoloadHost {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up pass on the cameras of facade,
@@ -202,6 +205,12 @@ private:
 
     // The picture window (PictureWindow.cpp): the camera shown, live, beside the window.
     std::unique_ptr<PictureWindow> m_picture;
+    // Settings that stick (KeepAtProfile.cpp, ResumeAutoload.cpp): kept
+    // cameras put back, the autoload profiles again after a wake-up.
+    void createStickyParts();
+    void autoloadAfterResume() override;
+    std::unique_ptr<KeepAtProfile> m_keepAtProfile;
+    std::unique_ptr<ResumeAutoload> m_resumeAutoload;
 };
 
 // The program's title: name and version.

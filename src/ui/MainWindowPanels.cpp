@@ -176,6 +176,15 @@ void buildOptionsPanel(QWidget* window, MainWindowUi& ui) {
     ui.hotkeyProfileList->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(ui.hotkeyProfileList, 1);
 
+    // Keep at profile, beside the autostart profile it keeps the camera at:
+    // the camera of the entry selected in the list (KeepAtProfile names it).
+    ui.keepAtProfileCheckBox = checkBox(content, "keepAtProfileCheckBox", QString(), QRect());
+    ui.keepAtProfileCheckBox->setToolTip(
+        QStringLiteral("While Tavelo runs, what another program changes on this camera is put back to its "
+                       "autostart profile, setting by setting. Your own changes in this window pause it until "
+                       "you save or reload the profile."));
+    column->addWidget(ui.keepAtProfileCheckBox);
+
     column->addSpacing(3);
     QLabel* other = text(content, QStringLiteral("Other options"), QRect());
     other->setFont(bold);

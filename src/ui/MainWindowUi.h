@@ -125,6 +125,8 @@ struct MainWindowUi {
     // Options panel
     QPushButton* closeOptionsButton = nullptr;
     QListWidget* hotkeyProfileList = nullptr;
+    // Keep at profile: the option of the camera of the selected entry (or the camera shown).
+    QCheckBox* keepAtProfileCheckBox = nullptr;
     QCheckBox* startInTrayCheckBox = nullptr;
     QCheckBox* startAtLoginCheckBox = nullptr;
     QCheckBox* watchUsbCheckBox = nullptr;

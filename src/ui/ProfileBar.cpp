@@ -165,6 +165,8 @@ void ProfileBar::applySelectedProfile(bool onlyDifferences) {
     m_undoRedo.reset();
     m_undoRedo.updateColours();
     m_host.updateCaption();
+    // Keep at profile: a load is the user's choice of profile for the camera.
+    emit profileApplied(name);
 }
 
 bool ProfileBar::saveProfile(const QString& name) {
@@ -177,6 +179,8 @@ bool ProfileBar::saveProfile(const QString& name) {
         return false;
     }
     m_undoRedo.clearColours();
+    // Keep at profile: the camera holds what the user wanted kept.
+    emit profileSaved(name);
     return true;
 }
 

@@ -96,6 +96,10 @@ public:
 signals:
     // A refill of the profile list is complete (the outermost, when refills nest).
     void listFilled();
+    // Keep at profile: a profile was applied to the camera shown (loaded,
+    // reloaded, a force tick), or the camera shown was saved as a profile.
+    void profileApplied(const QString& name);
+    void profileSaved(const QString& name);
 
 private:
     bool saveProfile(const QString& name);

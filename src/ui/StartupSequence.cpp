@@ -11,6 +11,7 @@
 #include "system/SplitList.h"
 #include "ui/CommandLineAutomation.h"
 #include "ui/HotkeyList.h"
+#include "ui/KeepAtProfile.h"
 #include "ui/KeypadCommands.h"
 #include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
@@ -205,6 +206,9 @@ void MainWindow::setSliderTags() {
 
 void MainWindow::refresh() {
     m_monitoring->stopWatchingCameraEvents(); // the camera's handle closes with the component
+    // Settings that stick: force mode's and the kept cameras' handles close too.
+    m_forceMode->stopWatchingCameraEvents();
+    m_keepAtProfile->stopWatching();
     // A settings file that cannot be written does not keep the cameras from
     // being listed again (a camera plugged in gets its profile): the log says so.
     if (const WriteResult written = m_windowSettings->write(); !written)

@@ -210,6 +210,49 @@ TEST_F(UmockdevProgramOnDesktop, AReadThatFailsAtStartIsLoggedWithoutAMessageBox
                                           "Input/output error.)"));
 }
 
+// Keep at profile on the webcam: another process (v4l2-ctl) changes the
+// brightness, the control event reaches the program and the value goes back;
+// while nothing changes, the program asks nothing of the camera.
+TEST_F(UmockdevProgram, AKeptWebcamGetsItsBrightnessBackFromAnotherProcessWithoutPolling) {
+    ASSERT_NO_FATAL_FAILURE(emulateWebcam(true));
+    // Priority data (control events) for the node, which umockdev cannot signal itself.
+    const char* preload = std::getenv("LD_PRELOAD");
+    m_tavelo.setEnv("LD_PRELOAD", std::string(preload ? preload : "") + ":" + TAVELO_PRIORITY_POLL_SHIM);
+    writeFile(m_tavelo.settingsFile(), "[Tavelo-Settings]\r\n[" + std::string(UmockdevWebcam::kCard) +
+                                           "]\r\nAutoLoadProfile=day\r\nKeepAtProfile=1\r\n");
+    std::filesystem::create_directories(m_tavelo.dataFolder() / kCameraFolder);
+    writeFile(m_tavelo.dataFolder() / kCameraFolder / "day.ccs", kDayProfile);
+    ASSERT_TRUE(m_tavelo.start());
+    ASSERT_TRUE(m_tavelo.waitUntilUp()) << m_tavelo.waitExit().err;
+    ASSERT_EQ(m_webcam->value(V4L2_CID_BRIGHTNESS), 12);
+
+    // Nothing changes for 10 s: no ioctl at all.
+    std::this_thread::sleep_for(1s);
+    m_webcam->takeTraffic();
+    std::this_thread::sleep_for(10s);
+    EXPECT_EQ(m_webcam->takeTraffic().ioctlCount(), 0) << "the kept camera is not polled";
+
+    const std::size_t writesBefore = m_webcam->writes().size();
+    const ProcessResult set = m_tavelo.run(kV4l2Ctl, {"--device=/dev/video0", "--set-ctrl=brightness=50"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_TRUE(waitFor([&] { return m_webcam->value(V4L2_CID_BRIGHTNESS) == 12; }, 10s))
+        << "brightness " << m_webcam->value(V4L2_CID_BRIGHTNESS);
+    // Only what differs is written back: v4l2-ctl's write, then the program's.
+    const auto writes = m_webcam->writes();
+    ASSERT_GE(writes.size(), writesBefore + 2);
+    EXPECT_EQ(std::vector<FakeCamera::Write>(writes.begin() + static_cast<long>(writesBefore), writes.end()),
+              (std::vector<FakeCamera::Write>{{V4L2_CID_BRIGHTNESS, 50, 0}, {V4L2_CID_BRIGHTNESS, 12, 0}}));
+
+    const ProcessResult ended = m_tavelo.stop(SIGTERM);
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    const std::string log = m_tavelo.log();
+    std::size_t lines = 0;
+    for (auto at = log.find("Brightness 50 → 12: kept at profile day"); at != std::string::npos;
+         at = log.find("Brightness 50 → 12: kept at profile day", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

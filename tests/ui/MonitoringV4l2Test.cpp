@@ -13,7 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -116,6 +118,47 @@ private slots:
 
         QTest::mouseClick(form.ui.monitorButton, Qt::LeftButton);
         QVERIFY(!form.ui.monitorButton->isChecked());
+    }
+
+    // Force mode where the camera reports other programs' changes (and only
+    // those): with nothing changing a tick asks nothing of the driver, as the
+    // camera's events stand in for the reading; the user's own change in the
+    // window, which no event reports, is put back at the next tick as before.
+    // (The fake's event handle does not signal priority data; the change put
+    // back as its event comes is in ui_force_mode_umockdev.)
+    void forceModeWaitsForTheCamerasControlEvents() {
+        V4l2Rig rig;
+        auto camera = rig.add(uvcWebcam(0, kPort));
+        MainWindow form(rig.facade);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ui.row(prop::Brightness).slider->setValue(20);
+        form.ui.newProfileName->setText(QStringLiteral("Desk"));
+        QTest::mouseClick(form.ui.saveAsNewButton, Qt::LeftButton);
+        QCOMPARE(form.ui.profileCombo->currentText(), QStringLiteral("Desk"));
+        QCOMPARE(camera->controls.at(V4L2_CID_BRIGHTNESS).value, 20);
+
+        QTest::mouseClick(form.ui.forceButton, Qt::LeftButton);
+        QVERIFY(form.ui.forceButton->isChecked());
+        QVERIFY(form.ui.forceTimer->isActive());
+        QSignalSpy ticks(form.ui.forceTimer, &QTimer::timeout);
+        QVERIFY(ticks.wait(5000)); // the first tick puts the profile back and subscribes
+        QVERIFY(ticks.wait(5000));
+        const long before = camera->calls;
+        for (int tick = 0; tick < 3; ++tick)
+            QVERIFY(ticks.wait(5000));
+        QCOMPARE(camera->calls - before, 0L);
+
+        // The user's own step on the slider: the next tick puts it back.
+        QSlider* brightness = form.ui.row(prop::Brightness).slider;
+        brightness->setFocus();
+        QTest::keyClick(brightness, Qt::Key_Right);
+        QVERIFY(camera->controls.at(V4L2_CID_BRIGHTNESS).value != 20);
+        QVERIFY(ticks.wait(5000));
+        QTRY_COMPARE(camera->controls.at(V4L2_CID_BRIGHTNESS).value, 20);
+
+        QTest::mouseClick(form.ui.forceButton, Qt::LeftButton);
+        QVERIFY(!form.ui.forceTimer->isActive());
     }
 
 private:

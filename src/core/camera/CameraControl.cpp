@@ -215,6 +215,16 @@ bool CameraControl::cameraEventsArePriority(CamIndex cam) {
         .valueOr(false);
 }
 
+bool CameraControl::cameraEventsIncludeOwnChanges(CamIndex cam) {
+    if (!select(cam))
+        return true;
+    return attempt([&] {
+               auto filter = m_camera->captureFilter();
+               return !filter || filter->eventsIncludeOwnChanges();
+           })
+        .valueOr(true);
+}
+
 CameraResult<PropertyReading> CameraControl::readProperty(CamIndex cam, PropNo no) {
     if (!isOrdinaryProperty(no) || !select(cam))
         return CameraOutcome::failure(CameraFailure::Unavailable);

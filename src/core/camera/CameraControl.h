@@ -103,6 +103,9 @@ public:
     // Whether that descriptor signals events as priority data (POLLPRI)
     // rather than as readable data.
     bool cameraEventsArePriority(CamIndex cam);
+    // Whether the camera's events report this program's own writes too
+    // (CaptureFilter::eventsIncludeOwnChanges); true where it has none.
+    bool cameraEventsIncludeOwnChanges(CamIndex cam);
 
     // The bound device of a camera (its settings dialog, change events);
     // null when it cannot be bound.

@@ -165,6 +165,12 @@ public:
     // on a handle of its own, null where the stack cannot stream. Nothing is
     // taken from the camera until the stream starts.
     virtual std::unique_ptr<PictureStream> openPictureStream() { return nullptr; }
+    // Whether the events also report what this program wrote itself. Where
+    // they report only other programs' changes (V4L2 gives no events to the
+    // handle that made the change), a mode that puts settings back can wait
+    // for them instead of checking at an interval: its own writes do not
+    // wake it again.
+    virtual bool eventsIncludeOwnChanges() const { return true; }
 };
 
 // One device as the enumerator hands it out: its property bag and the means

@@ -40,4 +40,14 @@ bool isAutoloadEntry(std::string_view profileString, const std::filesystem::path
     return readAutoloadEntry(camName, profileName, file) == profileName;
 }
 
+WriteResult writeKeepAtProfile(std::string_view camName, bool on, const std::filesystem::path& file) {
+    IniFile ini = openSettingsFile(file);
+    ini.writeBool(camName, kKeepAtProfileKey, on);
+    return ini.commit();
+}
+
+bool readKeepAtProfile(std::string_view camName, const std::filesystem::path& file) {
+    return readSettingsFile(file)->readBool(camName, kKeepAtProfileKey, false);
+}
+
 } // namespace tavelo

@@ -37,4 +37,12 @@ std::string autoloadEntryText(std::string_view camName, const std::filesystem::p
 // fewer than two fields is false.
 bool isAutoloadEntry(std::string_view profileString, const std::filesystem::path& file = settingsPath());
 
+// "Keep at profile": key "KeepAtProfile" in the camera's section, "1" while
+// the window puts back what other programs change on the camera to its
+// autoload profile; missing or "0" means off. Cameras of one friendly name
+// share it, as they share the autoload profile.
+inline constexpr std::string_view kKeepAtProfileKey = "KeepAtProfile";
+WriteResult writeKeepAtProfile(std::string_view camName, bool on, const std::filesystem::path& file = settingsPath());
+bool readKeepAtProfile(std::string_view camName, const std::filesystem::path& file = settingsPath());
+
 } // namespace tavelo

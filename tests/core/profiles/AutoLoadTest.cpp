@@ -66,5 +66,19 @@ TEST_F(AutoLoad, ProfileNameWithALineBreakCannotAddKeys) {
     EXPECT_EQ(readAutoloadEntry("Cam", ""), "desk  [Other]  AutoLoadProfile=evil");
 }
 
+// "Keep at profile" is a key of its own beside the autoload profile: it
+// leaves the profile as it is, and cameras of one name share it.
+TEST_F(AutoLoad, KeepAtProfileIsAKeyOfItsOwn) {
+    EXPECT_FALSE(readKeepAtProfile("Cam"));
+    ASSERT_TRUE(writeAutoloadEntry("Cam", "Desk"));
+    ASSERT_TRUE(writeKeepAtProfile("Cam", true));
+    EXPECT_TRUE(readKeepAtProfile("Cam"));
+    EXPECT_FALSE(readKeepAtProfile("Other cam"));
+    EXPECT_EQ(autoloadProfileName("Cam"), "Desk");
+    ASSERT_TRUE(writeKeepAtProfile("Cam", false));
+    EXPECT_FALSE(readKeepAtProfile("Cam"));
+    EXPECT_EQ(readFile(settingsPath()), "[Cam]\r\nAutoLoadProfile=Desk\r\nKeepAtProfile=0\r\n");
+}
+
 } // namespace
 } // namespace tavelo

@@ -161,6 +161,8 @@ public:
 
     // Internal, for the camera.
     bool subscribed(std::uint32_t id) const { return m_subscriptions.count(id) != 0; }
+    // Priority events for other openers: whether events wait to be dequeued.
+    bool eventsPending() const { return !m_order.empty(); }
     void queue(const FakeControl& control, std::uint32_t changes, bool inactive);
 
 private:

@@ -3,7 +3,9 @@
 #include <umockdev.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +59,58 @@ struct UmockdevWebcam::IoctlServer {
         ++server->traffic.opens[umockdev_ioctl_client_get_devnode(client)];
     }
 
+    // Control events for other openers: each open of a node is a handle of
+    // its own (it hears what the others write, not its own writes), and a
+    // node whose handles have events waiting says so through a FIFO beside
+    // the testbed's node, which the priority-poll shim (PriorityPollShim.cpp)
+    // turns into POLLPRI in the programs that poll the node.
+    struct Opener {
+        std::string devnode;
+        std::unique_ptr<FakeV4l2Device> device;
+    };
+    std::map<UMockdevIoctlClient*, Opener> openers; // each holds a reference to its client
+    std::map<std::string, int> eventSignals;        // devnode -> FIFO (read and write end)
+    std::map<std::string, bool> signalled;
+
+    static void vanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
+        auto* server = static_cast<IoctlServer*>(self);
+        std::lock_guard lock(server->mutex);
+        const std::string devnode = umockdev_ioctl_client_get_devnode(client);
+        if (server->openers.erase(client) != 0)
+            g_object_unref(client);
+        server->updateEventSignal(devnode);
+    }
+
+    FakeV4l2Device& openerDevice(UMockdevIoctlClient* client, const std::string& devnode) {
+        auto [it, fresh] = openers.try_emplace(client);
+        if (fresh) {
+            g_object_ref(client);
+            it->second = {devnode, std::make_unique<FakeV4l2Device>(cameraOf.at(devnode))};
+        }
+        return *it->second.device;
+    }
+
+    // The FIFO of the camera's nodes holds a byte exactly while a handle has events.
+    void updateEventSignal(const std::string& devnode) {
+        const auto fifo = eventSignals.find(devnode);
+        if (fifo == eventSignals.end())
+            return;
+        bool pending = false;
+        for (const auto& [client, opener] : openers)
+            if (opener.devnode == devnode && opener.device->eventsPending())
+                pending = true;
+        bool& shown = signalled[devnode];
+        if (pending && !shown) {
+            const char one = 1;
+            (void)::write(fifo->second, &one, 1);
+        } else if (!pending && shown) {
+            char drained[16];
+            while (::read(fifo->second, drained, sizeof drained) > 0) {
+            }
+        }
+        shown = pending;
+    }
+
     void serve(UMockdevIoctlClient* client) {
         std::lock_guard lock(mutex);
         const std::string devnode = umockdev_ioctl_client_get_devnode(client);
@@ -74,7 +128,7 @@ struct UmockdevWebcam::IoctlServer {
         int result = -ENOTTY;
         auto it = devices.find(devnode);
         if (it != devices.end()) {
-            FakeV4l2Device& device = *it->second;
+            FakeV4l2Device& device = openerDevice(client, devnode); // each open its own handle
             switch (request) {
             case VIDIOC_QUERYCAP:
                 result = device.queryCap(*static_cast<v4l2_capability*>(resolve(arg, 0, sizeof(v4l2_capability))));
@@ -153,6 +207,10 @@ struct UmockdevWebcam::IoctlServer {
                 break;
             }
         }
+        // A write reaches the other handles of the camera's nodes as events.
+        for (const auto& [node, fifo] : eventSignals)
+            if (cameraOf.count(node) && cameraOf.count(devnode) && cameraOf.at(node) == cameraOf.at(devnode))
+                updateEventSignal(node);
         umockdev_ioctl_client_complete(client, result < 0 ? -1 : 0, result < 0 ? -result : 0);
         for (UMockdevIoctlData* data : resolved)
             g_object_unref(data);
@@ -239,6 +297,12 @@ UmockdevWebcam::~UmockdevWebcam() {
     if (m_testbed)
         g_object_unref(m_testbed);
     m_server->devices.clear();
+    // Control events for other openers.
+    for (auto& [client, opener] : m_server->openers)
+        g_object_unref(client);
+    m_server->openers.clear();
+    for (const auto& [node, fd] : m_server->eventSignals)
+        ::close(fd);
 }
 
 std::string UmockdevWebcam::root() const {
@@ -279,6 +343,16 @@ std::int64_t UmockdevWebcam::value(std::uint32_t id) {
         return -1;
     const auto it = m_server->webcam->controls.find(id);
     return it == m_server->webcam->controls.end() ? -1 : it->second.value;
+}
+
+// Control events for other openers: a control of any of the cameras.
+std::int64_t UmockdevWebcam::value(std::uint32_t id, int camera) {
+    std::lock_guard lock(m_server->mutex);
+    if (camera < 0 || camera >= static_cast<int>(m_server->cameras.size()))
+        return -1;
+    const auto& controls = m_server->cameras[static_cast<std::size_t>(camera)]->controls;
+    const auto it = controls.find(id);
+    return it == controls.end() ? -1 : it->second.value;
 }
 
 // Root hub, device, interface, capture node and metadata node, in umockdev's
@@ -344,6 +418,22 @@ bool UmockdevWebcam::build() {
     m_handler = umockdev_ioctl_base_new();
     g_signal_connect(m_handler, "handle-ioctl", G_CALLBACK(IoctlServer::handle), m_server.get());
     g_signal_connect(m_handler, "client-connected", G_CALLBACK(IoctlServer::connected), m_server.get());
+    // Control events for other openers: the FIFOs beside the capture nodes.
+    g_signal_connect(m_handler, "client-vanished", G_CALLBACK(IoctlServer::vanished), m_server.get());
+    {
+        std::lock_guard lock(m_server->mutex);
+        const std::filesystem::path folder = std::filesystem::path(root()) / "tavelo-events";
+        std::filesystem::create_directories(folder);
+        for (int camera = 0; camera < m_cameras; ++camera) {
+            const std::string name = "video" + std::to_string(2 * camera);
+            const std::string fifo = (folder / name).string();
+            if (::mkfifo(fifo.c_str(), 0600) != 0 && errno != EEXIST)
+                continue;
+            const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                m_server->eventSignals["/dev/" + name] = fd;
+        }
+    }
     for (const std::string& node : nodes) {
         GError* error = nullptr;
         if (!umockdev_testbed_attach_ioctl(m_testbed, node.c_str(), m_handler, &error)) {

@@ -69,6 +69,8 @@ public:
     std::vector<FakeCamera::Write> writes();
     // A control's value as the camera holds it.
     std::int64_t value(std::uint32_t id);
+    // The same of camera (0: the first).
+    std::int64_t value(std::uint32_t id, int camera);
     // Gives the first camera one more control (before anything opens it).
     void addControl(FakeControl control);
     // The camera's device path as Tavelo names it (0: the first camera).

@@ -32,6 +32,7 @@ public:
     std::vector<ControlEvent> takeEvents() override;
     // On a handle of its own, opened when the stream starts.
     std::unique_ptr<PictureStream> openPictureStream() override;
+    bool eventsIncludeOwnChanges() const override { return false; }
 
 private:
     HResult writeControl(std::uint32_t id, std::int64_t value);
