@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QString>
 
 #include <utility>
@@ -76,7 +77,14 @@ QIcon themedIcon(const char* themeName, const char* fallback) {
 }
 
 QPixmap ownPixmap(const char* name, int width, int height) {
-    return ownIcon(name).pixmap(width, height);
+    // Drawn once per size: the rows' twenty padlocks are one picture.
+    const QString key = QStringLiteral("tavelo:%1@%2x%3").arg(QString::fromLatin1(name)).arg(width).arg(height);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = ownIcon(name).pixmap(width, height);
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
 }
 
 namespace {

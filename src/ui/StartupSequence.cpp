@@ -184,11 +184,10 @@ void MainWindow::runStartup(QObject* sender) {
 }
 
 void MainWindow::setStartupTags() {
+    // The row's own widgets (<Name>AutoBox, <Name>Row), not a search of the window by name.
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const QString name = QString::fromLatin1(catalogueEntry(no)->name.data(),
-                                                 static_cast<qsizetype>(catalogueEntry(no)->name.size()));
-        setTag(findControl(this, name + QStringLiteral("AutoBox")), no);
-        setTag(findControl(this, name + QStringLiteral("Row")), no);
+        setTag(ui.row(no).autoBox, no);
+        setTag(ui.row(no).container, no);
     }
 }
 
@@ -196,7 +195,7 @@ void MainWindow::setSliderTags() {
     for (const PropertyTableEntry& function : m_state.properties) {
         if (!isOrdinaryProperty(function.number))
             continue;
-        setTag(findControl(this, propertyName(function.number) + QStringLiteral("Slider")), function.number);
+        setTag(ui.row(function.number).slider, function.number);
     }
 }
 

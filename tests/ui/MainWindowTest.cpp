@@ -30,6 +30,9 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <iterator>
+#include <vector>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <cstddef>
 #include <filesystem>
@@ -213,6 +216,57 @@ private slots:
         QCoreApplication::processEvents();
         // The refresh writes the options first (a read under the lock of its own).
         QCOMPARE(settingsFileReads() - before, 2u);
+    }
+
+    // A start-up asks every listed camera each setting once, a setting it
+    // lacks too (the rows, the undo baseline and the autoload step take the
+    // same answers), and reads ranges only of the camera it shows: one per
+    // slider setting that camera has. Another camera's ranges are read when
+    // it is first shown, and once only.
+    void aStartUpAsksEachSettingOnceAndReadsRangesOfTheCameraShown() {
+        WindowFixture w;
+        w.selectCamera(Webcam);
+        QVERIFY(w.form->close()); // the next start shows the webcam
+        struct Calls {
+            const char* camera;
+            long binds, gets, ranges;
+        };
+        const auto countsOf = [&w](const char* camera) {
+            return Calls{camera, w.calls(camera, "bind"), w.calls(camera, "get"), w.calls(camera, "range")};
+        };
+        const Calls expected[] = {
+            // Ten settings, nine of them with a slider; the nine it lacks
+            // (colour, gamma, hue, iris, pan, roll, tilt, zoom, low light) asked once.
+            {Webcam, 1, 19, 9},
+            // Every setting; no range until it is shown.
+            {PtzCamera, 1, 19, 0},
+            // Only the picture interface, with the power-line frequency:
+            // its eleven settings asked, the other interface's not at all.
+            {CaptureStick, 1, 11, 0},
+        };
+        std::vector<Calls> before;
+        for (const Calls& camera : expected)
+            before.push_back(countsOf(camera.camera));
+        w.start();
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(Webcam));
+        for (std::size_t i = 0; i < std::size(expected); ++i) {
+            const Calls now = countsOf(expected[i].camera);
+            const QByteArray camera(expected[i].camera);
+            QVERIFY2(now.binds - before[i].binds == expected[i].binds, camera);
+            QVERIFY2(now.gets - before[i].gets == expected[i].gets,
+                     camera + " gets: " + QByteArray::number(now.gets - before[i].gets));
+            QVERIFY2(now.ranges - before[i].ranges == expected[i].ranges,
+                     camera + " ranges: " + QByteArray::number(now.ranges - before[i].ranges));
+        }
+
+        // The PTZ camera shown: its seventeen slider ranges, once.
+        const long ranges = w.calls(PtzCamera, "range");
+        w.selectCamera(PtzCamera);
+        QCOMPARE(w.calls(PtzCamera, "range") - ranges, 17L);
+        QVERIFY(w.form->findChild<QCheckBox*>("HueAutoBox")->isVisible()); // where it offers AUTO
+        w.selectCamera(Webcam);
+        w.selectCamera(PtzCamera);
+        QCOMPARE(w.calls(PtzCamera, "range") - ranges, 17L);
     }
 
     void startupFillsRowsFromTheCamera() {
