@@ -46,7 +46,9 @@ QString programTitle() {
 
 MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent), m_facade(facade) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowIcon(applicationIcon());
+    // The application's icon; a program that gave it to every window is not searched for it again.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(applicationIcon());
     // A single, not resizable border without a maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
