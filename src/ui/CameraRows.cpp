@@ -4,6 +4,7 @@
 #include "ui/CameraRows.h"
 #include "camera/CameraControl.h"
 #include "camera/CameraNames.h"
+#include "profiles/StartupProbe.h"
 #include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
@@ -114,7 +115,7 @@ void CameraRows::addLogLine(const QString& text) {
     ui.logPanel->addLogLine(text);
 }
 
-std::int32_t CameraRows::fillCameraList() {
+std::int32_t CameraRows::fillCameraList(StartupProbe* probe) {
     traceLog(QStringLiteral("-->   Entered FillCamList"));
     m_state.rebuildingCameraList = true;
     m_state.cameraCount = std::min(m_camera.cameraCount(), static_cast<std::int32_t>(MaxCameras));
@@ -147,13 +148,12 @@ std::int32_t CameraRows::fillCameraList() {
         const QString cameraName = QString::fromStdString(data.name);
         // Where a camera offers AUTO is asked when it is first shown: one
         // range read per setting, which a camera never shown does not need.
-        data.support = probeCameraSupport(
-            m_camera, j,
-            [&](PropNo p) {
-                traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + propertyName(p) +
-                         QStringLiteral(" is supported"));
-            },
-            AutoCapability::Later);
+        const auto onSupported = [&](PropNo p) {
+            traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + propertyName(p) +
+                     QStringLiteral(" is supported"));
+        };
+        data.support = probe && probe->probed(j) ? probe->takeSupport(j, onSupported)
+                                                 : probeCameraSupport(m_camera, j, onSupported, AutoCapability::Later);
         data.autoCapabilityKnown = false;
     }
 

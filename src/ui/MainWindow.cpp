@@ -1,7 +1,9 @@
 #include "ui/MainWindow.h"
 
 #include "camera/CameraControl.h"
+#include "camera/CameraStack.h"
 #include "profiles/CommandLine.h"
+#include "profiles/StartupProbe.h"
 #include "system/Trace.h"
 #include "ui/Autoload.h"
 #include "ui/CameraSettingsDialog.h"
@@ -45,6 +47,10 @@ QString programTitle() {
 }
 
 MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent), m_facade(facade) {
+    // The cameras are listed and probed while the widgets are built, which
+    // know nothing of the facade; the parts that use it come after the join.
+    if (cameraStackChangesThreads())
+        m_startupProbe = std::make_unique<StartupProbe>(m_facade, MaxCameras);
     setObjectName(QStringLiteral("Form1"));
     // The application's icon; a program that gave it to every window is not searched for it again.
     if (QApplication::windowIcon().isNull())
@@ -55,6 +61,8 @@ MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent)
     setFixedSize(439, 568);
     buildMainWindow(this, ui);
     buildPanels(this, ui);
+    if (m_startupProbe)
+        m_startupProbe->join();
     // Camera rows, monitoring and force mode.
     CameraRowsHost& rowsHost = *this;
     MonitoringHost& monitoringHost = *this;

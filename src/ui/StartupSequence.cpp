@@ -7,6 +7,7 @@
 #include "profiles/CommandLine.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
+#include "profiles/StartupProbe.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
 #include "ui/CommandLineAutomation.h"
@@ -66,6 +67,9 @@ void MainWindow::runStartup(QObject* sender) {
     // and each camera property once, however many steps read it.
     const SettingsReadPass settingsPass;
     const CameraControl::ReadingPass readingPass(m_facade);
+    // The pass at program start takes the cameras as the start-up probe
+    // listed them, in the probe's reading pass until its own has begun.
+    const std::unique_ptr<StartupProbe> probe = std::move(m_startupProbe);
     // The window hidden until ready.
     ui.mainPanel->hide();
     ui.hotkeySelector->hide();
@@ -115,7 +119,10 @@ void MainWindow::runStartup(QObject* sender) {
     // The property table, the camera list, the settings file.
     addLogLine(programTitle() + QStringLiteral(" started"));
     m_state.properties = buildPropertyTable();
-    m_facade.initCameraList();
+    if (probe)
+        probe->writeListingTrace();
+    else
+        m_facade.initCameraList();
     ui.cameraDialogButton->setToolTip(QStringLiteral("Start standard camera system dialog (%1)").arg(stackName()));
     m_windowSettings->read();
     onSmoothMotionCheckBoxChanged();
@@ -124,7 +131,7 @@ void MainWindow::runStartup(QObject* sender) {
     // The camera combo filled.
     m_state.startupRunning = true;
     ui.noCamerasLabel->hide();
-    if (fillCameraList() == 0) {
+    if (m_cameraRows->fillCameraList(probe.get()) == 0) {
         // No camera.
         ui.rowsArea->show();
         ui.cameraCombo->setEnabled(true);

@@ -10,6 +10,8 @@
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
 #include "remote/HotkeyText.h"
+#include "system/ProgramArgs.h"
+#include "system/Trace.h"
 #include "ui/CameraRows.h"
 #include "ui/CloseQuery.h"
 #include "ui/LogPanel.h"
@@ -30,7 +32,9 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -267,6 +271,42 @@ private slots:
         w.selectCamera(Webcam);
         w.selectCamera(PtzCamera);
         QCOMPARE(w.calls(PtzCamera, "range") - ranges, 17L);
+    }
+
+    // The cameras are listed and probed while the window is built; the trace
+    // tells it as a refresh, which lists and probes in turn, does: the
+    // listing before the camera list is filled, each camera's probe lines
+    // with its supported settings, in the same order.
+    void aStartTracesTheListingAndProbesAsARefreshDoes() {
+        WindowFixture w;
+        QVERIFY(w.form->close());
+        std::vector<std::string> lines;
+        setProgramArgs(std::vector<std::string>{"-trace"});
+        setTraceSink([&lines](std::string_view line) { lines.emplace_back(line); });
+        const auto segment = [&lines](std::size_t from) {
+            const auto first = std::find_if(
+                lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+                [](const std::string& line) { return line.find("Entered GetDevices") != std::string::npos; });
+            const auto last = std::find(first, lines.end(), std::string("-->   FillCamList exited"));
+            std::vector<std::string> part(first, last == lines.end() ? last : last + 1);
+            // A refresh empties the filled camera box, whose handler says so.
+            part.erase(std::remove(part.begin(), part.end(), std::string(" ====> ComboBoxCamerasChange started ")),
+                       part.end());
+            return part;
+        };
+        w.start();
+        const std::vector<std::string> atStart = segment(0);
+        const std::size_t refreshFrom = lines.size();
+        QTest::mouseClick(w.form->ui.refreshButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const std::vector<std::string> atRefresh = segment(refreshFrom);
+        setTraceSink({});
+        setProgramArgs(std::vector<std::string>{});
+        QVERIFY(atStart.size() > 10);
+        QCOMPARE(atStart.back(), std::string("-->   FillCamList exited"));
+        QVERIFY(std::find(atStart.begin(), atStart.end(),
+                          "-->    " + std::string(Webcam) + " Brightness is supported") != atStart.end());
+        QVERIFY(atStart == atRefresh);
     }
 
     void startupFillsRowsFromTheCamera() {

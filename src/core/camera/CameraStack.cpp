@@ -53,4 +53,11 @@ std::unique_ptr<CameraStack> createCameraStack() {
     return createPlatformCameraStack();
 }
 
+bool cameraStackChangesThreads() {
+    // The simulated cameras are plain objects.
+    if (const char* file = std::getenv("TAVELO_SIM_CAMERAS"); file && *file)
+        return true;
+    return platformCameraStackChangesThreads();
+}
+
 } // namespace tavelo
