@@ -61,8 +61,14 @@ MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent)
     setFixedSize(439, 568);
     buildMainWindow(this, ui);
     buildPanels(this, ui);
-    if (m_startupProbe)
+    if (m_startupProbe) {
+        // While the cameras answer: the style's polish of the widgets and
+        // the window font's first set-up, which showing the window would
+        // otherwise do after the start-up pass.
+        ensurePolished();
+        (void)fontMetrics().height();
         m_startupProbe->join();
+    }
     // Camera rows, monitoring and force mode.
     CameraRowsHost& rowsHost = *this;
     MonitoringHost& monitoringHost = *this;
