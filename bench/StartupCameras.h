@@ -11,6 +11,9 @@
 // slider). Asking a setting the camera does not have is not counted in the
 // minimum, though the window must ask it once to know: `missing` counts one
 // such ask per setting of an offered interface that the camera lacks.
+// The window reads ranges at start-up only of the camera it shows (another
+// camera's when it is first shown), so from 2 cameras on its count falls
+// below this minimum, which is kept as the floor the figures are set against.
 
 #include "camera/Catalogue.h"
 

@@ -19,6 +19,9 @@ struct CameraRecord {
     bool hasUnsavedChanges = false;
     UndoHistory history; // currentStep and lastStep live in it
     CameraSupport support{};
+    // Where the camera offers AUTO (support[].autoCapable): asked when the
+    // camera is first shown or loaded, not for every listed camera at start-up.
+    bool autoCapabilityKnown = false;
     // What the window last read from the camera or sent it and read back:
     // filled by every pass that shows the camera in the rows, by the edits
     // in the rows and by a fresh undo history. An undo step is composed
@@ -34,6 +37,14 @@ struct CameraRecord {
         shownKnown[no] = true;
     }
     void forgetShown() { shownKnown = {}; }
+    // support with where the camera offers AUTO, asked once per listing.
+    const CameraSupport& supportWithAuto(CameraControl& facade, CamIndex cam) {
+        if (!autoCapabilityKnown) {
+            probeAutoCapability(facade, cam, support);
+            autoCapabilityKnown = true;
+        }
+        return support;
+    }
 
     bool supported(PropNo no) const { return isProperty(no) && support[no].supported; }
     bool autoCapable(PropNo no) const { return isProperty(no) && support[no].autoCapable; }

@@ -4,6 +4,7 @@
 #include "ui/CameraRows.h"
 #include "camera/CameraControl.h"
 #include "camera/CameraNames.h"
+#include "profiles/StartupProbe.h"
 #include "profiles/StartupSteps.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
@@ -114,7 +115,7 @@ void CameraRows::addLogLine(const QString& text) {
     ui.logPanel->addLogLine(text);
 }
 
-std::int32_t CameraRows::fillCameraList() {
+std::int32_t CameraRows::fillCameraList(StartupProbe* probe) {
     traceLog(QStringLiteral("-->   Entered FillCamList"));
     m_state.rebuildingCameraList = true;
     m_state.cameraCount = std::min(m_camera.cameraCount(), static_cast<std::int32_t>(MaxCameras));
@@ -145,10 +146,15 @@ std::int32_t CameraRows::fillCameraList() {
     for (std::int32_t j = 0; j < m_state.cameraCount; ++j) {
         CameraRecord& data = m_state.cameras[static_cast<std::size_t>(j)];
         const QString cameraName = QString::fromStdString(data.name);
-        data.support = probeCameraSupport(m_camera, j, [&](PropNo p) {
+        // Where a camera offers AUTO is asked when it is first shown: one
+        // range read per setting, which a camera never shown does not need.
+        const auto onSupported = [&](PropNo p) {
             traceLog(QStringLiteral("-->    ") + cameraName + QLatin1Char(' ') + propertyName(p) +
                      QStringLiteral(" is supported"));
-        });
+        };
+        data.support = probe && probe->probed(j) ? probe->takeSupport(j, onSupported)
+                                                 : probeCameraSupport(m_camera, j, onSupported, AutoCapability::Later);
+        data.autoCapabilityKnown = false;
     }
 
     // A camera without any adjustable property is listed in red. The probe
@@ -330,7 +336,7 @@ bool CameraRows::fillRowsFromCamera(const QString& caller) {
     traceLog(QStringLiteral("-->   Entered CreateUI, called from ") + caller);
     PaintFreeze batch(ui.mainPanel);
     traceLog(QStringLiteral("-->   ActiveCam : ") + QString::number(m_state.activeCamera));
-    const CameraRecord& data = m_state.activeCameraRecord();
+    const CameraRecord& data = m_state.activeCameraRecordWithAuto(m_camera);
     const QString cameraName = QString::fromStdString(data.name);
 
     clearRows();
@@ -402,7 +408,7 @@ std::optional<CameraRows::ReadFailure> CameraRows::follow(const QString& caller)
     traceLog(QStringLiteral("-->   Entered ListenToOthers, called from ") + caller);
     traceLog(QStringLiteral("-->   ActiveCam : ") + QString::number(m_state.activeCamera + 1));
     const PaintFreeze batch(ui.mainPanel);
-    const CameraRecord& data = m_state.activeCameraRecord();
+    const CameraRecord& data = m_state.activeCameraRecordWithAuto(m_camera);
 
     clearRows();
     // Values and AUTO states of every supported setting, and the power-line

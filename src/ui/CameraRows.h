@@ -26,6 +26,7 @@ class QWidget;
 namespace tavelo {
 
 class CameraControl;
+class StartupProbe;
 class ClickableLabel;
 struct ControlRow;
 struct MainWindowUi;
@@ -79,7 +80,8 @@ public:
     };
 
     // The camera list and the camera shown.
-    std::int32_t fillCameraList();
+    // probe: the cameras' support as a start-up probe found it (null: asked here).
+    std::int32_t fillCameraList(StartupProbe* probe = nullptr);
     void showSelectedCamera();
 
     // The rows from the camera shown, read one setting at a time (start-up,

@@ -1,9 +1,12 @@
 #include "ui/Icons.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QString>
 
 #include <utility>
@@ -16,17 +19,18 @@ static void registerPictures() {
 
 namespace tavelo {
 
-QIcon ownIcon(const char* name) {
+namespace {
+
+// Our own picture, its drawing read now.
+QIcon loadedOwnIcon(const char* name) {
     static const bool registered = (registerPictures(), true);
     (void)registered;
     return QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(name));
 }
 
-namespace {
-
-// A theme icon looked up in the icon themes when it is first drawn or asked
-// about, not when the button is built: a picture out of sight at start-up
-// (a panel, a menu) costs nothing until it is shown.
+// A theme icon (or, without a theme name, our own picture) looked up when it
+// is first drawn or asked about, not when the button is built: a picture out
+// of sight at start-up (a panel, a menu) costs nothing until it is shown.
 class ThemeIconOnFirstUse : public QIconEngine {
 public:
     ThemeIconOnFirstUse(QString themeName, const char* fallback)
@@ -55,7 +59,8 @@ public:
 private:
     const QIcon& icon() {
         if (!m_looked) {
-            m_icon = QIcon::fromTheme(m_themeName, ownIcon(m_fallback));
+            m_icon = m_themeName.isEmpty() ? loadedOwnIcon(m_fallback)
+                                           : QIcon::fromTheme(m_themeName, loadedOwnIcon(m_fallback));
             m_looked = true;
         }
         return m_icon;
@@ -70,13 +75,55 @@ private:
 } // namespace
 
 QIcon themedIcon(const char* themeName, const char* fallback) {
-    if (!themeName || !*themeName)
-        return ownIcon(fallback);
-    return QIcon(new ThemeIconOnFirstUse(QString::fromLatin1(themeName), fallback));
+    return QIcon(new ThemeIconOnFirstUse(QString::fromLatin1(themeName ? themeName : ""), fallback));
+}
+
+QIcon ownIcon(const char* name) {
+    return themedIcon(nullptr, name);
 }
 
 QPixmap ownPixmap(const char* name, int width, int height) {
-    return ownIcon(name).pixmap(width, height);
+    // Drawn once per size: the rows' twenty padlocks are one picture.
+    const QString key = QStringLiteral("tavelo:%1@%2x%3").arg(QString::fromLatin1(name)).arg(width).arg(height);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = loadedOwnIcon(name).pixmap(width, height);
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
+
+namespace {
+
+// Gives its label the picture at the label's first Show event, then goes.
+class PictureOnShow : public QObject {
+public:
+    PictureOnShow(QLabel* label, const char* name, int width, int height)
+        : QObject(label), m_name(name), m_width(width), m_height(height) {
+        label->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            static_cast<QLabel*>(watched)->setPixmap(ownPixmap(m_name, m_width, m_height));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    const char* m_name;
+    int m_width;
+    int m_height;
+};
+
+} // namespace
+
+void setOwnPictureWhenShown(QLabel* label, const char* name, int width, int height) {
+    if (label->isVisible())
+        label->setPixmap(ownPixmap(name, width, height));
+    else
+        new PictureOnShow(label, name, width, height);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QLabel;
+
 namespace tavelo {
 
 // The theme icon named themeName, or our own picture fallback (a file name
@@ -16,6 +18,9 @@ QIcon themedIcon(const char* themeName, const char* fallback);
 // Our own picture.
 QIcon ownIcon(const char* name);
 QPixmap ownPixmap(const char* name, int width, int height);
+// Our own picture in label, drawn when the label first shows: a panel that
+// starts hidden costs nothing for its pictures until it is needed.
+void setOwnPictureWhenShown(QLabel* label, const char* name, int width, int height);
 // The application icon (installed in the hicolor theme as "tavelo").
 QIcon applicationIcon();
 // The icon themes the window looks in, chosen once QApplication exists: the

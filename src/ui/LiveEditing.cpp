@@ -232,7 +232,7 @@ void CameraRows::resetToFactoryDefaults() {
                                          "a previously saved profile") +
                               QStringLiteral("\r\n\r\n") + QStringLiteral("Reset camera to factory defaults?")))
         return;
-    const CameraRecord& data = m_state.activeCameraRecord();
+    const CameraRecord& data = m_state.activeCameraRecordWithAuto(m_camera);
     // A property that refuses to leave AUTO is skipped.
     for (PropNo p = FirstProperty; p <= LastOrdinaryProperty; ++p)
         if (data.supported(p) && data.autoCapable(p))

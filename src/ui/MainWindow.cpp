@@ -2,7 +2,9 @@
 
 #include "camera/CameraControl.h"
 #include "desktop/SleepWatcher.h"
+#include "camera/CameraStack.h"
 #include "profiles/CommandLine.h"
+#include "profiles/StartupProbe.h"
 #include "system/Trace.h"
 #include "ui/Autoload.h"
 #include "ui/CameraSettingsDialog.h"
@@ -48,14 +50,28 @@ QString programTitle() {
 }
 
 MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent), m_facade(facade) {
+    // The cameras are listed and probed while the widgets are built, which
+    // know nothing of the facade; the parts that use it come after the join.
+    if (cameraStackChangesThreads())
+        m_startupProbe = std::make_unique<StartupProbe>(m_facade, MaxCameras);
     setObjectName(QStringLiteral("Form1"));
-    setWindowIcon(applicationIcon());
+    // The application's icon; a program that gave it to every window is not searched for it again.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(applicationIcon());
     // A single, not resizable border without a maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(439, 568);
     buildMainWindow(this, ui);
     buildPanels(this, ui);
+    if (m_startupProbe) {
+        // While the cameras answer: the style's polish of the widgets and
+        // the window font's first set-up, which showing the window would
+        // otherwise do after the start-up pass.
+        ensurePolished();
+        (void)fontMetrics().height();
+        m_startupProbe->join();
+    }
     // Camera rows, monitoring and force mode.
     CameraRowsHost& rowsHost = *this;
     MonitoringHost& monitoringHost = *this;

@@ -49,6 +49,7 @@ class KeypadCommands;
 class OptionsPanel;
 class PictureWindow;
 class ProfileBar;
+class StartupProbe;
 class StartupTip;
 class UndoRedo;
 class WindowSettings;
@@ -132,6 +133,10 @@ private:
     std::unique_ptr<RowOrder> m_rowOrder;
     std::unique_ptr<WindowSettings> m_windowSettings;
     std::unique_ptr<StartupTip> m_startupTip;
+
+    // The cameras listed and probed while the window is built (see
+    // StartupProbe.h); null once the first start-up pass has their answers.
+    std::unique_ptr<StartupProbe> m_startupProbe;
 
     // Remote control: hotkeys, the options panel, keypad commands, and
     // carrying out their commands (RemoteApply, HotkeyList, OptionsPanel,

@@ -227,7 +227,7 @@ void buildRowArea(QWidget* panel, MainWindowUi& ui) {
     ui.selectionOutline->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui.handIcon = new QLabel(ui.selectionOutline);
     ui.handIcon->setObjectName(QStringLiteral("handIcon"));
-    ui.handIcon->setPixmap(ownPixmap("hand.svg", 16, 16));
+    setOwnPictureWhenShown(ui.handIcon, "hand.svg", 16, 16);
     // On the left end of the slider (disabled in sort mode), clear of the value.
     ui.handIcon->setGeometry(121, 3, 16, 16);
     ui.selectionOutline->hide();
@@ -277,7 +277,8 @@ void buildToolBar(QWidget* panel, MainWindowUi& ui) {
     ui.pluginImage = new ClickableLabel(bar);
     ui.pluginImage->setObjectName(QStringLiteral("pluginImage"));
     ui.pluginImage->setGeometry(6, 3, 133, 30);
-    ui.pluginImage->setPixmap(ownPixmap("streamdeck.svg", 133, 30));
+    // Drawn when shown: a build without the plug-in's address hides it.
+    setOwnPictureWhenShown(ui.pluginImage, "streamdeck.svg", 133, 30);
     ui.pluginImage->setToolTip(QStringLiteral("Get streamdeck plugin from Elgato"));
     ui.pluginImage->setCursor(Qt::PointingHandCursor);
 

@@ -298,7 +298,7 @@ void buildDisablePanel(QWidget* window, MainWindowUi& ui) {
     QWidget* p = ui.disablePanel;
     auto* picture1 = new QLabel(p);
     picture1->setObjectName(QStringLiteral("DisableImage1"));
-    picture1->setPixmap(ownPixmap("camera-gone.svg", 64, 64));
+    setOwnPictureWhenShown(picture1, "camera-gone.svg", 64, 64);
     picture1->setGeometry((438 - 64) / 2, 71, 64, 64);
     QLabel* gone = text(p, QString::fromUtf8(platformtext::cameraGoneText()), QRect(30, 151, 378, 60), Qt::AlignCenter);
     gone->setObjectName(QStringLiteral("DisableLabel1"));
@@ -308,7 +308,7 @@ void buildDisablePanel(QWidget* window, MainWindowUi& ui) {
     gone->setFont(bold);
     auto* picture2 = new QLabel(p);
     picture2->setObjectName(QStringLiteral("DisableImage2"));
-    picture2->setPixmap(ownPixmap("usb.svg", 48, 48));
+    setOwnPictureWhenShown(picture2, "usb.svg", 48, 48);
     picture2->setGeometry((438 - 48) / 2, 251, 48, 48);
     QLabel* hint = text(p,
                         QStringLiteral("If you choose \"Refresh cams on USB event\" on the options panel, Tavelo will "

@@ -125,7 +125,8 @@ ProfileApplyResult ProfileBar::loadProfile(const QString& name, bool onlyDiffere
         m_host.addProfileLoadLine(line);
     });
     const auto apply = onlyDifferences ? &tavelo::applyProfileDifferences : &tavelo::applyProfile;
-    return apply(m_facade, m_state.activeCamera, recordOf(m_state).support, ProfileReader(*file), slowdown, host);
+    return apply(m_facade, m_state.activeCamera, m_state.activeCameraRecordWithAuto(m_facade).support,
+                 ProfileReader(*file), slowdown, host);
 }
 
 void ProfileBar::applySelectedProfile(bool onlyDifferences) {

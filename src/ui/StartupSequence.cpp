@@ -7,6 +7,7 @@
 #include "profiles/CommandLine.h"
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
+#include "profiles/StartupProbe.h"
 #include "system/ProgramArgs.h"
 #include "system/SplitList.h"
 #include "ui/CommandLineAutomation.h"
@@ -70,6 +71,9 @@ void MainWindow::runStartup(QObject* sender) {
     const CameraControl::ReadingPass readingPass(m_facade);
     // The picture lets the camera go while the list is read again.
     const PictureWindow::ListPass picturePass(*m_picture);
+    // The pass at program start takes the cameras as the start-up probe
+    // listed them, in the probe's reading pass until its own has begun.
+    const std::unique_ptr<StartupProbe> probe = std::move(m_startupProbe);
     // The window hidden until ready.
     ui.mainPanel->hide();
     ui.hotkeySelector->hide();
@@ -119,7 +123,10 @@ void MainWindow::runStartup(QObject* sender) {
     // The property table, the camera list, the settings file.
     addLogLine(programTitle() + QStringLiteral(" started"));
     m_state.properties = buildPropertyTable();
-    m_facade.initCameraList();
+    if (probe)
+        probe->writeListingTrace();
+    else
+        m_facade.initCameraList();
     ui.cameraDialogButton->setToolTip(QStringLiteral("Start standard camera system dialog (%1)").arg(stackName()));
     m_windowSettings->read();
     onSmoothMotionCheckBoxChanged();
@@ -128,7 +135,7 @@ void MainWindow::runStartup(QObject* sender) {
     // The camera combo filled.
     m_state.startupRunning = true;
     ui.noCamerasLabel->hide();
-    if (fillCameraList() == 0) {
+    if (m_cameraRows->fillCameraList(probe.get()) == 0) {
         // No camera.
         ui.rowsArea->show();
         ui.cameraCombo->setEnabled(true);
@@ -188,11 +195,10 @@ void MainWindow::runStartup(QObject* sender) {
 }
 
 void MainWindow::setStartupTags() {
+    // The row's own widgets (<Name>AutoBox, <Name>Row), not a search of the window by name.
     for (PropNo no = FirstProperty; no <= LastOrdinaryProperty; ++no) {
-        const QString name = QString::fromLatin1(catalogueEntry(no)->name.data(),
-                                                 static_cast<qsizetype>(catalogueEntry(no)->name.size()));
-        setTag(findControl(this, name + QStringLiteral("AutoBox")), no);
-        setTag(findControl(this, name + QStringLiteral("Row")), no);
+        setTag(ui.row(no).autoBox, no);
+        setTag(ui.row(no).container, no);
     }
 }
 
@@ -200,7 +206,7 @@ void MainWindow::setSliderTags() {
     for (const PropertyTableEntry& function : m_state.properties) {
         if (!isOrdinaryProperty(function.number))
             continue;
-        setTag(findControl(this, propertyName(function.number) + QStringLiteral("Slider")), function.number);
+        setTag(ui.row(function.number).slider, function.number);
     }
 }
 

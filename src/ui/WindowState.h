@@ -40,6 +40,12 @@ struct WindowState {
         static const CameraRecord none;
         return activeCamera >= 0 && activeCamera < MaxCameras ? cameras[static_cast<std::size_t>(activeCamera)] : none;
     }
+    // That record with where the camera offers AUTO (asked the first time it is needed).
+    const CameraRecord& activeCameraRecordWithAuto(CameraControl& facade) {
+        if (activeCamera >= 0 && activeCamera < MaxCameras)
+            cameras[static_cast<std::size_t>(activeCamera)].supportWithAuto(facade, activeCamera);
+        return activeCameraRecord();
+    }
 };
 
 } // namespace tavelo

@@ -5,6 +5,7 @@
 // sort mode.
 
 #include "FakeHotkeyService.h"
+#include "ScreenCheck.h"
 #include "WindowFixture.h"
 
 #include "profiles/PlatformTexts.h"
@@ -134,6 +135,12 @@ private slots:
         auto* gone = w.form->ui.disablePanel->findChild<QLabel*>(QStringLiteral("DisableLabel1"));
         QVERIFY(gone && gone->isVisible());
         QCOMPARE(gone->text(), QString::fromUtf8(platformtext::cameraGoneText()));
+        // Its pictures, drawn when the panel first shows, are on the screen.
+        for (const char* name : {"DisableImage1", "DisableImage2"}) {
+            auto* picture = w.form->ui.disablePanel->findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY(picture && picture->isVisible());
+            QTRY_VERIFY2(colourCount(onScreen(picture)) > 2, name); // a picture, not a blank label
+        }
     }
 
     // The message after saving names the options button by the name its

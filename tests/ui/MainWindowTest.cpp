@@ -10,6 +10,8 @@
 #include "profiles/PlatformTexts.h"
 #include "profiles/SettingsFile.h"
 #include "remote/HotkeyText.h"
+#include "system/ProgramArgs.h"
+#include "system/Trace.h"
 #include "ui/CameraRows.h"
 #include "ui/CloseQuery.h"
 #include "ui/LogPanel.h"
@@ -29,6 +31,11 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <cstddef>
@@ -213,6 +220,93 @@ private slots:
         QCoreApplication::processEvents();
         // The refresh writes the options first (a read under the lock of its own).
         QCOMPARE(settingsFileReads() - before, 2u);
+    }
+
+    // A start-up asks every listed camera each setting once, a setting it
+    // lacks too (the rows, the undo baseline and the autoload step take the
+    // same answers), and reads ranges only of the camera it shows: one per
+    // slider setting that camera has. Another camera's ranges are read when
+    // it is first shown, and once only.
+    void aStartUpAsksEachSettingOnceAndReadsRangesOfTheCameraShown() {
+        WindowFixture w;
+        w.selectCamera(Webcam);
+        QVERIFY(w.form->close()); // the next start shows the webcam
+        struct Calls {
+            const char* camera;
+            long binds, gets, ranges;
+        };
+        const auto countsOf = [&w](const char* camera) {
+            return Calls{camera, w.calls(camera, "bind"), w.calls(camera, "get"), w.calls(camera, "range")};
+        };
+        const Calls expected[] = {
+            // Ten settings, nine of them with a slider; the nine it lacks
+            // (colour, gamma, hue, iris, pan, roll, tilt, zoom, low light) asked once.
+            {Webcam, 1, 19, 9},
+            // Every setting; no range until it is shown.
+            {PtzCamera, 1, 19, 0},
+            // Only the picture interface, with the power-line frequency:
+            // its eleven settings asked, the other interface's not at all.
+            {CaptureStick, 1, 11, 0},
+        };
+        std::vector<Calls> before;
+        for (const Calls& camera : expected)
+            before.push_back(countsOf(camera.camera));
+        w.start();
+        QCOMPARE(w.form->ui.cameraCombo->currentText(), QString::fromLatin1(Webcam));
+        for (std::size_t i = 0; i < std::size(expected); ++i) {
+            const Calls now = countsOf(expected[i].camera);
+            const QByteArray camera(expected[i].camera);
+            QVERIFY2(now.binds - before[i].binds == expected[i].binds, camera);
+            QVERIFY2(now.gets - before[i].gets == expected[i].gets,
+                     camera + " gets: " + QByteArray::number(now.gets - before[i].gets));
+            QVERIFY2(now.ranges - before[i].ranges == expected[i].ranges,
+                     camera + " ranges: " + QByteArray::number(now.ranges - before[i].ranges));
+        }
+
+        // The PTZ camera shown: its seventeen slider ranges, once.
+        const long ranges = w.calls(PtzCamera, "range");
+        w.selectCamera(PtzCamera);
+        QCOMPARE(w.calls(PtzCamera, "range") - ranges, 17L);
+        QVERIFY(w.form->findChild<QCheckBox*>("HueAutoBox")->isVisible()); // where it offers AUTO
+        w.selectCamera(Webcam);
+        w.selectCamera(PtzCamera);
+        QCOMPARE(w.calls(PtzCamera, "range") - ranges, 17L);
+    }
+
+    // The cameras are listed and probed while the window is built; the trace
+    // tells it as a refresh, which lists and probes in turn, does: the
+    // listing before the camera list is filled, each camera's probe lines
+    // with its supported settings, in the same order.
+    void aStartTracesTheListingAndProbesAsARefreshDoes() {
+        WindowFixture w;
+        QVERIFY(w.form->close());
+        std::vector<std::string> lines;
+        setProgramArgs(std::vector<std::string>{"-trace"});
+        setTraceSink([&lines](std::string_view line) { lines.emplace_back(line); });
+        const auto segment = [&lines](std::size_t from) {
+            const auto first = std::find_if(
+                lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+                [](const std::string& line) { return line.find("Entered GetDevices") != std::string::npos; });
+            const auto last = std::find(first, lines.end(), std::string("-->   FillCamList exited"));
+            std::vector<std::string> part(first, last == lines.end() ? last : last + 1);
+            // A refresh empties the filled camera box, whose handler says so.
+            part.erase(std::remove(part.begin(), part.end(), std::string(" ====> ComboBoxCamerasChange started ")),
+                       part.end());
+            return part;
+        };
+        w.start();
+        const std::vector<std::string> atStart = segment(0);
+        const std::size_t refreshFrom = lines.size();
+        QTest::mouseClick(w.form->ui.refreshButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const std::vector<std::string> atRefresh = segment(refreshFrom);
+        setTraceSink({});
+        setProgramArgs(std::vector<std::string>{});
+        QVERIFY(atStart.size() > 10);
+        QCOMPARE(atStart.back(), std::string("-->   FillCamList exited"));
+        QVERIFY(std::find(atStart.begin(), atStart.end(),
+                          "-->    " + std::string(Webcam) + " Brightness is supported") != atStart.end());
+        QVERIFY(atStart == atRefresh);
     }
 
     void startupFillsRowsFromTheCamera() {

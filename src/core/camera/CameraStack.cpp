@@ -77,4 +77,11 @@ const char* encodingName(PictureFrame::Encoding encoding) {
     return "RGB";
 }
 
+bool cameraStackChangesThreads() {
+    // The simulated cameras are plain objects.
+    if (const char* file = std::getenv("TAVELO_SIM_CAMERAS"); file && *file)
+        return true;
+    return platformCameraStackChangesThreads();
+}
+
 } // namespace tavelo

@@ -225,4 +225,11 @@ std::unique_ptr<CameraStack> createCameraStack();
 // The platform's stack; defined by the platform's source file.
 std::unique_ptr<CameraStack> createPlatformCameraStack();
 
+// Handing cameras to another thread: whether what createCameraStack() makes
+// may be listed and probed on one thread and used on another afterwards (by
+// one thread at a time, the second after the first has finished).
+bool cameraStackChangesThreads();
+// The same for the platform's stack; defined by the platform's source file.
+bool platformCameraStackChangesThreads();
+
 } // namespace tavelo

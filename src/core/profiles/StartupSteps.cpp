@@ -27,7 +27,8 @@ SlowdownOptions slowdownFrom(const GeneralSettings& options) {
     return {options.smoothMotion, std::clamp(options.smoothingPause, 0, MaxSmoothingPause)};
 }
 
-CameraSupport probeCameraSupport(CameraControl& facade, CamIndex cam, const std::function<void(PropNo)>& onSupported) {
+CameraSupport probeCameraSupport(CameraControl& facade, CamIndex cam, const std::function<void(PropNo)>& onSupported,
+                                 AutoCapability autoCapability) {
     CameraSupport support{};
     for (PropNo p = FirstProperty; p <= FrequencyProperty; ++p) {
         auto& flags = support[p];
@@ -37,7 +38,7 @@ CameraSupport probeCameraSupport(CameraControl& facade, CamIndex cam, const std:
         flags.supported = true;
         if (onSupported)
             onSupported(p);
-        if (facade.isPropertyAutoCapable(cam, p).valueOr(false))
+        if (autoCapability == AutoCapability::Probe && facade.isPropertyAutoCapable(cam, p).valueOr(false))
             flags.autoCapable = true;
     }
     // A camera without low-light compensation fails to read it.
@@ -47,6 +48,11 @@ CameraSupport probeCameraSupport(CameraControl& facade, CamIndex cam, const std:
             onSupported(LowLightProperty);
     }
     return support;
+}
+
+void probeAutoCapability(CameraControl& facade, CamIndex cam, CameraSupport& support) {
+    for (PropNo p = FirstProperty; p <= FrequencyProperty; ++p)
+        support[p].autoCapable = support[p].supported && facade.isPropertyAutoCapable(cam, p).valueOr(false);
 }
 
 bool hasAdjustableProperty(const CameraSupport& support) {

@@ -30,10 +30,18 @@ constexpr int MaxSmoothingPause = 128;
 // The slow move as the stored options ask for it.
 SlowdownOptions slowdownFrom(const GeneralSettings& options);
 
-// What camera cam supports and where it offers AUTO; onSupported hears of
-// each supported property, in catalogue order.
+// Whether probeCameraSupport also asks where the camera offers AUTO (one
+// range read per supported setting).
+enum class AutoCapability { Probe, Later };
+
+// What camera cam supports and, unless asked for later, where it offers
+// AUTO; onSupported hears of each supported property, in catalogue order.
 CameraSupport probeCameraSupport(CameraControl& facade, CamIndex cam,
-                                 const std::function<void(PropNo)>& onSupported = {});
+                                 const std::function<void(PropNo)>& onSupported = {},
+                                 AutoCapability autoCapability = AutoCapability::Probe);
+// Where camera cam offers AUTO among the settings support has (the ranges
+// its binding knows, read once per binding).
+void probeAutoCapability(CameraControl& facade, CamIndex cam, CameraSupport& support);
 
 // Whether a camera has any adjustable property at all: from its probe, or
 // asking the camera until the first one is found.

@@ -10,6 +10,8 @@ TraceSink& sink() {
     static TraceSink s;
     return s;
 }
+
+thread_local ThreadTraceCapture* capture = nullptr;
 } // namespace
 
 bool traceOn() {
@@ -19,6 +21,10 @@ bool traceOn() {
 void traceLine(std::string_view line) {
     if (!traceOn())
         return;
+    if (capture) {
+        capture->write(line);
+        return;
+    }
     if (sink()) {
         sink()(line);
         return;
@@ -28,6 +34,14 @@ void traceLine(std::string_view line) {
 
 void setTraceSink(TraceSink s) {
     sink() = std::move(s);
+}
+
+ThreadTraceCapture::ThreadTraceCapture(TraceSink sink) : m_sink(std::move(sink)), m_outer(capture) {
+    capture = this;
+}
+
+ThreadTraceCapture::~ThreadTraceCapture() {
+    capture = m_outer;
 }
 
 } // namespace tavelo

@@ -11,6 +11,12 @@ std::unique_ptr<CameraStack> createPlatformCameraStack() {
     return std::make_unique<dshow::DShowCameraStack>();
 }
 
+// The stack's objects live in the single-threaded apartment of the thread
+// that made them, and may not be called from another without marshalling.
+bool platformCameraStackChangesThreads() {
+    return false;
+}
+
 namespace dshow {
 
 DShowMoniker::DShowMoniker(ComPtr<IMoniker> moniker) : m_moniker(std::move(moniker)) {}

@@ -18,4 +18,8 @@ std::unique_ptr<CameraStack> createPlatformCameraStack() {
     return std::make_unique<NoCameraStack>();
 }
 
+bool platformCameraStackChangesThreads() {
+    return true;
+}
+
 } // namespace tavelo

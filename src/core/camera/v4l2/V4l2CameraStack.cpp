@@ -170,4 +170,9 @@ std::unique_ptr<CameraStack> createPlatformCameraStack() {
     return std::make_unique<V4l2CameraStack>(std::make_shared<SystemNodeSource>());
 }
 
+// Device nodes are the process's, whichever thread opened them.
+bool platformCameraStackChangesThreads() {
+    return true;
+}
+
 } // namespace tavelo
