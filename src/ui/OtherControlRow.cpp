@@ -113,8 +113,8 @@ int SliderScale::positionOf(std::int64_t value) const {
     if (m_steps == 0)
         return 0;
     const std::uint64_t offset = static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(m_min);
-    const long double share = static_cast<long double>(offset / static_cast<std::uint64_t>(m_step)) /
-                              static_cast<long double>(m_steps);
+    const long double share =
+        static_cast<long double>(offset / static_cast<std::uint64_t>(m_step)) / static_cast<long double>(m_steps);
     return std::clamp(static_cast<int>(std::lround(share * m_positions)), 0, m_positions);
 }
 
@@ -293,7 +293,8 @@ void OtherControlRow::showValueText(std::int64_t shown) {
         value->setText(QString::fromStdString(m_control.text));
         break;
     case DeviceControl::Type::Bitmask:
-        value->setText(QStringLiteral("0x%1").arg(static_cast<qulonglong>(shown) & 0xffffffffu, 8, 16, QLatin1Char('0')));
+        value->setText(
+            QStringLiteral("0x%1").arg(static_cast<qulonglong>(shown) & 0xffffffffu, 8, 16, QLatin1Char('0')));
         break;
     default:
         value->setText(QString::number(shown));

@@ -191,7 +191,8 @@ void OtherControls::buildRows(const std::vector<DeviceControl>& controls) {
     const int width = RowWidth - (scrolls ? m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0);
     int y = 0;
     for (const DeviceControl& control : controls) {
-        auto row = std::make_unique<OtherControlRow>(m_body, control, QString::fromStdString(controlKey(control)), width);
+        auto row =
+            std::make_unique<OtherControlRow>(m_body, control, QString::fromStdString(controlKey(control)), width);
         row->container->move(0, y);
         y += RowHeight;
         connectRow(*row);
@@ -256,8 +257,7 @@ void OtherControls::toggleLock(std::uint32_t id) {
     if (!row || !row->changeable())
         return;
     row->setLocked(!row->locked());
-    if (const WriteResult written = writeControlLock(m_shownCamera, row->key().toStdString(), row->locked());
-        !written)
+    if (const WriteResult written = writeControlLock(m_shownCamera, row->key().toStdString(), row->locked()); !written)
         Dialogs::showMessage(m_section->window(), QString::fromStdString(written.message()));
 }
 
