@@ -22,6 +22,7 @@
 #include <QStyleOptionSlider>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <functional>
@@ -110,6 +111,14 @@ void clickHandle(QSlider* slider) {
     option.sliderValue = slider->value();
     const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
     click(slider, handle.center());
+}
+
+// A notch of the mouse wheel over the widget (negative: towards the user).
+void wheel(QWidget* target, int delta) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
 }
 
 bool isBold(const QLabel* label) {
@@ -217,6 +226,8 @@ private slots:
                  press(Qt::Key_Right);
              },
              1},
+            {"slider turned by the wheel, one step a notch as in the rows above", "0x009a0920",
+             [](ControlsWindow& window) { wheel(window.shown<QSlider>("0x009a0920", "Slider"), -120); }, 2},
             {"64-bit slider moved by a key", "0x0a046d12",
              [](ControlsWindow& window) {
                  clickHandle(window.shown<QSlider>("private.sensor_clock", "Slider"));
@@ -243,7 +254,7 @@ private slots:
             // An undo step, the label red.
             QVERIFY2(w.form->activeCameraRecord().history.currentStep() == stepsBefore + 1, c.name);
         }
-        QCOMPARE(w.control<QLabel>("0x009a0920", "Value")->text(), QStringLiteral("1"));
+        QCOMPARE(w.control<QLabel>("0x009a0920", "Value")->text(), QStringLiteral("2"));
         QCOMPARE(w.control<QLabel>("private.sensor_clock", "Value")->text(), QStringLiteral("1099511"));
         QCOMPARE(w.control<QLabel>("0x009a0910", "Label")->palette().color(QPalette::WindowText), QColor(Qt::red));
         QVERIFY(w.form->ui.saveProfileButton->isEnabled());
