@@ -35,7 +35,7 @@ namespace {
 
 // The webcam's controls beyond the nineteen: a menu with a hole (no item 2),
 // standard boolean and integer controls, an AUTO master that governs a
-// level, a 64-bit control, a read-only one and a button.
+// level, a 64-bit control, a read-only one, a button and an integer menu.
 constexpr const char* kControls = R"([
   {"id": "0x0a046d05", "name": "LED1 Mode", "type": "menu", "min": 0, "max": 3, "default": 3, "value": 3,
    "menu": {"0": "Off", "1": "On", "3": "Auto"}},
@@ -47,7 +47,9 @@ constexpr const char* kControls = R"([
   {"id": "0x0a046d12", "name": "Sensor Clock", "type": "integer64", "min": 0, "max": 1099511627776, "value": 0},
   {"id": "0x0a046d13", "name": "Sensor Temperature", "type": "integer", "min": -40, "max": 125, "value": 38,
    "flags": ["read_only"]},
-  {"id": "0x0a046d14", "name": "Pan, Reset", "type": "button"}
+  {"id": "0x0a046d14", "name": "Pan, Reset", "type": "button"},
+  {"id": "0x0a046d15", "name": "Zoom, Steps", "type": "integer menu", "min": 0, "max": 2, "value": 1,
+   "menu": {"0": "1", "1": "2", "2": "4"}}
 ])";
 
 // The webcam with kControls shown, the tip closed, the window active.
@@ -134,7 +136,7 @@ private slots:
     void theSectionFoldsByClickAndKeepsItsStatePerCamera() {
         ControlsWindow w;
         QVERIFY(w.foldButton()->isVisible());
-        QCOMPARE(w.foldButton()->text(), QStringLiteral("Other controls (8)"));
+        QCOMPARE(w.foldButton()->text(), QStringLiteral("Other controls (9)"));
         // Folded at first: only the fold bar, below the rows.
         QVERIFY(!w.area()->isVisible());
         QCOMPARE(w.form->size(), QSize(439, 568 + 22));
@@ -188,6 +190,7 @@ private slots:
             {"private.sensor_clock", "Sensor Clock", "Slider"},
             {"private.sensor_temperature", "Sensor Temperature", "Slider"},
             {"private.pan_reset", "Pan, Reset", "Button"},
+            {"private.zoom_steps", "Zoom, Steps", "Combo"},
         };
         for (const Case& c : cases) {
             QWidget* editor = w.shown<QWidget>(c.key, c.role);
@@ -200,6 +203,7 @@ private slots:
         QCOMPARE(menu->count(), 3);
         QCOMPARE(menu->itemText(1), QStringLiteral("On"));
         QCOMPARE(menu->currentText(), QStringLiteral("Auto"));
+        QCOMPARE(w.control<QComboBox>("private.zoom_steps", "Combo")->currentText(), QStringLiteral("2"));
         QCOMPARE(w.control<QLabel>("0x009a0920", "Value")->text(), QStringLiteral("0"));
         // A 64-bit range on the slider, its value shown whole.
         auto* clock = w.control<QSlider>("private.sensor_clock", "Slider");
