@@ -381,6 +381,7 @@ private slots:
         const qint64 low = std::numeric_limits<qint64>::min();
         const qint64 high = std::numeric_limits<qint64>::max();
         QTest::newRow("int range, step 5") << qint64{-20} << qint64{20} << qint64{5} << qint64{10};
+        QTest::newRow("a step beyond the range") << qint64{0} << qint64{10} << (qint64{1} << 40) << qint64{5};
         QTest::newRow("beyond int") << qint64{0} << (qint64{1} << 40) << qint64{1} << qint64{123456789012};
         QTest::newRow("whole 64 bits") << low << high << qint64{1} << qint64{-5};
         QTest::newRow("whole 64 bits, step 1000") << low << high << qint64{1000} << high;
