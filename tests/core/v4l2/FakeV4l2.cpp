@@ -201,6 +201,9 @@ int FakeV4l2Device::describe(std::uint32_t asked, v4l2_query_ext_ctrl& query) {
             classEntry.id = *it;
             classEntry.type = V4L2_CTRL_TYPE_CTRL_CLASS;
             classEntry.name = V4L2_CTRL_ID2WHICH(*it) == V4L2_CTRL_CLASS_CAMERA ? "Camera Controls" : "User Controls";
+            // Cameras built from a v4l2-ctl listing name their classes as the listing does.
+            if (auto named = m_camera->classNames.find(V4L2_CTRL_ID2WHICH(*it)); named != m_camera->classNames.end())
+                classEntry.name = named->second;
             classEntry.flags = V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_WRITE_ONLY;
             found = &classEntry;
         }
@@ -239,6 +242,10 @@ int FakeV4l2Device::queryMenu(v4l2_querymenu& item) {
         return -EINVAL;
     const auto text = it->second.texts.find(item.index);
     copyText(item.name, sizeof item.name, text == it->second.texts.end() ? "Item" : text->second);
+    // Cameras built from a v4l2-ctl listing: an integer menu answers its item's value.
+    if (it->second.type == V4L2_CTRL_TYPE_INTEGER_MENU)
+        if (auto value = it->second.menuValues.find(item.index); value != it->second.menuValues.end())
+            item.value = value->second;
     return 0;
 }
 

@@ -220,6 +220,13 @@ UmockdevWebcam::UmockdevWebcam(bool udevPath, bool plugged, int cameras)
         build();
 }
 
+UmockdevWebcam::UmockdevWebcam(const ControlListing& listing, bool udevPath, bool plugged)
+    : UmockdevWebcam(udevPath, false, 1) {
+    m_listing = std::make_unique<ControlListing>(listing);
+    if (plugged && m_testbed)
+        build();
+}
+
 bool UmockdevWebcam::plugIn() {
     if (!m_testbed || !build())
         return false;
@@ -329,6 +336,8 @@ bool UmockdevWebcam::build() {
             const std::string capture = "/dev/video" + std::to_string(2 * camera);
             const std::string metadata = "/dev/video" + std::to_string(2 * camera + 1);
             auto webcam = uvcWebcam(2 * camera, "", kCard);
+            if (m_listing) // a reported camera
+                applyControlListing(*webcam, *m_listing);
             m_server->cameras.push_back(webcam);
             m_server->factory.push_back(webcam->controls);
             auto twin = uvcMetadataTwin(*webcam, 2 * camera + 1);

@@ -1,0 +1,57 @@
+#pragma once
+
+// A camera's controls as `v4l2-ctl --list-ctrls-menus` (-L) prints them, read
+// into the fake control model, so that a camera a user reported can be
+// reproduced from the listing they posted:
+//
+//   User Controls
+//
+//                        brightness 0x00980900 (int)    : min=-64 max=64 step=1 default=0 value=0
+//              power_line_frequency 0x00980918 (menu)   : min=0 max=2 default=2 value=2 (60 Hz)
+//                                   0: Disabled
+//                                   1: 50 Hz
+//
+// Lines starting with '#' are comments (a listing file names its source on
+// the first one). Class headers name the control classes; menu and integer
+// menu items follow their control, indented. A control listed inactive
+// whose AUTO master is in the listing becomes a slave of it, as the drivers
+// make them (writing the master makes it active); otherwise the inactive
+// flag stays as listed.
+
+#include "FakeV4l2.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tavelo::test {
+
+struct ControlListing {
+    std::map<std::uint32_t, std::string> classNames; // control class -> its header
+    std::vector<FakeControl> controls;               // in the listing's order
+    std::vector<std::string> problems;               // lines that are not understood
+    // The name v4l2-ctl prints for each control (its id's key).
+    std::map<std::uint32_t, std::string> printedNames;
+};
+
+ControlListing parseControlListing(const std::string& text);
+// The listing in a file; a file that cannot be read is one problem.
+ControlListing readControlListing(const std::filesystem::path& file);
+
+// Replaces the camera's controls (and class names) by the listing's.
+void applyControlListing(FakeCamera& camera, const ControlListing& listing);
+
+// The listing's text in a form two printings of the same controls share:
+// comments and blank lines dropped, runs of blanks made one space, the item
+// name some v4l2-ctl versions add after a menu's value and the value some
+// print for a button left out, and the flag newer versions name
+// "has-min-max" written as older ones print it.
+std::string normalisedControlListing(const std::string& text);
+
+// The name v4l2-ctl derives from a driver's control name ("White Balance,
+// Automatic" -> "white_balance_automatic").
+std::string v4l2CtlName(const std::string& driverName);
+
+} // namespace tavelo::test
