@@ -1,6 +1,9 @@
 #include "camera/CameraControl.h"
 
 #include "camera/CameraNames.h"
+#include "camera/OtherControls.h"
+
+#include <algorithm>
 
 #include <thread>
 
@@ -311,6 +314,52 @@ std::vector<PropertyValue> CameraControl::readProperties(CamIndex cam, const std
     for (std::size_t k = 0; k < at.size(); ++k)
         out[at[k]] = values[k];
     return out;
+}
+
+CameraResult<std::vector<DeviceControl>> CameraControl::listControls(CamIndex cam) {
+    if (!select(cam))
+        return CameraOutcome::failure(CameraFailure::Unavailable);
+    return attempt([&] { return m_camera->controls(); });
+}
+
+CameraResult<std::vector<DeviceControl>> CameraControl::otherControls(CamIndex cam) {
+    CameraResult<std::vector<DeviceControl>> all = listControls(cam);
+    if (all.failed())
+        return all;
+    std::vector<DeviceControl> others;
+    for (const DeviceControl& control : all.value())
+        if (isOtherControl(control))
+            others.push_back(control);
+    return others;
+}
+
+CameraResult<std::int64_t> CameraControl::controlValue(CamIndex cam, std::uint32_t id) {
+    if (!select(cam))
+        return CameraOutcome::failure(CameraFailure::Unavailable);
+    const CameraResult<std::optional<std::int64_t>> value = attempt([&] { return m_camera->controlValue(id); });
+    if (value.failed())
+        return CameraOutcome(value);
+    if (!value.value())
+        return CameraOutcome::failure(CameraFailure::Unavailable);
+    return *value.value();
+}
+
+CameraOutcome CameraControl::setControlValue(CamIndex cam, std::uint32_t id, std::int64_t value) {
+    const CameraResult<std::vector<DeviceControl>> all = listControls(cam);
+    if (all.failed())
+        return all;
+    const auto it = std::find_if(all->begin(), all->end(), [&](const DeviceControl& c) { return c.id == id; });
+    if (it == all->end())
+        return CameraOutcome::failure(CameraFailure::Unavailable);
+    return setControlValue(cam, *it, value);
+}
+
+CameraOutcome CameraControl::setControlValue(CamIndex cam, const DeviceControl& control, std::int64_t value) {
+    if (const auto problem = valueProblem(control, value))
+        return CameraOutcome::failure(CameraFailure::Refused, *problem);
+    if (!select(cam))
+        return notSelectable();
+    return attemptAction([&] { m_camera->setControl(control.id, value); });
 }
 
 } // namespace tavelo

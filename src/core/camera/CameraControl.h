@@ -108,6 +108,26 @@ public:
     // null when it cannot be bound.
     std::shared_ptr<CaptureFilter> boundDevice(CamIndex cam);
 
+    // The camera's controls beyond the nineteen (camera/OtherControls.h):
+    // each with its type, range, menu items and flags, in the driver's order.
+    // Empty on a stack that cannot list controls (DirectShow). A camera that
+    // cannot be selected is Unavailable.
+    CameraResult<std::vector<DeviceControl>> otherControls(CamIndex cam);
+    // Every control the camera lists, the nineteen's values and AUTO
+    // switches included (catalogueNumber tells them).
+    CameraResult<std::vector<DeviceControl>> listControls(CamIndex cam);
+    // One control's value; a control the camera does not list is Unavailable.
+    CameraResult<std::int64_t> controlValue(CamIndex cam, std::uint32_t id);
+    // Writes one control after checking the value against the camera's
+    // description: a read-only control, a value outside its range or a menu
+    // item the camera lacks is Refused with a message naming the control
+    // (valueProblem) and nothing is written; a control the camera does not
+    // list is Unavailable. A control of the nineteen is written as its
+    // setting is (its AUTO switched off first).
+    CameraOutcome setControlValue(CamIndex cam, std::uint32_t id, std::int64_t value);
+    // The same for a control just listed (no listing again).
+    CameraOutcome setControlValue(CamIndex cam, const DeviceControl& control, std::int64_t value);
+
     // How the camera stack reports exposure values.
     ExposureUnit exposureUnit() const;
     // "V4L2", "simulated", ...; empty before initCameraList.

@@ -39,6 +39,18 @@ HResult CaptureFilter::setControl(std::uint32_t, std::int64_t) {
     return hr::NotImpl;
 }
 
+HResult CaptureFilter::getControl(std::uint32_t id, std::int64_t& value) {
+    std::vector<DeviceControl> controls;
+    if (const HResult result = listControls(controls); hr::failed(result))
+        return result;
+    for (const DeviceControl& control : controls)
+        if (control.id == id) {
+            value = control.value;
+            return hr::Ok;
+        }
+    return hr::PropIdUnsupported;
+}
+
 bool CameraStack::acceptsDevicePath(std::string_view path) const {
     return path.find("usb") != std::string_view::npos || path.find("display#int") != std::string_view::npos;
 }

@@ -101,6 +101,14 @@ struct DeviceControl {
     bool writeOnly = false;
     bool inactive = false; // e.g. a value while its auto companion is on
     bool grabbed = false;  // held by another program
+    // The camera's other controls (those beyond the catalogue's nineteen):
+    // what the window, profiles and the command line need to know of them.
+    bool volatileValue = false;        // the hardware changes the value by itself
+    bool updatesOthers = false;        // writing it can change other controls
+    bool driverPrivate = false;        // the driver's own control, not a standard one
+    std::uint32_t governedBy = 0;      // the AUTO master that makes it inactive; 0 when none
+    std::string governedByName;        // that master's name as the camera lists it
+    std::int32_t catalogueNumber = -1; // the catalogue setting it serves (value or AUTO), -1 when none
 };
 
 // A change the device reports on its own (another program, the camera's auto
@@ -140,6 +148,9 @@ public:
     // Every control, for the settings dialog; NotImpl where the stack cannot list them.
     virtual HResult listControls(std::vector<DeviceControl>& controls);
     virtual HResult setControl(std::uint32_t id, std::int64_t value);
+    // One control's value. This one lists every control; a stack that can
+    // read one alone overrides it.
+    virtual HResult getControl(std::uint32_t id, std::int64_t& value);
 
     // Change events. A stack without events answers -1 / nothing.
     virtual int eventHandle() const { return -1; } // pollable descriptor

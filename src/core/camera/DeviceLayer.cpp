@@ -452,4 +452,32 @@ std::vector<PropertyValue> DeviceLayer::readMany(const std::vector<const Catalog
     return out;
 }
 
+std::vector<DeviceControl> DeviceLayer::controls() {
+    deviceCheck();
+    std::vector<DeviceControl> listed;
+    const HResult code = captureFilter()->listControls(listed);
+    if (code == hr::NotImpl)
+        return {};
+    checkResult(code);
+    return listed;
+}
+
+std::optional<std::int64_t> DeviceLayer::controlValue(std::uint32_t id) {
+    deviceCheck();
+    std::int64_t value = 0;
+    const HResult code = captureFilter()->getControl(id, value);
+    if (code == hr::PropIdUnsupported)
+        return std::nullopt;
+    checkResult(code);
+    return value;
+}
+
+void DeviceLayer::setControl(std::uint32_t id, std::int64_t value) {
+    deviceCheck();
+    const HResult code = captureFilter()->setControl(id, value);
+    // A control may change others (an AUTO master, one flagged to update them).
+    forgetReadings();
+    checkResult(code);
+}
+
 } // namespace tavelo

@@ -124,6 +124,15 @@ public:
     // The device's own settings dialog; modal.
     void showPropertyDialog();
 
+    // Every control the selected device lists (the nineteen's included),
+    // in the stack's order; empty where the stack cannot list controls.
+    std::vector<DeviceControl> controls();
+    // One control's value, as the stack reads it; nullopt when the device
+    // has no such control.
+    std::optional<std::int64_t> controlValue(std::uint32_t id);
+    // Writes one control as it is; what was read of the device is stale then.
+    void setControl(std::uint32_t id, std::int64_t value);
+
     // One trace line, under "-trace" only.
     void trace(std::string_view line) const;
 

@@ -1,6 +1,7 @@
 #include "camera/sim/SimCameraStack.h"
 
 #include "camera/Catalogue.h"
+#include "camera/OtherControls.h"
 #include "camera/sim/SimFileCheck.h"
 #include "profiles/FileLock.h"
 #include "system/FileIdentity.h"
@@ -236,6 +237,92 @@ std::string controlLabel(const CatalogueEntry& entry) {
     return label;
 }
 
+// The camera's other controls, the "controls" array of the file.
+std::uint32_t simControlId(const ordered_json& id) {
+    if (id.is_number_unsigned() || id.is_number_integer())
+        return static_cast<std::uint32_t>(id.get<std::int64_t>());
+    if (id.is_string())
+        try {
+            return static_cast<std::uint32_t>(std::stoul(id.get<std::string>(), nullptr, 16));
+        } catch (const std::exception&) {
+        }
+    return 0;
+}
+
+bool hasFlag(const ordered_json& control, const char* flag) {
+    const auto flags = control.find("flags");
+    if (flags == control.end() || !flags->is_array())
+        return false;
+    for (const auto& name : *flags)
+        if (name.is_string() && name.get<std::string>() == flag)
+            return true;
+    return false;
+}
+
+DeviceControl::Type simControlType(const ordered_json& control) {
+    const std::string type = control.value("type", std::string("integer"));
+    static const std::pair<const char*, DeviceControl::Type> kTypes[] = {
+        {"integer", DeviceControl::Type::Integer}, {"boolean", DeviceControl::Type::Boolean},
+        {"menu", DeviceControl::Type::Menu},       {"integer menu", DeviceControl::Type::IntegerMenu},
+        {"button", DeviceControl::Type::Button},   {"integer64", DeviceControl::Type::Integer64},
+        {"bitmask", DeviceControl::Type::Bitmask},
+    };
+    for (const auto& [name, value] : kTypes)
+        if (type == name)
+            return value;
+    return DeviceControl::Type::Other;
+}
+
+const ordered_json* simControl(const ordered_json& camera, std::uint32_t id) {
+    const auto controls = camera.find("controls");
+    if (controls == camera.end() || !controls->is_array())
+        return nullptr;
+    for (const auto& control : *controls)
+        if (control.is_object() && simControlId(control.value("id", ordered_json())) == id)
+            return &control;
+    return nullptr;
+}
+
+ordered_json* simControl(ordered_json& camera, std::uint32_t id) {
+    return const_cast<ordered_json*>(simControl(static_cast<const ordered_json&>(camera), id));
+}
+
+// A control as a driver would describe it; inactive when flagged so, or
+// while the control governing it has its "inactive_while" value (1).
+DeviceControl describeSimControl(const ordered_json& camera, const ordered_json& control) {
+    DeviceControl out;
+    out.id = simControlId(control.value("id", ordered_json()));
+    out.name = control.value("name", std::string());
+    out.type = simControlType(control);
+    const bool boolean = out.type == DeviceControl::Type::Boolean;
+    out.min = control.value("min", std::int64_t{0});
+    out.max = control.value("max", std::int64_t{boolean ? 1 : 0});
+    out.step = std::max<std::int64_t>(1, control.value("step", std::int64_t{1}));
+    out.defaultValue = control.value("default", std::int64_t{0});
+    out.readOnly = hasFlag(control, "read_only");
+    out.writeOnly = hasFlag(control, "write_only");
+    out.volatileValue = hasFlag(control, "volatile");
+    out.updatesOthers = hasFlag(control, "update");
+    out.grabbed = hasFlag(control, "grabbed");
+    out.inactive = hasFlag(control, "inactive");
+    out.driverPrivate = isDriverPrivateControlId(out.id);
+    if (!out.writeOnly && out.type != DeviceControl::Type::Button)
+        out.value = control.value("value", out.defaultValue);
+    if (const auto menu = control.find("menu"); menu != control.end() && menu->is_object())
+        for (const auto& [index, item] : menu->items())
+            out.menu.emplace_back(std::stoll(index), item.is_string() ? item.get<std::string>() : item.dump());
+    if (const auto master = control.find("governed_by"); master != control.end()) {
+        out.governedBy = simControlId(*master);
+        if (const ordered_json* governing = simControl(camera, out.governedBy)) {
+            out.governedByName = governing->value("name", std::string());
+            const std::int64_t masterValue = governing->value("value", governing->value("default", std::int64_t{0}));
+            if (masterValue == control.value("inactive_while", std::int64_t{1}))
+                out.inactive = true;
+        }
+    }
+    return out;
+}
+
 class SimPropertySet final : public PropertySet {
 public:
     SimPropertySet(std::shared_ptr<SimCameraStack::State> state, std::string key, PropertyInterface which)
@@ -382,6 +469,21 @@ public:
                 if (before.range != after.range)
                     event(ControlEvent::Kind::Range);
             }
+            for (const auto& [id, after] : now.others) {
+                const auto before = m_seen.others.find(id);
+                if (before == m_seen.others.end())
+                    continue;
+                const auto event = [&](ControlEvent::Kind kind) {
+                    events.push_back({kind, std::nullopt, -1, id, after.value});
+                };
+                if (before->second.value != after.value)
+                    event(ControlEvent::Kind::Value);
+                if (before->second.inactive != after.inactive || before->second.readOnly != after.readOnly)
+                    event(ControlEvent::Kind::Flags);
+                if (before->second.min != after.min || before->second.max != after.max ||
+                    before->second.step != after.step || before->second.menu != after.menu)
+                    event(ControlEvent::Kind::Range);
+            }
         }
         m_seen = now;
         return events;
@@ -401,11 +503,9 @@ public:
         ordered_json* camera = m_state->camera(m_key);
         if (!camera || !SimCameraStack::State::present(*camera))
             return hr::DeviceNotConnected;
-        auto properties = camera->find("properties");
-        if (properties == camera->end())
-            return hr::Ok;
+        const auto properties = camera->find("properties");
         for (const auto& entry : catalogue()) {
-            if (!SimCameraStack::State::offers(*camera, entry.interface))
+            if (properties == camera->end() || !SimCameraStack::State::offers(*camera, entry.interface))
                 continue;
             auto it = properties->find(std::string(entry.name));
             if (it == properties->end() || !it->is_object())
@@ -429,15 +529,37 @@ public:
                 control.min = 0;
                 control.max = 1;
             }
+            control.catalogueNumber = entry.number;
             controls.push_back(std::move(control));
         }
+        if (auto extra = camera->find("controls"); extra != camera->end() && extra->is_array())
+            for (const auto& control : *extra)
+                controls.push_back(describeSimControl(*camera, control));
+        return hr::Ok;
+    }
+
+    HResult getControl(std::uint32_t id, std::int64_t& value) override {
+        if (catalogueEntry(static_cast<PropNo>(id)))
+            return CaptureFilter::getControl(id, value);
+        ordered_json* camera = extraCamera("get");
+        if (!camera)
+            return hr::DeviceNotConnected;
+        ordered_json* control = simControl(*camera, id);
+        if (!control)
+            return hr::PropIdUnsupported;
+        if (auto code = optionalCode(*control, "get_error"))
+            return *code;
+        const DeviceControl described = describeSimControl(*camera, *control);
+        if (described.writeOnly || described.type == DeviceControl::Type::Button)
+            return hr::AccessDenied;
+        value = described.value;
         return hr::Ok;
     }
 
     HResult setControl(std::uint32_t id, std::int64_t value) override {
         const CatalogueEntry* entry = catalogueEntry(static_cast<PropNo>(id));
         if (!entry)
-            return hr::InvalidArg;
+            return setExtraControl(id, value);
         auto set = queryInterface(entry->interface);
         if (!set)
             return hr::NoInterface;
@@ -450,6 +572,45 @@ public:
     }
 
 private:
+    // The camera for a call on one of its other controls, counted; null
+    // when it is gone.
+    ordered_json* extraCamera(const char* kind) {
+        m_state->reload();
+        ordered_json* camera = m_state->camera(m_key);
+        CallStats::instance().count(camera ? statsName(*camera) : m_key, kind);
+        if (!camera || !SimCameraStack::State::present(*camera))
+            return nullptr;
+        SimCameraStack::State::delay(*camera);
+        return camera;
+    }
+
+    // A write as a driver takes it: refused for a read-only control and a
+    // value it does not offer; a button or a relative move keeps no value.
+    HResult setExtraControl(std::uint32_t id, std::int64_t value) {
+        if (!extraCamera("set"))
+            return hr::DeviceNotConnected;
+        const FileLock lock(m_state->file);
+        m_state->reload();
+        ordered_json* camera = m_state->camera(m_key);
+        if (!camera || !SimCameraStack::State::present(*camera))
+            return hr::DeviceNotConnected;
+        ordered_json* control = simControl(*camera, id);
+        if (!control)
+            return hr::InvalidArg;
+        if (auto code = optionalCode(*control, "set_error"))
+            return *code;
+        const DeviceControl described = describeSimControl(*camera, *control);
+        if (described.readOnly || described.grabbed)
+            return hr::AccessDenied;
+        if (valueProblem(described, value))
+            return hr::InvalidArg;
+        if (isMomentary(described))
+            return hr::Ok;
+        (*control)["value"] = value;
+        m_state->save();
+        return hr::Ok;
+    }
+
     struct Seen {
         std::int64_t value = 0;
         std::int64_t flags = 0;
@@ -458,12 +619,18 @@ private:
     struct Snapshot {
         bool present = false;
         PropertyArray<Seen> properties{};
+        std::map<std::uint32_t, DeviceControl> others; // by id
     };
 
     Snapshot snapshot() const {
         Snapshot shot;
         const ordered_json* camera = m_state->camera(m_key);
         shot.present = camera && SimCameraStack::State::present(*camera);
+        if (shot.present && camera->contains("controls") && (*camera)["controls"].is_array())
+            for (const auto& control : (*camera)["controls"]) {
+                DeviceControl described = describeSimControl(*camera, control);
+                shot.others.emplace(described.id, std::move(described));
+            }
         if (!shot.present || !camera->contains("properties"))
             return shot;
         const auto& properties = (*camera)["properties"];

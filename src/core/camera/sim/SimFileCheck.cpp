@@ -1,7 +1,9 @@
 #include "camera/sim/SimFileCheck.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -57,6 +59,69 @@ void checkProperty(const std::string& where, const ordered_json& property) {
     }
 }
 
+bool isControlId(const ordered_json& v) {
+    if (wholeNumberWithin(v, 1, std::numeric_limits<std::uint32_t>::max()))
+        return true;
+    if (!isResultCode(v)) // the same form: hex of up to 8 digits
+        return false;
+    return std::stoul(v.get<std::string>(), nullptr, 16) != 0;
+}
+
+// One of the camera's other controls (the "controls" array).
+void checkControl(const std::string& where, const ordered_json& control) {
+    if (!control.is_object())
+        malformed(where, "must be an object");
+    if (const auto it = control.find("id"); it == control.end() || !isControlId(*it))
+        malformed(where, "\"id\" must be a control id above 0, a number or hex (\"0x009a0910\")");
+    if (const auto it = control.find("name"); it == control.end() || !it->is_string() || it->get<std::string>().empty())
+        malformed(where, "\"name\" must be a text");
+    if (const auto it = control.find("type"); it != control.end()) {
+        static const char* const kTypes[] = {"integer", "boolean",   "menu",   "integer menu",
+                                             "button",  "integer64", "bitmask"};
+        bool known = false;
+        for (const char* type : kTypes)
+            known = known || (it->is_string() && it->get<std::string>() == type);
+        if (!known)
+            malformed(where, "\"type\" must be one of integer, boolean, menu, integer menu, button, integer64, "
+                             "bitmask");
+    }
+    for (const char* key : {"min", "max", "step", "default", "value", "inactive_while"}) {
+        const auto it = control.find(key);
+        if (it != control.end() &&
+            !wholeNumberWithin(*it, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()))
+            malformed(where, std::string("\"") + key + "\" must be a whole number within 64 bits");
+    }
+    if (const auto it = control.find("governed_by"); it != control.end() && !isControlId(*it))
+        malformed(where, "\"governed_by\" must be a control id");
+    if (const auto it = control.find("menu"); it != control.end()) {
+        if (!it->is_object())
+            malformed(where, "\"menu\" must be an object of item numbers and names");
+        for (const auto& [index, item] : it->items()) {
+            char* end = nullptr;
+            errno = 0;
+            std::strtoll(index.c_str(), &end, 10);
+            if (index.empty() || *end != '\0' || errno != 0 || !(item.is_string() || item.is_number_integer()))
+                malformed(where, "\"menu\" must be an object of item numbers and names");
+        }
+    }
+    if (const auto it = control.find("flags"); it != control.end()) {
+        if (!it->is_array())
+            malformed(where, "\"flags\" must be an array of flag names");
+        for (const auto& flag : *it) {
+            bool known = false;
+            for (const char* name : {"read_only", "write_only", "volatile", "inactive", "update", "grabbed"})
+                known = known || (flag.is_string() && flag.get<std::string>() == name);
+            if (!known)
+                malformed(where, "\"flags\" must name read_only, write_only, volatile, inactive, update or grabbed");
+        }
+    }
+    for (const char* key : {"get_error", "set_error"}) {
+        const auto it = control.find(key);
+        if (it != control.end() && !isResultCode(*it))
+            malformed(where, std::string("\"") + key + "\" must be a result code in hex, such as \"0x80004005\"");
+    }
+}
+
 void checkCamera(std::size_t index, const ordered_json& camera) {
     std::string where = "camera " + std::to_string(index + 1);
     if (!camera.is_object())
@@ -84,6 +149,12 @@ void checkCamera(std::size_t index, const ordered_json& camera) {
             malformed(where, "\"properties\" must be an object");
         for (const auto& [name, property] : it->items())
             checkProperty(where + ", property \"" + name + "\"", property);
+    }
+    if (const auto it = camera.find("controls"); it != camera.end()) {
+        if (!it->is_array())
+            malformed(where, "\"controls\" must be an array of controls");
+        for (std::size_t i = 0; i < it->size(); ++i)
+            checkControl(where + ", control " + std::to_string(i + 1), (*it)[i]);
     }
 }
 

@@ -20,7 +20,11 @@ inline constexpr int kMaxSimFileDepth = 32;
 // from 0 to 10 s; "interfaces" is an array of strings; "properties" is an
 // object of objects whose "min", "max", "step", "default", "caps", "value"
 // and "flags" are whole numbers within 32 bits and whose "get_error",
-// "set_error" and "range_error" are result codes in hex ("0x80004005").
+// "set_error" and "range_error" are result codes in hex ("0x80004005");
+// "controls" (the camera's other controls) is an array of objects with an
+// "id" (a number or hex), a "name", and optionally a "type", 64-bit "min",
+// "max", "step", "default", "value" and "inactive_while", a "governed_by" id,
+// a "menu" object of item numbers and names, "flags" names and result codes.
 // Other keys are kept as they are.
 nlohmann::ordered_json parseSimFile(const std::string& text);
 

@@ -1,12 +1,14 @@
 #include "camera/v4l2/V4l2Filter.h"
 
 #include "camera/Catalogue.h"
+#include "camera/OtherControls.h"
 #include "camera/v4l2/V4l2Errors.h"
 #include "camera/v4l2/V4l2PropertyMap.h"
 #include "camera/v4l2/V4l2PropertySet.h"
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -58,6 +60,64 @@ std::string controlName(const char* name, std::size_t size) {
 }
 
 constexpr int kMaxControls = 1024;
+
+// The AUTO masters of standard controls: while the master is in automatic
+// mode the driver marks the control inactive.
+struct MasterOf {
+    std::uint32_t control;
+    std::uint32_t master;
+};
+constexpr MasterOf kMasters[] = {
+    {V4L2_CID_EXPOSURE_ABSOLUTE, V4L2_CID_EXPOSURE_AUTO},
+    {V4L2_CID_EXPOSURE, V4L2_CID_EXPOSURE_AUTO},
+    {V4L2_CID_IRIS_ABSOLUTE, V4L2_CID_EXPOSURE_AUTO},
+    {V4L2_CID_IRIS_RELATIVE, V4L2_CID_EXPOSURE_AUTO},
+    {V4L2_CID_WHITE_BALANCE_TEMPERATURE, V4L2_CID_AUTO_WHITE_BALANCE},
+    {V4L2_CID_RED_BALANCE, V4L2_CID_AUTO_WHITE_BALANCE},
+    {V4L2_CID_BLUE_BALANCE, V4L2_CID_AUTO_WHITE_BALANCE},
+    {V4L2_CID_FOCUS_ABSOLUTE, V4L2_CID_FOCUS_AUTO},
+    {V4L2_CID_FOCUS_RELATIVE, V4L2_CID_FOCUS_AUTO},
+    {V4L2_CID_HUE, V4L2_CID_HUE_AUTO},
+    {V4L2_CID_GAIN, V4L2_CID_AUTOGAIN},
+    {V4L2_CID_BRIGHTNESS, V4L2_CID_AUTOBRIGHTNESS},
+    {V4L2_CID_ISO_SENSITIVITY, V4L2_CID_ISO_SENSITIVITY_AUTO},
+};
+
+std::uint32_t masterOf(std::uint32_t id) {
+    for (const MasterOf& pair : kMasters)
+        if (pair.control == id)
+            return pair.master;
+    return 0;
+}
+
+// The catalogue setting a listed control serves on this camera: a value
+// control (a fallback only where the first choice is missing), an AUTO
+// companion, or the colour-effects menu where it offers both items the
+// setting uses. -1 for the camera's other controls.
+std::int32_t catalogueNumberOf(const DeviceControl& control, const std::vector<DeviceControl>& listed) {
+    const auto lists = [&](std::uint32_t id) {
+        return std::any_of(listed.begin(), listed.end(), [&](const DeviceControl& c) { return c.id == id; });
+    };
+    for (const auto& property : v4l2Properties()) {
+        if (property.control == 0)
+            continue;
+        if (property.number == prop::ColorEnable) {
+            if (control.id == property.control) {
+                const auto offers = [&](std::int64_t index) {
+                    return std::any_of(control.menu.begin(), control.menu.end(),
+                                       [&](const auto& item) { return item.first == index; });
+                };
+                if (offers(V4L2_COLORFX_NONE) && offers(V4L2_COLORFX_BW))
+                    return property.number;
+            }
+            continue;
+        }
+        if (control.id == property.control || (property.companion != 0 && control.id == property.companion) ||
+            (property.fallback != 0 && control.id == property.fallback && !lists(property.control)))
+            return property.number;
+    }
+    return -1;
+}
 } // namespace
 
 V4l2Filter::V4l2Filter(std::shared_ptr<V4l2Session> session) : m_session(std::move(session)) {}
@@ -92,6 +152,9 @@ HResult V4l2Filter::listControls(std::vector<DeviceControl>& controls) {
         control.writeOnly = (q.flags & V4L2_CTRL_FLAG_WRITE_ONLY) != 0;
         control.inactive = (q.flags & V4L2_CTRL_FLAG_INACTIVE) != 0;
         control.grabbed = (q.flags & V4L2_CTRL_FLAG_GRABBED) != 0;
+        control.volatileValue = (q.flags & V4L2_CTRL_FLAG_VOLATILE) != 0;
+        control.updatesOthers = (q.flags & V4L2_CTRL_FLAG_UPDATE) != 0;
+        control.driverPrivate = isDriverPrivateControlId(q.id);
         if (control.type == DeviceControl::Type::Menu || control.type == DeviceControl::Type::IntegerMenu)
             control.menu = m_session->menuItems(q.id);
         if (!control.writeOnly && hasValue(control.type))
@@ -104,6 +167,15 @@ HResult V4l2Filter::listControls(std::vector<DeviceControl>& controls) {
             return hr::DeviceNotConnected;
         }
         controls.push_back(std::move(control));
+    }
+    for (DeviceControl& control : controls) {
+        control.catalogueNumber = catalogueNumberOf(control, controls);
+        if (const std::uint32_t master = masterOf(control.id); master != 0)
+            for (const DeviceControl& other : controls)
+                if (other.id == master) {
+                    control.governedBy = master;
+                    control.governedByName = other.name;
+                }
     }
     // The values in one read per control class (a 64-bit one on its own).
     std::map<std::uint32_t, std::pair<int, std::int64_t>> values;
@@ -132,6 +204,20 @@ HResult V4l2Filter::setControl(std::uint32_t id, std::int64_t value) {
     if (!m_session->gone())
         m_session->forgetAll();
     return result;
+}
+
+HResult V4l2Filter::getControl(std::uint32_t id, std::int64_t& value) {
+    if (m_session->gone())
+        return hr::DeviceNotConnected;
+    v4l2_query_ext_ctrl q{};
+    if (const int found = m_session->query(id, q); found != 0 || (q.flags & V4L2_CTRL_FLAG_DISABLED))
+        return m_session->gone() ? hr::DeviceNotConnected : hr::PropIdUnsupported;
+    const int result = m_session->get(id, value);
+    if (result != 0)
+        return v4l2err::fromErrno(-result);
+    if (q.type == V4L2_CTRL_TYPE_BITMASK)
+        value = static_cast<std::uint32_t>(value);
+    return hr::Ok;
 }
 
 HResult V4l2Filter::writeControl(std::uint32_t id, std::int64_t value) {

@@ -21,6 +21,8 @@ public:
     HResult listControls(std::vector<DeviceControl>& controls) override;
     // The next listing (or property query) walks the controls again.
     HResult setControl(std::uint32_t id, std::int64_t value) override;
+    // One control read alone.
+    HResult getControl(std::uint32_t id, std::int64_t& value) override;
     // Subscribes to the control events on first use; -1 when the driver has none.
     int eventHandle() const override;
     // Control events arrive as priority data, never as readable data.
