@@ -322,6 +322,7 @@ ControlListing parseControlListing(const std::string& text) {
             header.clear();
         }
         listing.printedNames[id] = printed;
+        listing.printedFlags[id] = c.flags;
         listing.controls.push_back(std::move(c));
         if (listing.controls.back().type == V4L2_CTRL_TYPE_MENU ||
             listing.controls.back().type == V4L2_CTRL_TYPE_INTEGER_MENU)

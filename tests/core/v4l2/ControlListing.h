@@ -32,8 +32,10 @@ struct ControlListing {
     std::map<std::uint32_t, std::string> classNames; // control class -> its header
     std::vector<FakeControl> controls;               // in the listing's order
     std::vector<std::string> problems;               // lines that are not understood
-    // The name v4l2-ctl prints for each control (its id's key).
+    // The name and the flags v4l2-ctl prints for each control, by id (the
+    // flags as listed, "inactive" included where a master explains it).
     std::map<std::uint32_t, std::string> printedNames;
+    std::map<std::uint32_t, std::uint32_t> printedFlags;
 };
 
 ControlListing parseControlListing(const std::string& text);

@@ -8,6 +8,11 @@
 #include "Process.h"
 #include "UmockdevWebcam.h"
 
+#include "camera/CameraControl.h"
+#include "camera/OtherControls.h"
+#include "camera/v4l2/SystemNodeSource.h"
+#include "camera/v4l2/V4l2CameraStack.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +49,40 @@ const FakeControl& control(const ControlListing& listing, std::uint32_t id) {
     static const FakeControl none;
     ADD_FAILURE() << "no control " << std::hex << id;
     return none;
+}
+
+// The type as the camera stack names it (controlTypeName).
+std::string describedType(std::uint32_t type) {
+    switch (type) {
+    case V4L2_CTRL_TYPE_INTEGER:
+        return "integer";
+    case V4L2_CTRL_TYPE_BOOLEAN:
+        return "boolean";
+    case V4L2_CTRL_TYPE_MENU:
+        return "menu";
+    case V4L2_CTRL_TYPE_INTEGER_MENU:
+        return "integer menu";
+    case V4L2_CTRL_TYPE_BUTTON:
+        return "button";
+    case V4L2_CTRL_TYPE_INTEGER64:
+        return "integer64";
+    case V4L2_CTRL_TYPE_STRING:
+        return "string";
+    case V4L2_CTRL_TYPE_BITMASK:
+        return "bitmask";
+    default:
+        return "other";
+    }
+}
+
+// The items a menu offers, as the camera stack lists them: index and name,
+// an integer menu's value for its name.
+std::vector<std::pair<std::int64_t, std::string>> menuItems(const FakeControl& c) {
+    std::vector<std::pair<std::int64_t, std::string>> items;
+    for (const std::int64_t index : c.offered)
+        items.emplace_back(index, c.type == V4L2_CTRL_TYPE_INTEGER_MENU ? std::to_string(c.menuValues.at(index))
+                                                                        : c.texts.at(index));
+    return items;
 }
 
 // ---- reading a listing
@@ -230,6 +269,58 @@ TEST_P(ShippedListing, V4l2CtlPrintsTheListingBack) {
     const ProcessResult run = runProcess(kV4l2Ctl, {"--device=/dev/video0", "--list-ctrls-menus"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(normalisedControlListing(run.out), normalisedControlListing(text)) << run.out;
+}
+
+// The camera stack, through the same ioctls, describes every control
+// v4l2-ctl prints as v4l2-ctl prints it: type, range, menu items (holes left
+// out), read-only, write-only and inactive.
+TEST_P(ShippedListing, TheStackDescribesEveryControlAsV4l2CtlPrintsIt) {
+    if (!umockdevPreloadActive())
+        GTEST_SKIP() << "umockdev's preload library (libumockdev-preload.so.0, Debian package umockdev) is not "
+                        "active, so the real open()/ioctl() path cannot be emulated here";
+    if (!std::filesystem::exists(kV4l2Ctl))
+        GTEST_SKIP() << kV4l2Ctl << " is missing (Debian package v4l-utils; tools/deps.sh test installs it)";
+    UmockdevWebcam webcam(readControlListing(kListings / GetParam()));
+    ASSERT_EQ(webcam.error(), "");
+    const ProcessResult run = runProcess(kV4l2Ctl, {"--device=/dev/video0", "--list-ctrls-menus"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ControlListing printed = parseControlListing(run.out);
+    ASSERT_EQ(printed.problems, std::vector<std::string>{});
+
+    CameraControl facade([] { return std::make_unique<V4l2CameraStack>(std::make_shared<SystemNodeSource>()); });
+    facade.initCameraList();
+    ASSERT_EQ(facade.cameraCount(), 1) << "the camera is listed";
+    const auto listed = facade.listControls(0);
+    ASSERT_TRUE(listed.ok());
+    std::map<std::uint32_t, DeviceControl> byId;
+    for (const DeviceControl& c : *listed)
+        byId[c.id] = c;
+    EXPECT_EQ(byId.size(), printed.controls.size());
+    for (const FakeControl& expected : printed.controls) {
+        const std::string name = printed.printedNames.at(expected.id);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(byId.count(expected.id), 1u);
+        const DeviceControl& got = byId.at(expected.id);
+        EXPECT_EQ(v4l2CtlName(got.name), name);
+        EXPECT_EQ(controlTypeName(got.type), describedType(expected.type));
+        if (expected.type != V4L2_CTRL_TYPE_BUTTON && expected.type != V4L2_CTRL_TYPE_BOOLEAN) {
+            EXPECT_EQ(got.max, expected.max);
+            if (expected.type != V4L2_CTRL_TYPE_BITMASK) {
+                EXPECT_EQ(got.min, expected.min);
+            }
+        }
+        if (expected.type == V4L2_CTRL_TYPE_INTEGER || expected.type == V4L2_CTRL_TYPE_INTEGER64) {
+            EXPECT_EQ(got.step, expected.step);
+        }
+        EXPECT_EQ(got.menu, menuItems(expected));
+        const std::uint32_t flags = printed.printedFlags.at(expected.id);
+        EXPECT_EQ(got.readOnly, (flags & V4L2_CTRL_FLAG_READ_ONLY) != 0);
+        EXPECT_EQ(got.writeOnly, (flags & V4L2_CTRL_FLAG_WRITE_ONLY) != 0);
+        EXPECT_EQ(got.inactive, (flags & V4L2_CTRL_FLAG_INACTIVE) != 0);
+        if (!(expected.flags & V4L2_CTRL_FLAG_WRITE_ONLY) && expected.type != V4L2_CTRL_TYPE_STRING) {
+            EXPECT_EQ(got.value, expected.value);
+        }
+    }
 }
 
 std::string testName(const ::testing::TestParamInfo<std::string>& info) {
