@@ -181,6 +181,29 @@ const std::regex kItemLine(R"(^\s*(-?[0-9]+): (.*)$)");
 
 } // namespace
 
+DeviceControl::Type deviceControlType(std::uint32_t v4l2Type) {
+    switch (v4l2Type) {
+    case V4L2_CTRL_TYPE_INTEGER:
+        return DeviceControl::Type::Integer;
+    case V4L2_CTRL_TYPE_BOOLEAN:
+        return DeviceControl::Type::Boolean;
+    case V4L2_CTRL_TYPE_MENU:
+        return DeviceControl::Type::Menu;
+    case V4L2_CTRL_TYPE_INTEGER_MENU:
+        return DeviceControl::Type::IntegerMenu;
+    case V4L2_CTRL_TYPE_BUTTON:
+        return DeviceControl::Type::Button;
+    case V4L2_CTRL_TYPE_INTEGER64:
+        return DeviceControl::Type::Integer64;
+    case V4L2_CTRL_TYPE_STRING:
+        return DeviceControl::Type::String;
+    case V4L2_CTRL_TYPE_BITMASK:
+        return DeviceControl::Type::Bitmask;
+    default:
+        return DeviceControl::Type::Other;
+    }
+}
+
 std::string v4l2CtlName(const std::string& driverName) {
     std::string name;
     bool separator = false;

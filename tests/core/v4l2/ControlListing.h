@@ -20,6 +20,8 @@
 
 #include "FakeV4l2.h"
 
+#include "camera/CameraStack.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -51,6 +53,10 @@ void applyControlListing(FakeCamera& camera, const ControlListing& listing);
 // print for a button left out, and the flag newer versions name
 // "has-min-max" written as older ones print it.
 std::string normalisedControlListing(const std::string& text);
+
+// A V4L2 control type as the camera stack names its type
+// (DeviceControl::Type; Other for the types it does not list).
+DeviceControl::Type deviceControlType(std::uint32_t v4l2Type);
 
 // The name v4l2-ctl derives from a driver's control name ("White Balance,
 // Automatic" -> "white_balance_automatic").

@@ -9,7 +9,6 @@
 #include "UmockdevWebcam.h"
 
 #include "camera/CameraControl.h"
-#include "camera/OtherControls.h"
 #include "camera/v4l2/SystemNodeSource.h"
 #include "camera/v4l2/V4l2CameraStack.h"
 
@@ -49,30 +48,6 @@ const FakeControl& control(const ControlListing& listing, std::uint32_t id) {
     static const FakeControl none;
     ADD_FAILURE() << "no control " << std::hex << id;
     return none;
-}
-
-// The type as the camera stack names it (controlTypeName).
-std::string describedType(std::uint32_t type) {
-    switch (type) {
-    case V4L2_CTRL_TYPE_INTEGER:
-        return "integer";
-    case V4L2_CTRL_TYPE_BOOLEAN:
-        return "boolean";
-    case V4L2_CTRL_TYPE_MENU:
-        return "menu";
-    case V4L2_CTRL_TYPE_INTEGER_MENU:
-        return "integer menu";
-    case V4L2_CTRL_TYPE_BUTTON:
-        return "button";
-    case V4L2_CTRL_TYPE_INTEGER64:
-        return "integer64";
-    case V4L2_CTRL_TYPE_STRING:
-        return "string";
-    case V4L2_CTRL_TYPE_BITMASK:
-        return "bitmask";
-    default:
-        return "other";
-    }
 }
 
 // The items a menu offers, as the camera stack lists them: index and name,
@@ -302,7 +277,7 @@ TEST_P(ShippedListing, TheStackDescribesEveryControlAsV4l2CtlPrintsIt) {
         ASSERT_EQ(byId.count(expected.id), 1u);
         const DeviceControl& got = byId.at(expected.id);
         EXPECT_EQ(v4l2CtlName(got.name), name);
-        EXPECT_EQ(controlTypeName(got.type), describedType(expected.type));
+        EXPECT_EQ(got.type, deviceControlType(expected.type));
         if (expected.type != V4L2_CTRL_TYPE_BUTTON && expected.type != V4L2_CTRL_TYPE_BOOLEAN) {
             EXPECT_EQ(got.max, expected.max);
             if (expected.type != V4L2_CTRL_TYPE_BITMASK) {

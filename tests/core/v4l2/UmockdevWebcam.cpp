@@ -204,6 +204,22 @@ void UmockdevWebcam::resetControls() {
     }
 }
 
+void UmockdevWebcam::resetToDefaults() {
+    resetControls();
+    std::lock_guard lock(m_server->mutex);
+    for (const auto& camera : m_server->cameras) {
+        for (auto& [id, c] : camera->controls) {
+            if (c.type == V4L2_CTRL_TYPE_BUTTON || c.type == V4L2_CTRL_TYPE_STRING)
+                continue;
+            const bool menu = c.type == V4L2_CTRL_TYPE_MENU || c.type == V4L2_CTRL_TYPE_INTEGER_MENU;
+            const bool accepted = c.defaultValue >= c.min && c.defaultValue <= c.max &&
+                                  (!menu || c.offered.empty() || c.offered.count(c.defaultValue) != 0);
+            if (accepted)
+                c.value = c.defaultValue;
+        }
+    }
+}
+
 UmockdevWebcam::UmockdevWebcam(bool udevPath, bool plugged, int cameras)
     : m_server(std::make_unique<IoctlServer>()), m_udevPath(udevPath), m_cameras(cameras) {
     if (!umockdevPreloadActive()) {

@@ -85,6 +85,11 @@ public:
     void failReads(std::uint32_t id, int error);
     // Every camera back to its factory values; the writes are forgotten.
     void resetControls();
+    // Every control at its default, where the camera accepts its default
+    // (a menu's default outside its items leaves the factory value); the
+    // writes are forgotten. A reported camera's factory values are the ones
+    // its listing shows, which a user may have changed.
+    void resetToDefaults();
 
 private:
     struct IoctlServer;
