@@ -2,6 +2,7 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/DataFolder.h"
+#include "profiles/OtherControlsProfile.h"
 #include "profiles/PathText.h"
 #include "profiles/ProfileFile.h"
 
@@ -71,6 +72,25 @@ private:
     std::set<std::string> m_reported;
     std::optional<std::string> m_gone;
 };
+
+// The profile's other controls, after the nineteen: a refusal is logged as
+// a setting's is, a control skipped is named in the log (a force-mode pass
+// leaves that to the load that started it), a camera gone ends the load.
+void loadOtherControls(CameraControl& facade, CamIndex cam, const ProfileReader& profile, bool onlyDifferences,
+                       LoadSteps& steps, ProfileApplyHost& host) {
+    if (steps.gone())
+        return;
+    const OtherControlsApplied applied = applyOtherControls(facade, cam, profile, onlyDifferences);
+    if (!onlyDifferences) {
+        const std::string camera = facade.cameraIdentity(cam, CameraIdentity::FriendlyName);
+        for (const auto& skipped : applied.skipped)
+            host.log(skippedControlLine(camera, skipped));
+    }
+    for (const auto& refused : applied.refused)
+        steps.run(refused.name, [&] { return CameraOutcome::failure(CameraFailure::Refused, refused.message); });
+    if (applied.gone)
+        steps.run("other controls", [&] { return CameraOutcome::failure(CameraFailure::CameraGone, *applied.gone); });
+}
 
 // A camera that went away ends the load: the rows take input again and the
 // log says which camera and why.
@@ -181,6 +201,7 @@ ProfileApplyResult applyProfile(CameraControl& facade, CamIndex cam, const Camer
         });
     }
     steps.write(prop::LowLightCompensation, profile.lowLight());
+    loadOtherControls(facade, cam, profile, false, steps, host);
     if (steps.gone())
         endLoadWithCameraGone(facade, cam, host, steps, result);
     return result;
@@ -267,6 +288,7 @@ ProfileApplyResult applyProfileDifferences(CameraControl& facade, CamIndex cam, 
             return CameraOutcome();
         });
     }
+    loadOtherControls(facade, cam, profile, true, steps, host);
     if (steps.gone())
         endLoadWithCameraGone(facade, cam, host, steps, result);
     return result;
@@ -508,6 +530,20 @@ ProfileFileResult applyProfileFile(CameraControl& facade, const std::string& fil
         return result;
     host.setLowLightChecked(lowLight != 0);
     host.log(lowLight != 0 ? "->  LowLightCompensation enabled" : "->  LowLightCompensation disabled");
+
+    // The other controls last, logged as written; a control the camera lacks
+    // is named in the log and is no error.
+    const OtherControlsApplied others = applyOtherControls(facade, cam, profile, false);
+    for (const auto& control : others.written)
+        host.log("->  " + control.name + " set to " + std::to_string(control.value));
+    for (const auto& skipped : others.skipped)
+        host.log(skippedControlLine(facade.cameraIdentity(cam, CameraIdentity::FriendlyName), skipped));
+    for (const auto& refused : others.refused)
+        guard.run(refused.name, [&] { return CameraOutcome::failure(CameraFailure::Refused, refused.message); });
+    if (others.gone)
+        guard.run("other controls", [&] { return CameraOutcome::failure(CameraFailure::CameraGone, *others.gone); });
+    if (guard.stopped())
+        return result;
 
     host.log("Settings applied successfully");
     host.log("You can close this log and work with Tavelo as usual now");

@@ -2,6 +2,7 @@
 
 #include "camera/CameraControl.h"
 #include "profiles/DataFolder.h"
+#include "profiles/OtherControlsProfile.h"
 #include "profiles/PathText.h"
 
 #include <cmath>
@@ -76,6 +77,8 @@ std::optional<std::string> writeProfileKeys(CameraControl& facade, IniFile& ini,
     // A camera without low light saves it off.
     const CameraResult<std::int32_t> lowLight = facade.propertyValue(cam, prop::LowLightCompensation);
     ini.writeInteger(kProfileSection, keyOf(prop::LowLightCompensation), lowLight.valueOr(0) == 1 ? 1 : 0);
+    if (const CameraOutcome others = writeOtherControls(facade, cam, ini); others.failed())
+        return saveFailureText(facade, cam, "other controls", others);
     return std::nullopt;
 }
 } // namespace
@@ -133,6 +136,13 @@ std::int32_t ProfileReader::frequency() const {
 
 std::int32_t ProfileReader::lowLight() const {
     return m_doc.readInteger(kProfileSection, keyOf(prop::LowLightCompensation), 0);
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileReader::otherControls() const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& key : m_doc.keys(kOtherControlsSection))
+        entries.emplace_back(key, m_doc.readString(kOtherControlsSection, key, ""));
+    return entries;
 }
 
 } // namespace tavelo

@@ -3,7 +3,8 @@
 // Profile files ("*.ccs"): one section "Camera Settings" holding the camera's
 // identity ("Camera Name", "Camera Path"), then per supported property 1..17
 // its AUTO key (when auto-capable) and its value key, then "Frequency" (when
-// supported) and "LowLightCompensation".
+// supported) and "LowLightCompensation"; then, in a section of its own, the
+// camera's other controls (profiles/OtherControlsProfile.h).
 
 #include "camera/Catalogue.h"
 #include "profiles/AtomicFile.h"
@@ -13,6 +14,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tavelo {
 
@@ -69,6 +72,9 @@ public:
     std::int32_t frequency() const;
     // "LowLightCompensation": 0 by default (1 means on).
     std::int32_t lowLight() const;
+    // The keys and values of the "Other Controls" section, in file order
+    // (profiles/OtherControlsProfile.h); empty when there is none.
+    std::vector<std::pair<std::string, std::string>> otherControls() const;
 
 private:
     IniDocument m_doc;
