@@ -287,18 +287,18 @@ TEST_P(ListedCameraProgram, TavelolistShowsEveryControlAsV4l2CtlPrintsIt) {
     }
 
     ASSERT_TRUE(camera.contains("controls")) << "tavelo-list lists the camera's other controls";
-    std::map<std::string, ordered_json> controls;
+    std::map<std::uint32_t, ordered_json> controls;
     for (const auto& c : camera["controls"])
-        controls[c.value("id", std::string())] = c;
+        controls[c["id"].get<std::uint32_t>()] = c;
     for (const FakeControl& c : m_printed.controls) {
         if (servesASetting(c.id))
             continue;
         SCOPED_TRACE(printedName(c.id));
-        ASSERT_EQ(controls.count(hexId(c.id)), 1u) << camera["controls"].dump();
-        const ordered_json& got = controls[hexId(c.id)];
+        ASSERT_EQ(controls.count(c.id), 1u) << camera["controls"].dump();
+        const ordered_json& got = controls[c.id];
         EXPECT_EQ(tavelo::test::v4l2CtlName(got["name"].get<std::string>()), printedName(c.id));
         EXPECT_EQ(got["type"], std::string(tavelo::controlTypeName(deviceControlType(c.type))));
-        if (c.type != V4L2_CTRL_TYPE_BUTTON && c.type != V4L2_CTRL_TYPE_BOOLEAN) {
+        if (c.type != V4L2_CTRL_TYPE_BUTTON && c.type != V4L2_CTRL_TYPE_BOOLEAN && c.type != V4L2_CTRL_TYPE_STRING) {
             EXPECT_EQ(got["max"], c.max);
             if (c.type != V4L2_CTRL_TYPE_BITMASK) {
                 EXPECT_EQ(got["min"], c.min);
@@ -310,7 +310,7 @@ TEST_P(ListedCameraProgram, TavelolistShowsEveryControlAsV4l2CtlPrintsIt) {
         if (c.type == V4L2_CTRL_TYPE_MENU || c.type == V4L2_CTRL_TYPE_INTEGER_MENU) {
             ordered_json items = ordered_json::array();
             for (const std::int64_t index : c.offered)
-                items.push_back({{"index", index},
+                items.push_back({{"value", index},
                                  {"name", c.type == V4L2_CTRL_TYPE_MENU ? c.texts.at(index)
                                                                         : std::to_string(c.menuValues.at(index))}});
             EXPECT_EQ(got["menu"], items);

@@ -77,10 +77,14 @@ int FakeCamera::write(std::uint32_t id, std::int64_t& value, FakeV4l2Device* wri
             result = -ERANGE;
         else if (isMenu(c.type) && !offered(c, value))
             result = -EINVAL;
+        // A bit mask takes only the bits it has (its step is 0), as the kernel checks.
+        else if (c.type == V4L2_CTRL_TYPE_BITMASK && (value & ~c.max) != 0)
+            result = -ERANGE;
         else if (c.type != V4L2_CTRL_TYPE_BUTTON) {
-            if (!isMenu(c.type)) {
+            if (!isMenu(c.type) && c.type != V4L2_CTRL_TYPE_BITMASK) {
                 value = std::clamp(value, c.min, c.max);
-                value = c.min + (value - c.min) / c.step * c.step;
+                if (c.step > 0) // a control that reports no step takes every value
+                    value = c.min + (value - c.min) / c.step * c.step;
             }
             const bool changed = c.value != value;
             c.value = value;
