@@ -33,7 +33,19 @@ struct CameraRecord {
         shown[no].number = static_cast<std::int8_t>(no);
         shownKnown[no] = true;
     }
-    void forgetShown() { shownKnown = {}; }
+    void forgetShown() {
+        shownKnown = {};
+        controlsKnown = false;
+    }
+
+    // The camera's other controls as the window last listed them or read
+    // back an edit (the settings an undo step holds), known as shown is.
+    ControlSettings shownControls;
+    bool controlsKnown = false;
+    void knowControls(ControlSettings settings) {
+        shownControls = std::move(settings);
+        controlsKnown = true;
+    }
 
     bool supported(PropNo no) const { return isProperty(no) && support[no].supported; }
     bool autoCapable(PropNo no) const { return isProperty(no) && support[no].autoCapable; }

@@ -387,6 +387,7 @@ bool CameraRows::fillRowsFromCamera(const QString& caller) {
         showPowerLine(hz.valueOr(-1));
     }
     finishPass();
+    m_host.rowsShown(CameraRowsHost::RowsPass::Read);
     // The start-up pass goes on: the rows and the log say what failed.
     if (!failedReading.isEmpty() && !m_host.startupPassRunning()) {
         batch.end();
@@ -452,6 +453,7 @@ std::optional<CameraRows::ReadFailure> CameraRows::follow(const QString& caller)
             showPowerLine(hz.valueOr(-1));
     }
     finishPass();
+    m_host.rowsShown(CameraRowsHost::RowsPass::Followed);
     traceLog(QStringLiteral("-->   ListenToOthers exited"));
     return std::nullopt;
 }

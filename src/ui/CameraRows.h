@@ -64,6 +64,11 @@ public:
     // While the start-up pass (or a refresh) runs, failures are logged and
     // shown in the window, never in a box that would hold the pass up.
     virtual bool startupPassRunning() const = 0;
+    // A pass showed the camera in the rows: read from the camera (start-up,
+    // refresh, a change) or followed (a monitoring tick, a change event);
+    // the camera's other controls follow it.
+    enum class RowsPass { Read, Followed };
+    virtual void rowsShown(RowsPass pass) = 0;
 };
 
 class CameraRows {

@@ -58,6 +58,9 @@ MainWindow::MainWindow(CameraControl& facade, QWidget* parent) : QWidget(parent)
     MonitoringHost& monitoringHost = *this;
     ForceModeHost& forceHost = *this;
     m_cameraRows = std::make_unique<CameraRows>(ui, m_state, m_facade, rowsHost, *this);
+    // The camera's other controls, below the rows.
+    m_otherControls =
+        std::make_unique<OtherControls>(*ui.mainPanel, ui, m_state, m_facade, static_cast<OtherControlsHost&>(*this));
     m_monitoring = std::make_unique<Monitoring>(ui, m_state, m_facade, *m_cameraRows, monitoringHost, *this);
     m_forceMode = std::make_unique<ForceMode>(ui, m_state, m_facade, *m_cameraRows, forceHost, *this);
     createProfileParts();
@@ -140,6 +143,26 @@ bool MainWindow::reportCameraFailure(const CameraOutcome& outcome) {
 
 bool MainWindow::reportCameraGone(const CameraOutcome& outcome) {
     return showCameraFailure(outcome, CameraFailureView::GonePanel);
+}
+
+// The camera's other controls: they follow the rows; the window places them.
+void MainWindow::rowsShown(RowsPass pass) {
+    if (pass == RowsPass::Read)
+        m_otherControls->showCamera();
+    else
+        m_otherControls->follow();
+}
+
+void MainWindow::showOtherControlChanges(const std::vector<ControlEvent>& events) {
+    m_otherControls->showChanges(events);
+}
+
+void MainWindow::placeOtherControls(int height) {
+    tavelo::placeOtherControls(this, ui, m_otherControls->section(), height);
+}
+
+void MainWindow::showCameraInRows(const QString& caller) {
+    rebuildRows(caller);
 }
 
 // Force mode: the profile bar applies the profile.
@@ -322,6 +345,11 @@ void MainWindow::connectRowParts() {
     on(ui.monitorButton, &QToolButton::clicked, [&monitoring] { monitoring.toggle(); });
     on(ui.monitorTimer, &QTimer::timeout, [&monitoring] { monitoring.tick(); });
 
+    // The other controls' sliders track as the rows' do; monitoring makes them a view.
+    OtherControls& others = *m_otherControls;
+    on(ui.trackingCheckBox, &QCheckBox::toggled, [&others](bool tracking) { others.setTracking(tracking); });
+    on(ui.monitorButton, &QToolButton::toggled, [&others](bool watching) { others.setEditable(!watching); });
+
     ForceMode& force = *m_forceMode;
     on(ui.forceButton, &QToolButton::clicked, [&force] { force.toggle(); });
     on(ui.forceTimer, &QTimer::timeout, [&force] { force.tick(); });
@@ -399,6 +427,7 @@ public:
     void showSelectedCamera() override { m_window.showSelectedCamera(); }
     void listCameras() override { m_window.fillCameraList(); }
     bool showCameraFailure(const CameraOutcome& outcome) override { return m_window.showCameraFailure(outcome); }
+    void showOtherControlColours() override { m_window.m_otherControls->updateColours(); }
 
 private:
     MainWindow& m_window;

@@ -14,6 +14,7 @@
 #include "ui/ForceMode.h"
 #include "ui/MainWindowUi.h"
 #include "ui/Monitoring.h"
+#include "ui/OtherControls.h"
 #include "ui/RemoteApply.h"
 #include "ui/RowOrder.h"
 #include "ui/WindowState.h"
@@ -56,7 +57,8 @@ class MainWindow : public QWidget,
                    private RemoteApplyHost,
                    private CameraRowsHost,
                    private MonitoringHost,
-                   private ForceModeHost {
+                   private ForceModeHost,
+                   private OtherControlsHost {
     Q_OBJECT
 public:
     // Builds the window and runs the start-up pass on the cameras of facade,
@@ -194,6 +196,14 @@ private:
 
     // Monitoring (Monitoring.cpp): follows the camera shown while the monitor button is down.
     std::unique_ptr<Monitoring> m_monitoring;
+
+    // The camera's other controls (OtherControls.cpp): the section below the
+    // rows, which follows every pass of the rows.
+    std::unique_ptr<OtherControls> m_otherControls;
+    void rowsShown(RowsPass pass) override;
+    void showOtherControlChanges(const std::vector<ControlEvent>& events) override;
+    void placeOtherControls(int height) override;
+    void showCameraInRows(const QString& caller) override;
 
     // Force mode (ForceMode.cpp): the selected profile again at each tick.
     std::unique_ptr<ForceMode> m_forceMode;

@@ -12,6 +12,8 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace tavelo {
 
 namespace {
@@ -345,6 +347,22 @@ const char* designRowLabel(PropNo no) {
         if (design.number == no)
             return design.label;
     return "";
+}
+
+// The camera's other controls below the row area.
+void placeOtherControls(QWidget* window, MainWindowUi& ui, QWidget* section, int height) {
+    const int rowsBottom = ui.rowsFrame->geometry().bottom() + 1;
+    section->setGeometry(0, rowsBottom, ClientWidth, height);
+    ui.profileBar->move(0, 467 + height);
+    ui.toolBar->move(0, 500 + height);
+    ui.activityBar->move(0, 535 + height);
+    ui.mainPanel->resize(ClientWidth, 568 + height);
+    // The panels over the window cover it whole, as they do without the section.
+    ui.disablePanel->resize(ui.disablePanel->width(), 498 + height);
+    ui.optionsPanel->resize(ui.optionsPanel->width(), std::max(588, 568 + height - 2));
+    if (ui.optionsPanel->y() < 0) // closed: still out of sight
+        ui.optionsPanel->move(ui.optionsPanel->x(), std::min(-650, -ui.optionsPanel->height() - 62));
+    window->setFixedSize(ClientWidth, 568 + height);
 }
 
 void buildMainWindow(QWidget* window, MainWindowUi& ui) {

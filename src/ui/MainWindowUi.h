@@ -166,4 +166,9 @@ void buildMainWindow(QWidget* window, MainWindowUi& ui);
 // Panels, menus and timers (in MainWindowPanels.cpp).
 void buildPanels(QWidget* window, MainWindowUi& ui);
 
+// The camera's other controls (OtherControls) below the row area: the
+// section, height high (0: none), and what lies below it moved down by as
+// much; the window grows with it (in MainWindowLayout.cpp).
+void placeOtherControls(QWidget* window, MainWindowUi& ui, QWidget* section, int height);
+
 } // namespace tavelo

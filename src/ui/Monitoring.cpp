@@ -146,6 +146,7 @@ void Monitoring::takeCameraEvents() {
             return;
         }
     }
+    m_host.showOtherControlChanges(events);
     follow(QStringLiteral("CameraEvent"));
 }
 

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 class QSocketNotifier;
 class QWidget;
 
@@ -25,6 +27,8 @@ public:
     // A failed camera result reaches the user the window's one way (see
     // CameraRowsHost); true when outcome failed.
     virtual bool reportCameraFailure(const CameraOutcome& outcome) = 0;
+    // Changes the camera reported: its other controls show theirs.
+    virtual void showOtherControlChanges(const std::vector<ControlEvent>& events) = 0;
 };
 
 class Monitoring : public QObject {

@@ -17,13 +17,20 @@
 #include <QMenu>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+
 namespace tavelo {
 
 namespace {
 
 constexpr int PanelOpenY = 2;
-constexpr int PanelClosedY = -650;
 constexpr int SlideMs = 200;
+
+// Out of sight above the window, however tall the window has grown (the
+// camera's other controls).
+int closedY(const QWidget* panel) {
+    return std::min(-650, -panel->height() - 62);
+}
 
 } // namespace
 
@@ -74,7 +81,7 @@ OptionsPanel::OptionsPanel(MainWindowUi& ui, QWidget& window, const WindowState&
 OptionsPanel::~OptionsPanel() = default;
 
 void OptionsPanel::putAway() {
-    m_ui.optionsPanel->move(m_ui.optionsPanel->x(), PanelClosedY);
+    m_ui.optionsPanel->move(m_ui.optionsPanel->x(), closedY(m_ui.optionsPanel));
     m_open = false;
 }
 
@@ -83,7 +90,7 @@ void OptionsPanel::open() {
     if (m_state.supportedRowCount == 0)
         return;
     m_hotkeyList.refresh();
-    m_ui.optionsPanel->move(m_ui.optionsPanel->x(), PanelClosedY);
+    m_ui.optionsPanel->move(m_ui.optionsPanel->x(), closedY(m_ui.optionsPanel));
     if (!m_open) {
         QWidget* focus = m_window.focusWidget();
         m_focusBefore = focus && !m_ui.optionsPanel->isAncestorOf(focus) ? focus : nullptr;
@@ -108,7 +115,7 @@ void OptionsPanel::close() {
                 m_window.setFocus(Qt::OtherFocusReason);
         }
     }
-    slideTo(PanelClosedY);
+    slideTo(closedY(m_ui.optionsPanel));
 }
 
 void OptionsPanel::slideTo(int y) {

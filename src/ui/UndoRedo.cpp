@@ -90,6 +90,7 @@ void UndoRedo::recordStep() {
         if (data->support[no].supported && !data->shownKnown[no])
             allKnown = false;
     CameraSnapshot& step = data->history.newStep();
+    recordControlsOfNewStep(*data);
     if (!allKnown) {
         const CameraOutcome read = recordSnapshot(m_facade, m_state.activeCamera, data->support, step);
         if (read.ok())
@@ -111,10 +112,22 @@ void UndoRedo::reset() {
     data->history.clear();
     // The history starts with what could be read.
     CameraSnapshot& baseline = data->history.newStep();
+    recordControlsOfNewStep(*data);
     if (recordSnapshot(m_facade, m_state.activeCamera, data->support, baseline).ok())
         knowSnapshot(*data, baseline);
     else
         data->forgetShown();
+}
+
+// The camera's other controls in the step just started.
+void UndoRedo::recordControlsOfNewStep(CameraRecord& data) {
+    if (!data.controlsKnown) {
+        CameraResult<ControlSettings> read = recordControls(m_facade, m_state.activeCamera);
+        if (!read.ok())
+            return; // the step holds none; a walk to it changes none
+        data.knowControls(read.value());
+    }
+    data.history.newStepControls() = data.shownControls;
 }
 
 void UndoRedo::knowSnapshot(CameraRecord& data, const CameraSnapshot& read) {
@@ -143,7 +156,9 @@ void UndoRedo::walk(int delta, bool& running) {
     const bool back = delta < 0;
     if (m_host.showCameraFailure(
             applyStepDifference(m_facade, m_state.activeCamera, history.step(now), history.step(target),
-                                back ? UndoDirection::Backward : UndoDirection::Forward, busyWait))) {
+                                back ? UndoDirection::Backward : UndoDirection::Forward, busyWait)) ||
+        m_host.showCameraFailure(
+            applyControlDifference(m_facade, m_state.activeCamera, history.controls(now), history.controls(target)))) {
         // A walk that stopped part way: the next step reads the camera.
         data->forgetShown();
         return;
@@ -163,6 +178,11 @@ bool UndoRedo::settingsMatchBaseline() const {
     const CameraSnapshot& baseline = history.step(1);
     for (PropNo no = FirstProperty; no <= LastProperty; ++no)
         if (now[no].value != baseline[no].value)
+            return false;
+    // The camera's other controls that both steps hold.
+    for (const ControlSetting& setting : history.controls(history.currentStep()))
+        if (const ControlSetting* first = findSetting(history.controls(1), setting.id);
+            first && first->value != setting.value)
             return false;
     return true;
 }
@@ -187,6 +207,7 @@ void UndoRedo::updateColours() {
             const PropNo low = prop::LowLightCompensation;
             setLabelColour(low, now[low].value != baseline[low].value ? kRed : kBlack);
         }
+        m_host.showOtherControlColours();
         m_state.undoRunning = false;
         m_state.redoRunning = false;
         const bool unsaved = !settingsMatchBaseline();

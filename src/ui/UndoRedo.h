@@ -32,6 +32,8 @@ public:
     // Shows a camera failure the way the window shows them; false when the
     // outcome is a success.
     virtual bool showCameraFailure(const CameraOutcome& outcome) = 0;
+    // The camera's other controls show where they differ from the first step.
+    virtual void showOtherControlColours() {}
 };
 
 class UndoRedo {
@@ -61,6 +63,9 @@ private:
     void walk(int delta, bool& running);
     // A snapshot just read from the camera becomes what the window knows of it.
     static void knowSnapshot(CameraRecord& data, const CameraSnapshot& read);
+    // The other controls of the step just started: what the window knows,
+    // or (when it knows nothing since the last pass began) read.
+    void recordControlsOfNewStep(CameraRecord& data);
     bool settingsMatchBaseline() const;
     QLabel* propertyLabel(PropNo no) const;
     void setLabelColour(PropNo no, const QColor& colour);

@@ -118,6 +118,36 @@ private slots:
         QVERIFY(!form.ui.monitorButton->isChecked());
     }
 
+    // The camera's other controls on a camera that reports its changes: a
+    // tick asks the camera nothing more for them than for the rows above
+    // (their changes come as events: V4l2Stack.OtherControlsReportTheirChangesToo).
+    void aTickAsksNothingMoreForTheOtherControls() {
+        V4l2Rig rig;
+        auto camera = rig.add(uvcWebcam(0, kPort));
+        camera->add(fakeControl(V4L2_CID_PAN_SPEED, "Pan, Speed", V4L2_CTRL_TYPE_INTEGER, -16, 16, 1, 0));
+        camera->add(fakeControl(V4L2_CID_PRIVACY, "Privacy", V4L2_CTRL_TYPE_BOOLEAN, 0, 1, 1, 0));
+        MainWindow form(rig.facade);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* fold = form.findChild<QToolButton*>(QStringLiteral("otherControlsFoldButton"));
+        QVERIFY(fold && fold->isVisible());
+        QTest::mouseClick(fold, Qt::LeftButton);
+        auto* speed = form.findChild<QLabel*>(QStringLiteral("0x009a0920Value"));
+        QVERIFY(speed && speed->isVisible());
+        QCOMPARE(speed->text(), QStringLiteral("0"));
+
+        QTest::mouseClick(form.ui.monitorButton, Qt::LeftButton);
+        QSignalSpy ticks(form.ui.monitorTimer, &QTimer::timeout);
+        QVERIFY(ticks.wait(5000));
+        const Calls before = callsOf(*camera);
+        QVERIFY(ticks.wait(5000));
+        QVERIFY(ticks.wait(5000));
+        const Calls after = callsOf(*camera);
+        QCOMPARE(after.all - before.all, 2 * 2);
+        QCOMPARE(after.reads - before.reads, 2 * 2);
+        QTest::mouseClick(form.ui.monitorButton, Qt::LeftButton);
+    }
+
 private:
     std::unique_ptr<PrivateHome> home;
     std::unique_ptr<ScopedEnv> homeEnv;

@@ -184,6 +184,41 @@ WriteResult writeLocks(std::string_view friendlyName, const CameraLocks& locks, 
     return ini.commit();
 }
 
+// The camera's other controls in the window.
+namespace {
+constexpr std::string_view kOtherControlsFoldedKey = "OtherControlsFolded";
+std::string controlLockKey(std::string_view key) {
+    return std::string(key) + "_Lock";
+}
+} // namespace
+
+bool readOtherControlsFolded(std::string_view friendlyName, const std::filesystem::path& file) {
+    return readSettingsFile(file)->readInteger(friendlyName, kOtherControlsFoldedKey, 1) != 0;
+}
+
+WriteResult writeOtherControlsFolded(std::string_view friendlyName, bool folded, const std::filesystem::path& file) {
+    IniFile ini = openSettingsFile(file);
+    ini.writeInteger(friendlyName, kOtherControlsFoldedKey, folded ? 1 : 0);
+    return ini.commit();
+}
+
+std::vector<std::int32_t> readControlLocks(std::string_view friendlyName, const std::vector<std::string>& keys,
+                                           const std::filesystem::path& file) {
+    const auto ini = readSettingsFile(file);
+    std::vector<std::int32_t> locks;
+    locks.reserve(keys.size());
+    for (const std::string& key : keys)
+        locks.push_back(ini->readInteger(friendlyName, controlLockKey(key), 0));
+    return locks;
+}
+
+WriteResult writeControlLock(std::string_view friendlyName, std::string_view key, bool locked,
+                             const std::filesystem::path& file) {
+    IniFile ini = openSettingsFile(file);
+    ini.writeInteger(friendlyName, controlLockKey(key), locked ? 1 : 0);
+    return ini.commit();
+}
+
 SortOrder defaultSortOrder() {
     SortOrder order{};
     const PropNo rows[] = {prop::Brightness, prop::Contrast,    prop::Hue,          prop::Saturation,

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavelo {
 
@@ -103,6 +104,19 @@ CameraLocks readLocks(std::string_view friendlyName, const std::filesystem::path
 // then the 17 row locks in catalogue order.
 WriteResult writeLocks(std::string_view friendlyName, const CameraLocks& locks,
                        const std::filesystem::path& file = settingsPath());
+
+// The camera's other controls (those beyond the nineteen) in the window:
+// whether their section is folded away ("OtherControlsFolded": 1 folded, the
+// default, 0 open) and their locks (the control's profile key + "_Lock":
+// 1 locked, 0 unlocked), in the camera's section.
+bool readOtherControlsFolded(std::string_view friendlyName, const std::filesystem::path& file = settingsPath());
+WriteResult writeOtherControlsFolded(std::string_view friendlyName, bool folded,
+                                     const std::filesystem::path& file = settingsPath());
+// The lock of each key, in the order given (default 0).
+std::vector<std::int32_t> readControlLocks(std::string_view friendlyName, const std::vector<std::string>& keys,
+                                           const std::filesystem::path& file = settingsPath());
+WriteResult writeControlLock(std::string_view friendlyName, std::string_view key, bool locked,
+                             const std::filesystem::path& file = settingsPath());
 
 // Row position numbers of the properties 1..17, by property number.
 using SortOrder = PropertyArray<std::int32_t, LastOrdinaryProperty>;

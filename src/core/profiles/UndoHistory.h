@@ -12,10 +12,27 @@
 #include <deque>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace tavelo {
 
 class CameraControl;
+struct DeviceControl;
+
+// One of the camera's other controls (camera/OtherControls.h) in a step:
+// the control and its value.
+struct ControlSetting {
+    std::uint32_t id = 0;
+    std::int64_t value = 0;
+    bool operator==(const ControlSetting&) const = default;
+};
+// The other controls a step holds: those a profile keeps (a value the user
+// sets, isSavedInProfiles), in the camera's order.
+using ControlSettings = std::vector<ControlSetting>;
+// The setting of control id in settings, or null.
+const ControlSetting* findSetting(const ControlSettings& settings, std::uint32_t id);
+// The settings of the listed controls that a step holds.
+ControlSettings controlSettingsOf(const std::vector<DeviceControl>& controls);
 
 // One property in a snapshot; eight bytes, so full histories stay small.
 struct PropertySnapshot {
@@ -58,10 +75,20 @@ public:
     // Step n, 1 <= n <= lastStep().
     const CameraSnapshot& step(std::int32_t n) const;
     void setCurrentStep(std::int32_t n) { m_index = n; }
+    // The camera's other controls in step n, 1 <= n <= lastStep(); empty
+    // until filled. The step newStep() just started is filled through
+    // newStepControls().
+    const ControlSettings& controls(std::int32_t n) const;
+    ControlSettings& newStepControls() { return controlsAt(m_index); }
 
 private:
+    ControlSettings& controlsAt(std::int32_t n);
+
     CameraSnapshot m_baseline;
     std::deque<CameraSnapshot> m_later; // steps 2..m_max; grows on demand
+    // The other controls of each step, beside the snapshots.
+    ControlSettings m_baselineControls;
+    std::deque<ControlSettings> m_laterControls;
     std::int32_t m_index = 0;
     std::int32_t m_max = 0;
 };
@@ -80,5 +107,16 @@ enum class UndoDirection { Backward, Forward };
 CameraOutcome applyStepDifference(CameraControl& facade, CamIndex cam, const CameraSnapshot& current,
                                   const CameraSnapshot& target, UndoDirection direction,
                                   const std::function<void(std::chrono::milliseconds)>& pause);
+
+// The camera's other controls as a step holds them, read from the camera
+// (one listing).
+CameraResult<ControlSettings> recordControls(CameraControl& facade, CamIndex cam);
+
+// Sends the camera the other controls whose value differs between the
+// current step and the target, AUTO masters before what they govern. A
+// control the camera no longer lists, or one it refuses, is skipped; a
+// camera that is gone ends the walk and is answered.
+CameraOutcome applyControlDifference(CameraControl& facade, CamIndex cam, const ControlSettings& current,
+                                     const ControlSettings& target);
 
 } // namespace tavelo

@@ -303,6 +303,26 @@ TEST(V4l2Stack, ChangesByOtherProgramsArriveAsEvents) {
     EXPECT_FALSE(has(events, ControlEvent::Kind::Value, PropertyInterface::VideoProcAmp, 0));
 }
 
+// The camera's other controls (beyond the nineteen) are subscribed too:
+// another program's change arrives as an event of that control.
+TEST(V4l2Stack, OtherControlsReportTheirChangesToo) {
+    V4l2Rig rig;
+    auto camera = rig.add(uvcWebcam(0, kPortA));
+    camera->add(fakeControl(V4L2_CID_PAN_SPEED, "Pan, Speed", V4L2_CTRL_TYPE_INTEGER, -16, 16, 1, 0));
+    rig.init();
+    auto filter = rig.facade.boundDevice(0);
+    ASSERT_GE(filter->eventHandle(), 0);
+    static_cast<void>(filter->takeEvents()); // the initial state
+
+    camera->changeFromOutside(V4L2_CID_PAN_SPEED, 5);
+    const auto events = filter->takeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, ControlEvent::Kind::Value);
+    EXPECT_FALSE(events[0].interface);
+    EXPECT_EQ(events[0].controlId, static_cast<std::uint32_t>(V4L2_CID_PAN_SPEED));
+    EXPECT_EQ(events[0].value, 5);
+}
+
 // Control events come as priority data; an empty queue is never asked, so a
 // wake-up without an event costs one poll and no dequeue.
 TEST(V4l2Stack, EventsAreWaitedForAsPriorityDataAndOnlyPendingOnesDequeued) {

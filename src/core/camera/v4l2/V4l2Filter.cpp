@@ -245,6 +245,14 @@ bool V4l2Filter::subscribe() const {
         for (std::uint32_t id : {property.control, property.fallback, property.companion})
             if (id != 0)
                 ids.insert(id);
+    // The camera's other controls too (the LED, privacy, the maker's own),
+    // from the walk the session keeps: their changes come as events, not by
+    // asking at every tick.
+    std::vector<v4l2_query_ext_ctrl> listed;
+    if (m_session->controls(listed) == 0)
+        for (const v4l2_query_ext_ctrl& q : listed)
+            if (q.type != V4L2_CTRL_TYPE_CTRL_CLASS && !(q.flags & V4L2_CTRL_FLAG_DISABLED))
+                ids.insert(q.id);
     for (std::uint32_t id : ids) {
         v4l2_query_ext_ctrl q{};
         if (m_session->query(id, q) != 0)
