@@ -46,39 +46,6 @@ std::string hexId(std::uint32_t id) {
     return text;
 }
 
-// The nineteen settings as V4L2 controls: the value control (the first the
-// camera has) and the AUTO switch, where there is one.
-struct Setting {
-    const char* name;
-    std::vector<std::uint32_t> controls;
-    std::uint32_t autoSwitch = 0;
-};
-
-const std::vector<Setting>& settings() {
-    static const std::vector<Setting> table{
-        {"BacklightCompensation", {V4L2_CID_BACKLIGHT_COMPENSATION}},
-        {"Brightness", {V4L2_CID_BRIGHTNESS}, V4L2_CID_AUTOBRIGHTNESS},
-        {"ColorEnable", {V4L2_CID_COLORFX}},
-        {"Contrast", {V4L2_CID_CONTRAST}},
-        {"Exposure", {V4L2_CID_EXPOSURE_ABSOLUTE, V4L2_CID_EXPOSURE}, V4L2_CID_EXPOSURE_AUTO},
-        {"Focus", {V4L2_CID_FOCUS_ABSOLUTE}, V4L2_CID_FOCUS_AUTO},
-        {"Gain", {V4L2_CID_GAIN}, V4L2_CID_AUTOGAIN},
-        {"Gamma", {V4L2_CID_GAMMA}},
-        {"Hue", {V4L2_CID_HUE}, V4L2_CID_HUE_AUTO},
-        {"Iris", {V4L2_CID_IRIS_ABSOLUTE}, V4L2_CID_EXPOSURE_AUTO},
-        {"Pan", {V4L2_CID_PAN_ABSOLUTE}},
-        {"Roll", {}},
-        {"Saturation", {V4L2_CID_SATURATION}},
-        {"Sharpness", {V4L2_CID_SHARPNESS}},
-        {"Tilt", {V4L2_CID_TILT_ABSOLUTE}},
-        {"WhiteBalance", {V4L2_CID_WHITE_BALANCE_TEMPERATURE}, V4L2_CID_AUTO_WHITE_BALANCE},
-        {"Zoom", {V4L2_CID_ZOOM_ABSOLUTE}},
-        {"Frequency", {V4L2_CID_POWER_LINE_FREQUENCY}},
-        {"LowLightCompensation", {V4L2_CID_EXPOSURE_AUTO_PRIORITY}},
-    };
-    return table;
-}
-
 // A profile and what v4l2-ctl is to read from the camera once it is applied.
 struct ChangedProfile {
     std::string cameraSettings; // the nineteen keys
@@ -125,32 +92,11 @@ protected:
         return out["cameras"][0];
     }
 
-    const FakeControl* printedControl(std::uint32_t id) const {
-        for (const FakeControl& c : m_printed.controls)
-            if (c.id == id)
-                return &c;
-        return nullptr;
-    }
-
+    const FakeControl* printedControl(std::uint32_t id) const { return m_printed.find(id); }
     std::string printedName(std::uint32_t id) const { return m_printed.printedNames.at(id); }
     std::uint32_t printedFlags(std::uint32_t id) const { return m_printed.printedFlags.at(id); }
-
-    // Whether the control is one of the nineteen settings or an AUTO switch of one.
-    bool servesASetting(std::uint32_t id) const {
-        for (const Setting& setting : settings()) {
-            if (setting.autoSwitch == id && firstControl(setting))
-                return true;
-            if (const FakeControl* value = firstControl(setting); value && value->id == id)
-                return true;
-        }
-        return false;
-    }
-    const FakeControl* firstControl(const Setting& setting) const {
-        for (const std::uint32_t id : setting.controls)
-            if (const FakeControl* c = printedControl(id))
-                return c;
-        return nullptr;
-    }
+    bool servesASetting(std::uint32_t id) const { return tavelo::test::servesASetting(m_printed, id); }
+    const FakeControl* firstControl(const ListedSetting& setting) const { return settingControl(m_printed, setting); }
 
     // A value other than the control's present one, within its range and on its step.
     static std::int64_t otherValue(const FakeControl& c) {
@@ -176,7 +122,7 @@ protected:
         ChangedProfile profile;
         profile.cameraSettings =
             "[Camera Settings]\nCamera Name=" + kCameraFolder + "\nCamera Path=" + UmockdevWebcam::devicePath() + "\n";
-        for (const Setting& setting : settings()) {
+        for (const ListedSetting& setting : listedSettings()) {
             const FakeControl* c = firstControl(setting);
             if (!c || (c->flags & V4L2_CTRL_FLAG_READ_ONLY))
                 continue;
@@ -205,26 +151,15 @@ protected:
         if (!others)
             return profile;
         for (const FakeControl& c : m_printed.controls) {
-            if (servesASetting(c.id) || !keptInProfiles(c))
+            if (servesASetting(c.id) || !keptInProfiles(m_printed, c))
                 continue;
-            const std::string key =
-                tavelo::isDriverPrivateControlId(c.id) ? "private." + printedName(c.id) : hexId(c.id);
+            const std::string key = controlKey(m_printed, c.id);
             profile.otherControls += key + "=" + std::to_string(otherValue(c)) + "\n";
             profile.expected[printedName(c.id)] = otherValue(c);
         }
         if (!profile.otherControls.empty())
             profile.otherControls = "[Other Controls]\n" + profile.otherControls;
         return profile;
-    }
-
-    // What a profile keeps: a number that can be read and written and that
-    // the camera does not change on its own.
-    bool keptInProfiles(const FakeControl& c) const {
-        const std::uint32_t flags = printedFlags(c.id);
-        const bool numeric = c.type == V4L2_CTRL_TYPE_INTEGER || c.type == V4L2_CTRL_TYPE_BOOLEAN ||
-                             c.type == V4L2_CTRL_TYPE_MENU || c.type == V4L2_CTRL_TYPE_INTEGER_MENU ||
-                             c.type == V4L2_CTRL_TYPE_INTEGER64 || c.type == V4L2_CTRL_TYPE_BITMASK;
-        return numeric && !(flags & (V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_WRITE_ONLY | V4L2_CTRL_FLAG_VOLATILE));
     }
 
     // The controls as v4l2-ctl reads them: name -> value. They are asked for
@@ -268,7 +203,7 @@ TEST_P(ListedCameraProgram, TavelolistShowsEveryControlAsV4l2CtlPrintsIt) {
     std::map<std::string, ordered_json> properties;
     for (const auto& p : camera["properties"])
         properties[p["name"].get<std::string>()] = p;
-    for (const Setting& setting : settings()) {
+    for (const ListedSetting& setting : listedSettings()) {
         const FakeControl* c = firstControl(setting);
         SCOPED_TRACE(setting.name);
         ASSERT_EQ(properties.count(setting.name), 1u);

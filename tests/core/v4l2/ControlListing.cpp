@@ -1,7 +1,10 @@
 #include "ControlListing.h"
 
+#include "camera/OtherControls.h"
+
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -218,6 +221,70 @@ std::string v4l2CtlName(const std::string& driverName) {
         }
     }
     return name;
+}
+
+const FakeControl* ControlListing::find(std::uint32_t id) const {
+    for (const FakeControl& c : controls)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+const std::vector<ListedSetting>& listedSettings() {
+    static const std::vector<ListedSetting> table{
+        {"BacklightCompensation", {V4L2_CID_BACKLIGHT_COMPENSATION}},
+        {"Brightness", {V4L2_CID_BRIGHTNESS}, V4L2_CID_AUTOBRIGHTNESS},
+        {"ColorEnable", {V4L2_CID_COLORFX}},
+        {"Contrast", {V4L2_CID_CONTRAST}},
+        {"Exposure", {V4L2_CID_EXPOSURE_ABSOLUTE, V4L2_CID_EXPOSURE}, V4L2_CID_EXPOSURE_AUTO},
+        {"Focus", {V4L2_CID_FOCUS_ABSOLUTE}, V4L2_CID_FOCUS_AUTO},
+        {"Gain", {V4L2_CID_GAIN}, V4L2_CID_AUTOGAIN},
+        {"Gamma", {V4L2_CID_GAMMA}},
+        {"Hue", {V4L2_CID_HUE}, V4L2_CID_HUE_AUTO},
+        {"Iris", {V4L2_CID_IRIS_ABSOLUTE}, V4L2_CID_EXPOSURE_AUTO},
+        {"Pan", {V4L2_CID_PAN_ABSOLUTE}},
+        {"Roll", {}},
+        {"Saturation", {V4L2_CID_SATURATION}},
+        {"Sharpness", {V4L2_CID_SHARPNESS}},
+        {"Tilt", {V4L2_CID_TILT_ABSOLUTE}},
+        {"WhiteBalance", {V4L2_CID_WHITE_BALANCE_TEMPERATURE}, V4L2_CID_AUTO_WHITE_BALANCE},
+        {"Zoom", {V4L2_CID_ZOOM_ABSOLUTE}},
+        {"Frequency", {V4L2_CID_POWER_LINE_FREQUENCY}},
+        {"LowLightCompensation", {V4L2_CID_EXPOSURE_AUTO_PRIORITY}},
+    };
+    return table;
+}
+
+const FakeControl* settingControl(const ControlListing& listing, const ListedSetting& setting) {
+    for (const std::uint32_t id : setting.controls)
+        if (const FakeControl* c = listing.find(id))
+            return c;
+    return nullptr;
+}
+
+bool servesASetting(const ControlListing& listing, std::uint32_t id) {
+    for (const ListedSetting& setting : listedSettings())
+        if (const FakeControl* value = settingControl(listing, setting);
+            value && (value->id == id || setting.autoSwitch == id))
+            return true;
+    return false;
+}
+
+bool keptInProfiles(const ControlListing& listing, const FakeControl& c) {
+    const auto flags = listing.printedFlags.find(c.id);
+    const std::uint32_t listed = flags == listing.printedFlags.end() ? c.flags : flags->second;
+    const bool numeric = c.type == V4L2_CTRL_TYPE_INTEGER || c.type == V4L2_CTRL_TYPE_BOOLEAN ||
+                         c.type == V4L2_CTRL_TYPE_MENU || c.type == V4L2_CTRL_TYPE_INTEGER_MENU ||
+                         c.type == V4L2_CTRL_TYPE_INTEGER64 || c.type == V4L2_CTRL_TYPE_BITMASK;
+    return numeric && !(listed & (V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_WRITE_ONLY | V4L2_CTRL_FLAG_VOLATILE));
+}
+
+std::string controlKey(const ControlListing& listing, std::uint32_t id) {
+    if (isDriverPrivateControlId(id))
+        return "private." + listing.printedNames.at(id);
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", id);
+    return text;
 }
 
 ControlListing parseControlListing(const std::string& text) {

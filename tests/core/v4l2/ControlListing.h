@@ -38,7 +38,32 @@ struct ControlListing {
     // flags as listed, "inactive" included where a master explains it).
     std::map<std::uint32_t, std::string> printedNames;
     std::map<std::uint32_t, std::uint32_t> printedFlags;
+
+    // The control with that id, or null.
+    const FakeControl* find(std::uint32_t id) const;
 };
+
+// The nineteen settings as V4L2 controls: the value control (the first of
+// these the camera has) and the AUTO switch, where there is one.
+struct ListedSetting {
+    const char* name; // the setting's key in a profile
+    std::vector<std::uint32_t> controls;
+    std::uint32_t autoSwitch = 0;
+};
+const std::vector<ListedSetting>& listedSettings();
+// The setting's value control on the listed camera, or null.
+const FakeControl* settingControl(const ControlListing& listing, const ListedSetting& setting);
+// Whether the control is the value control or the AUTO switch of a setting
+// the camera has: the window shows it among the nineteen rows, the others
+// below them.
+bool servesASetting(const ControlListing& listing, std::uint32_t id);
+// What a profile keeps of a control: a number that can be read and written
+// and that the camera does not change on its own.
+bool keptInProfiles(const ControlListing& listing, const FakeControl& control);
+// The control's key in profiles and the window's object names: its id as
+// "0x" and eight hex digits, a driver's own control "private." and the name
+// v4l2-ctl prints.
+std::string controlKey(const ControlListing& listing, std::uint32_t id);
 
 ControlListing parseControlListing(const std::string& text);
 // The listing in a file; a file that cannot be read is one problem.
