@@ -79,7 +79,10 @@ ordered_json describeProperty(CameraControl& facade, CamIndex cam, const Catalog
 ordered_json describeControl(const DeviceControl& control) {
     ordered_json c;
     c["id"] = control.id;
-    c["key"] = controlKey(control);
+    if (isOtherControl(control))
+        c["key"] = controlKey(control);
+    else // the value or AUTO switch of one of the nineteen
+        c["setting"] = std::string(catalogueEntry(control.catalogueNumber)->name);
     c["name"] = control.name;
     c["type"] = std::string(controlTypeName(control.type));
     if (hasNumericValue(control.type)) {
@@ -104,7 +107,8 @@ ordered_json describeControl(const DeviceControl& control) {
         c["governedBy"] = control.governedByName;
     c["updatesOthers"] = control.updatesOthers;
     c["driverPrivate"] = control.driverPrivate;
-    c["savedInProfiles"] = isSavedInProfiles(control);
+    if (isOtherControl(control))
+        c["savedInProfiles"] = isSavedInProfiles(control);
     return c;
 }
 
@@ -128,10 +132,11 @@ ordered_json describeCamera(CameraControl& facade, CamIndex cam) {
     for (std::size_t i = 0; i < numbers.size(); ++i)
         properties.push_back(describeProperty(facade, cam, catalogue()[numbers[i]], reads[i]));
     c["properties"] = std::move(properties);
-    // The camera's other controls; none where the camera stack cannot list them.
+    // Every control as the driver describes it, the nineteen's with the
+    // setting they serve; none where the camera stack cannot list them.
     ordered_json controls = ordered_json::array();
-    if (const auto others = facade.otherControls(cam); others.ok())
-        for (const DeviceControl& control : *others)
+    if (const auto listed = facade.listControls(cam); listed.ok())
+        for (const DeviceControl& control : *listed)
             controls.push_back(describeControl(control));
     c["controls"] = std::move(controls);
     return c;
@@ -175,10 +180,11 @@ std::string usage() {
 Prints what the cameras of this machine offer, as JSON on standard output:
 each camera's index, name, device path and description, a "problem" text
 where it cannot be used, whether it is "configurable", for every setting
-whether it is supported, its value, range, step and AUTO mode, and the
-camera's other controls ("controls": LED modes, privacy, speeds and the
-like, each with its type, range, menu items and flags). It changes nothing
-and runs beside a running Tavelo.
+whether it is supported, its value, range, step and AUTO mode, and every
+control the driver offers ("controls", each with its type, range, menu items
+and flags; those serving one of the settings name it, the others are the
+camera's other controls: LED modes, privacy, speeds and the like). It
+changes nothing and runs beside a running Tavelo.
 
 With --set it prints nothing and sets the named settings and controls of
 one camera instead, without a profile file. Every pair is checked against

@@ -264,6 +264,33 @@ TEST_F(CommandLine, AMatchingFileIsAppliedAndEndsWithZero) {
     EXPECT_EQ(m_sim.doc()["cameras"][1], m_before["cameras"][1]);
 }
 
+// The other controls' section is applied after the nineteen; a control the
+// camera lacks is named in the log and the run still ends with 0.
+TEST_F(CommandLine, TheOtherControlsOfAProfileAreAppliedAndAMissingOneIsNoError) {
+    // The webcam's settings as they are, then the section.
+    std::string text = "[Camera Settings]\nCamera Name=Tavelo_Demo_Webcam\nCamera Path=" + pathOf(m_sim, 1) + "\n";
+    for (const auto& [name, property] : cameraAt(m_sim, 1)["properties"].items()) {
+        if (name == "Frequency" || name == "LowLightCompensation")
+            continue;
+        if (property.value("caps", 0) == 3)
+            text += name + "AUTO=" + (property.value("flags", 0) == 1 ? "1" : "0") + "\n";
+        text += name + "=" + std::to_string(property.value("value", 0)) + "\n";
+    }
+    text += "[Other Controls]\nprivate.led1_mode=0\n0x009a0910=1\n0x009a0999=4\n";
+    const auto file = writeProfile("webcam.ccs", text);
+    const auto result = run({"-silent", "-file:" + file.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const auto& controls = cameraAt(m_sim, 1)["controls"];
+    EXPECT_EQ(controls[0]["value"], 0);
+    EXPECT_EQ(controls[1]["value"], 1);
+    EXPECT_TRUE(logHasInOrder(windowLog(), {"->  LED1 Mode set to 0", "->  Privacy set to 1",
+                                            "Camera \"Tavelo Demo Webcam\", control 0x009a0999 skipped: the camera "
+                                            "has no such control",
+                                            "Settings applied successfully"}))
+        << windowLog();
+}
+
 // A settings file that is a FIFO or a link to an endless device is not read:
 // the script run applies its file and ends with 0, the window starts, and
 // both say which file they could not read. The file stays as it was.

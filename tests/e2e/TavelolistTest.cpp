@@ -112,4 +112,115 @@ TEST(TavelolistProgram, NoCamerasIsAnEmptyList) {
     EXPECT_EQ(ordered_json::parse(run.out)["cameras"].size(), 0u);
 }
 
+ProcessResult run(const SimFile& file, const std::vector<std::string>& args) {
+    ProcessOptions options;
+    options.env["TAVELO_SIM_CAMERAS"] = file.path().string();
+    return runProcess(kProgram, args, options);
+}
+
+// The demo webcam lists its LED menu, privacy switch and pan speed with
+// what a program needs to set them; a camera without others lists none.
+TEST(TavelolistProgram, ListsEachCamerasOtherControls) {
+    SimFile file;
+    const auto listed = list(file);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    const auto cameras = ordered_json::parse(listed.out)["cameras"];
+    // Every control; those of the nineteen name their setting.
+    const auto others = [](const ordered_json& camera) {
+        ordered_json out = ordered_json::array();
+        for (const auto& control : camera["controls"])
+            if (!control.contains("setting"))
+                out.push_back(control);
+        return out;
+    };
+    EXPECT_EQ(others(cameras[0]), ordered_json::array());
+    EXPECT_EQ(cameras[0]["controls"][1]["setting"], "Brightness");
+    EXPECT_EQ(cameras[0]["controls"][1]["min"], -64);
+    const auto controls = others(cameras[1]);
+    ASSERT_EQ(controls.size(), 3u) << controls.dump();
+    EXPECT_EQ(controls[0], ordered_json::parse(R"({"id":168062213,"key":"private.led1_mode","name":"LED1 Mode",
+        "type":"menu","min":0,"max":3,"step":1,"default":3,"value":3,
+        "menu":[{"value":0,"name":"Off"},{"value":1,"name":"On"},{"value":2,"name":"Blinking"},{"value":3,"name":"Auto"}],
+        "readOnly":false,"writeOnly":false,"volatile":false,"inactive":false,"updatesOthers":false,
+        "driverPrivate":true,"savedInProfiles":true})"));
+    EXPECT_EQ(controls[1]["key"], "0x009a0910");
+    EXPECT_EQ(controls[1]["type"], "boolean");
+    EXPECT_EQ(controls[2]["name"], "Pan, Speed");
+    EXPECT_EQ(controls[2]["min"], -16);
+}
+
+TEST(TavelolistProgram, ListsOneCameraChosenByNamePathOrPort) {
+    SimFile file;
+    const std::string path = file.camera("Tavelo Demo Webcam")["path"];
+    for (const std::string& chosen : {std::string("Tavelo Demo Webcam"), path, std::string("pid_0102")}) {
+        const auto listed = run(file, {"--camera=" + chosen});
+        ASSERT_EQ(listed.exitCode, 0) << chosen << listed.err;
+        const auto cameras = ordered_json::parse(listed.out)["cameras"];
+        ASSERT_EQ(cameras.size(), 1u) << chosen;
+        EXPECT_EQ(cameras[0]["name"], "Tavelo Demo Webcam");
+    }
+    const struct {
+        const char* camera;
+        const char* said;
+    } wrong[] = {{"Nothing", "No camera found with the name, device path or port \"Nothing\""},
+                 {"usb", "Several cameras' device paths contain \"usb\""}};
+    for (const auto& c : wrong) {
+        const auto listed = run(file, {"--camera", c.camera});
+        EXPECT_EQ(listed.exitCode, 4) << c.camera;
+        EXPECT_THAT(listed.err, testing::HasSubstr(c.said));
+        EXPECT_EQ(listed.out, "");
+    }
+}
+
+// --set writes settings and controls by name or key; one wrong pair and
+// nothing is written; what the camera refuses is said, the rest is set.
+TEST(TavelolistProgram, SetsSettingsAndControlsWithTheScriptsExitCodes) {
+    const struct Case {
+        const char* what;
+        std::vector<std::string> pairs;
+        int exitCode;
+        const char* said; // on standard error; "" for nothing
+        std::int64_t brightness, led, privacy;
+    } cases[] = {
+        {"setting and controls", {"Brightness=140", "LED1 Mode=0", "0x009a0910=1"}, 0, "", 140, 0, 1},
+        {"by key, hex value", {"private.LED1_mode=0x1"}, 0, "", 128, 1, 0},
+        {"outside the range", {"Brightness=140", "Pan, Speed=17"}, 2, "Pan, Speed: 17 is outside -16..16", 128, 3, 0},
+        {"past the menu's last item",
+         {"LED1 Mode=5", "Privacy=1"},
+         2,
+         "camera \"Tavelo Demo Webcam\", LED1 Mode: 5 is outside 0..3",
+         128,
+         3,
+         0},
+        {"an unknown name", {"Privacy=1", "Roll=3"}, 2, "Roll: the camera does not have this setting", 128, 3, 0},
+        {"not a number", {"Privacy=yes"}, 2, "Privacy: \"yes\" is no number", 128, 3, 0},
+        {"refused by the camera", {"Brightness=12", "Pan, Speed=3"}, 1, "Pan, Speed: Unspecified error", 12, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SimFile file;
+        file.camera("Tavelo Demo Webcam")["controls"][2]["set_error"] = "0x80004005";
+        file.save();
+        std::vector<std::string> args{"--camera=Tavelo Demo Webcam", "--set"};
+        args.insert(args.end(), c.pairs.begin(), c.pairs.end());
+        const auto set = run(file, args);
+        EXPECT_EQ(set.exitCode, c.exitCode) << c.what << ": " << set.err;
+        if (*c.said)
+            EXPECT_THAT(set.err, testing::HasSubstr(c.said)) << c.what;
+        else
+            EXPECT_EQ(set.err, "") << c.what;
+        EXPECT_EQ(set.out, "") << c.what;
+        file.load();
+        auto& camera = file.camera("Tavelo Demo Webcam");
+        EXPECT_EQ(camera["properties"]["Brightness"]["value"], c.brightness) << c.what;
+        EXPECT_EQ(camera["controls"][0]["value"], c.led) << c.what;
+        EXPECT_EQ(camera["controls"][1]["value"], c.privacy) << c.what;
+    }
+    SimFile file;
+    const auto noCamera = run(file, {"--camera=Nothing", "--set", "Brightness=1"});
+    EXPECT_EQ(noCamera.exitCode, 4);
+    const auto noPairs = run(file, {"--camera=Tavelo Demo Webcam", "--set"});
+    EXPECT_EQ(noPairs.exitCode, 2);
+    EXPECT_THAT(noPairs.err, testing::HasSubstr("--set needs at least one NAME=VALUE"));
+}
+
 } // namespace

@@ -140,7 +140,7 @@ SetResult setCameraValues(CameraControl& facade, CamIndex cam, const std::vector
         std::optional<Target> target = catalogueTarget(pair.name);
         if (!target) {
             if (!others) {
-                const CameraResult<std::vector<DeviceControl>> listed = facade.otherControls(cam);
+                const CameraResult<std::vector<DeviceControl>> listed = facade.listControls(cam);
                 if (listed.failed()) {
                     result.problems.push_back(pair.name + ": " + listed.message());
                     result.exitCode = exitcode::AppliedWithErrors;

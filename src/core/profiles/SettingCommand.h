@@ -34,9 +34,9 @@ CameraChoice chooseCamera(const CameraControl& facade, std::string_view text);
 
 // One "NAME=VALUE" of the command line: NAME is a setting's profile key
 // ("Brightness", "ExposureAUTO", "Frequency", "LowLightCompensation"), or
-// one of the camera's other controls by its name as listed ("LED1 Mode") or
-// its profile key ("0x009a0910", "private.led1_mode"); VALUE a decimal or
-// "0x" hex number.
+// any control the camera lists by its name as listed ("LED1 Mode") or a
+// profile key ("0x009a0910", "private.led1_mode"); VALUE a decimal or "0x"
+// hex number.
 struct Assignment {
     std::string name;
     std::string value;

@@ -40,21 +40,6 @@ DeviceControl::Type controlType(std::uint32_t type) {
     }
 }
 
-// A single number G_EXT_CTRLS reads.
-bool hasValue(DeviceControl::Type type) {
-    switch (type) {
-    case DeviceControl::Type::Integer:
-    case DeviceControl::Type::Boolean:
-    case DeviceControl::Type::Menu:
-    case DeviceControl::Type::IntegerMenu:
-    case DeviceControl::Type::Integer64:
-    case DeviceControl::Type::Bitmask:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::string controlName(const char* name, std::size_t size) {
     return std::string(name, strnlen(name, size));
 }
@@ -157,7 +142,7 @@ HResult V4l2Filter::listControls(std::vector<DeviceControl>& controls) {
         control.driverPrivate = isDriverPrivateControlId(q.id);
         if (control.type == DeviceControl::Type::Menu || control.type == DeviceControl::Type::IntegerMenu)
             control.menu = m_session->menuItems(q.id);
-        if (!control.writeOnly && hasValue(control.type))
+        if (!control.writeOnly && hasNumericValue(control.type))
             valued.push_back(q.id);
         if (!control.writeOnly && control.type == DeviceControl::Type::String &&
             m_session->getText(q.id, control.text) != 0)
