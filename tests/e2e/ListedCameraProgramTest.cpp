@@ -194,9 +194,11 @@ protected:
     RunningTavelo m_tavelo;
 };
 
-// Every control v4l2-ctl prints is in tavelo-list's output with the same
-// type, range and menu items: the nineteen settings among "properties", the
-// others in "controls".
+// Every control v4l2-ctl prints is in tavelo-list's "controls" with the
+// same type, range and menu items (holes left out) and flags: those of the
+// nineteen settings naming their setting, which "properties" shows with the
+// same range, the others with their profile key and whether a profile keeps
+// them.
 TEST_P(ListedCameraProgram, TavelolistShowsEveryControlAsV4l2CtlPrintsIt) {
     const ordered_json camera = listedCamera();
     ASSERT_TRUE(camera.is_object());
@@ -221,13 +223,11 @@ TEST_P(ListedCameraProgram, TavelolistShowsEveryControlAsV4l2CtlPrintsIt) {
         }
     }
 
-    ASSERT_TRUE(camera.contains("controls")) << "tavelo-list lists the camera's other controls";
     std::map<std::uint32_t, ordered_json> controls;
     for (const auto& c : camera["controls"])
         controls[c["id"].get<std::uint32_t>()] = c;
+    EXPECT_EQ(controls.size(), m_printed.controls.size());
     for (const FakeControl& c : m_printed.controls) {
-        if (servesASetting(c.id))
-            continue;
         SCOPED_TRACE(printedName(c.id));
         ASSERT_EQ(controls.count(c.id), 1u) << camera["controls"].dump();
         const ordered_json& got = controls[c.id];
@@ -252,7 +252,14 @@ TEST_P(ListedCameraProgram, TavelolistShowsEveryControlAsV4l2CtlPrintsIt) {
         }
         const std::uint32_t flags = printedFlags(c.id);
         EXPECT_EQ(got.value("readOnly", false), (flags & V4L2_CTRL_FLAG_READ_ONLY) != 0);
+        EXPECT_EQ(got.value("writeOnly", false), (flags & V4L2_CTRL_FLAG_WRITE_ONLY) != 0);
         EXPECT_EQ(got.value("inactive", false), (flags & V4L2_CTRL_FLAG_INACTIVE) != 0);
+        if (servesASetting(c.id)) {
+            EXPECT_TRUE(got.contains("setting")) << got.dump();
+        } else {
+            EXPECT_EQ(got.value("key", std::string()), controlKey(m_printed, c.id)) << got.dump();
+            EXPECT_EQ(got.value("savedInProfiles", false), keptInProfiles(m_printed, c)) << got.dump();
+        }
     }
 }
 
