@@ -31,15 +31,6 @@ const std::filesystem::path kV4l2Ctl = "/usr/bin/v4l2-ctl";
 const std::filesystem::path kList = TAVELO_LIST_PROGRAM;
 const std::string kCameraFolder = "Tavelo_Test_Webcam";
 
-std::vector<std::string> listingFiles() {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(kListings))
-        if (entry.path().extension() == ".txt")
-            files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 std::string hexId(std::uint32_t id) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08x", id);
@@ -284,14 +275,8 @@ TEST_P(ListedCameraProgram, AnOldProfileLoadsAsBefore) {
         EXPECT_TRUE(servesASetting(write.id)) << "written: " << printedName(write.id);
 }
 
-std::string testName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = std::filesystem::path(info.param).stem().string();
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cameras, ListedCameraProgram, ::testing::ValuesIn(listingFiles()), testName);
+INSTANTIATE_TEST_SUITE_P(Cameras, ListedCameraProgram, ::testing::ValuesIn(listingFiles(kListings)),
+                         [](const auto& test) { return listingTestName(test.param); });
 
 // The reader of the nineteen keys, as builds without the "Other Controls"
 // section have it, reads a profile with the section as it reads the same

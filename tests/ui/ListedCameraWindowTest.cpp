@@ -7,6 +7,7 @@
 
 #include "ControlListing.h"
 #include "PersonInput.h"
+#include "ScreenCheck.h"
 #include "V4l2Rig.h"
 
 #include "PrivateHome.h"
@@ -82,12 +83,7 @@ private slots:
 
     void everyOtherControlIsARowWithTheWidgetItsTypeAsksFor_data() {
         QTest::addColumn<QString>("file");
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(kListings))
-            if (entry.path().extension() == ".txt")
-                files.push_back(entry.path().filename().string());
-        std::sort(files.begin(), files.end());
-        for (const std::string& file : files)
+        for (const std::string& file : listingFiles(kListings))
             QTest::newRow(file.c_str()) << QString::fromStdString(file);
     }
 
@@ -122,6 +118,7 @@ private slots:
         if (!area->isVisible())
             click(foldButton);
         QVERIFY(area->isVisible());
+        QVERIFY2(colourCount(painted(area)) > 2, "the section shows its rows");
 
         for (const FakeControl* c : others) {
             const QString key = QString::fromStdString(controlKey(listing, c->id));

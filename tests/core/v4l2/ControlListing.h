@@ -65,6 +65,11 @@ bool keptInProfiles(const ControlListing& listing, const FakeControl& control);
 // v4l2-ctl prints.
 std::string controlKey(const ControlListing& listing, std::uint32_t id);
 
+// The listing files (*.txt) in a folder, sorted, and a file's name as a
+// test's name ("st-vd56g3.txt": "st_vd56g3").
+std::vector<std::string> listingFiles(const std::filesystem::path& folder);
+std::string listingTestName(const std::string& file);
+
 ControlListing parseControlListing(const std::string& text);
 // The listing in a file; a file that cannot be read is one problem.
 ControlListing readControlListing(const std::filesystem::path& file);

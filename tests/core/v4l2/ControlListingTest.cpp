@@ -25,13 +25,14 @@ namespace {
 const std::filesystem::path kListings = TAVELO_CAMERA_LISTINGS;
 const std::filesystem::path kV4l2Ctl = "/usr/bin/v4l2-ctl";
 
-std::vector<std::string> listingFiles() {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(kListings))
-        if (entry.path().extension() == ".txt")
-            files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    return files;
+// Why v4l2-ctl cannot reach an emulated camera here; empty when it can.
+std::string whyNoEmulatedCamera() {
+    if (!umockdevPreloadActive())
+        return "umockdev's preload library (libumockdev-preload.so.0, Debian package umockdev) is not active, so the "
+               "real open()/ioctl() path cannot be emulated here";
+    if (!std::filesystem::exists(kV4l2Ctl))
+        return kV4l2Ctl.string() + " is missing (Debian package v4l-utils; tools/deps.sh test installs it)";
+    return {};
 }
 
 std::string fileText(const std::filesystem::path& file) {
@@ -207,7 +208,7 @@ TEST_P(ShippedListing, ReadsWithoutProblemsAndNamesItsSource) {
 // Together the listings hold the kinds of controls that trip up a program.
 TEST(ShippedListings, HoldEveryAwkwardKindOfControl) {
     std::set<std::string> kinds;
-    for (const std::string& file : listingFiles()) {
+    for (const std::string& file : listingFiles(kListings)) {
         for (const FakeControl& c : readControlListing(kListings / file).controls) {
             const bool menu = c.type == V4L2_CTRL_TYPE_MENU || c.type == V4L2_CTRL_TYPE_INTEGER_MENU;
             if (menu && (c.defaultValue < c.min || c.defaultValue > c.max))
@@ -233,11 +234,8 @@ TEST(ShippedListings, HoldEveryAwkwardKindOfControl) {
 // The real v4l2-ctl, through the real open()/ioctl() path, prints the
 // controls of the webcam built from a listing as the listing shows them.
 TEST_P(ShippedListing, V4l2CtlPrintsTheListingBack) {
-    if (!umockdevPreloadActive())
-        GTEST_SKIP() << "umockdev's preload library (libumockdev-preload.so.0, Debian package umockdev) is not "
-                        "active, so the real open()/ioctl() path cannot be emulated here";
-    if (!std::filesystem::exists(kV4l2Ctl))
-        GTEST_SKIP() << kV4l2Ctl << " is missing (Debian package v4l-utils; tools/deps.sh test installs it)";
+    if (const std::string why = whyNoEmulatedCamera(); !why.empty())
+        GTEST_SKIP() << why;
     const std::string text = fileText(kListings / GetParam());
     UmockdevWebcam webcam(parseControlListing(text));
     ASSERT_EQ(webcam.error(), "");
@@ -250,11 +248,8 @@ TEST_P(ShippedListing, V4l2CtlPrintsTheListingBack) {
 // v4l2-ctl prints as v4l2-ctl prints it: type, range, menu items (holes left
 // out), read-only, write-only and inactive.
 TEST_P(ShippedListing, TheStackDescribesEveryControlAsV4l2CtlPrintsIt) {
-    if (!umockdevPreloadActive())
-        GTEST_SKIP() << "umockdev's preload library (libumockdev-preload.so.0, Debian package umockdev) is not "
-                        "active, so the real open()/ioctl() path cannot be emulated here";
-    if (!std::filesystem::exists(kV4l2Ctl))
-        GTEST_SKIP() << kV4l2Ctl << " is missing (Debian package v4l-utils; tools/deps.sh test installs it)";
+    if (const std::string why = whyNoEmulatedCamera(); !why.empty())
+        GTEST_SKIP() << why;
     UmockdevWebcam webcam(readControlListing(kListings / GetParam()));
     ASSERT_EQ(webcam.error(), "");
     const ProcessResult run = runProcess(kV4l2Ctl, {"--device=/dev/video0", "--list-ctrls-menus"});
@@ -298,14 +293,8 @@ TEST_P(ShippedListing, TheStackDescribesEveryControlAsV4l2CtlPrintsIt) {
     }
 }
 
-std::string testName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = std::filesystem::path(info.param).stem().string();
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cameras, ShippedListing, ::testing::ValuesIn(listingFiles()), testName);
+INSTANTIATE_TEST_SUITE_P(Cameras, ShippedListing, ::testing::ValuesIn(listingFiles(kListings)),
+                         [](const auto& test) { return listingTestName(test.param); });
 
 } // namespace
 } // namespace tavelo::test
