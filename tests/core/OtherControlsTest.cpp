@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace tavelo;
 using tavelo::test::SimFile;
@@ -73,6 +75,28 @@ TEST(OtherControls, WritesAreCheckedAgainstTheDescriptionAndReachTheFile) {
     EXPECT_TRUE(sim.facade.controlValue(sim.cam, 0x12345678).unavailable());
     sim.file.load();
     EXPECT_EQ(sim.file.camera(kWebcam)["controls"][0]["value"], 0);
+}
+
+// Another program changing one of them is reported as a camera reports it.
+TEST(OtherControls, ASimulatedCameraReportsTheirChangesAsEvents) {
+    SimFacade sim;
+    const auto filter = sim.facade.boundDevice(sim.cam);
+    ASSERT_TRUE(filter);
+    ASSERT_GE(filter->eventHandle(), 0);
+    sim.file.load();
+    sim.file.camera(kWebcam)["controls"][0]["value"] = 1;
+    sim.file.save();
+    std::vector<ControlEvent> events;
+    for (int i = 0; i < 100 && events.empty(); ++i) {
+        events = filter->takeEvents();
+        if (events.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, ControlEvent::Kind::Value);
+    EXPECT_EQ(events[0].controlId, 0x0a046d05u);
+    EXPECT_EQ(events[0].value, 1);
+    EXPECT_FALSE(events[0].interface.has_value());
 }
 
 } // namespace

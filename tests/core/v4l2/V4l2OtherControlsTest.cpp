@@ -106,6 +106,20 @@ TEST(V4l2OtherControls, ColourEffectsAreAnOtherControlWhereTheyDoNotServeColorEn
     }
 }
 
+// An AUTO switch whose setting the camera lacks (white balance, automatic
+// with red and blue balance instead of a temperature) is another control.
+TEST(V4l2OtherControls, AnAutoSwitchWithoutItsSettingsValueIsAnOtherControl) {
+    V4l2Rig rig;
+    auto camera = rig.add(webcamWithOthers());
+    camera->controls.erase(V4L2_CID_WHITE_BALANCE_TEMPERATURE);
+    rig.init();
+    const auto others = rig.facade.otherControls(0);
+    ASSERT_TRUE(others.ok());
+    EXPECT_EQ(find(*others, V4L2_CID_AUTO_WHITE_BALANCE).name, "White Balance, Automatic");
+    EXPECT_EQ(find(*others, V4L2_CID_RED_BALANCE).governedByName, "White Balance, Automatic");
+    EXPECT_EQ(find(*rig.facade.listControls(0), V4L2_CID_EXPOSURE_AUTO).catalogueNumber, prop::Exposure);
+}
+
 TEST(V4l2OtherControls, AreReadAndWrittenThroughTheFacadeAndCheckedFirst) {
     V4l2Rig rig;
     auto camera = rig.add(webcamWithOthers());

@@ -77,8 +77,9 @@ std::uint32_t masterOf(std::uint32_t id) {
 
 // The catalogue setting a listed control serves on this camera: a value
 // control (a fallback only where the first choice is missing), an AUTO
-// companion, or the colour-effects menu where it offers both items the
-// setting uses. -1 for the camera's other controls.
+// companion of a setting whose value the camera has, or the colour-effects
+// menu where it offers both items the setting uses. -1 for the camera's
+// other controls.
 std::int32_t catalogueNumberOf(const DeviceControl& control, const std::vector<DeviceControl>& listed) {
     const auto lists = [&](std::uint32_t id) {
         return std::any_of(listed.begin(), listed.end(), [&](const DeviceControl& c) { return c.id == id; });
@@ -97,7 +98,13 @@ std::int32_t catalogueNumberOf(const DeviceControl& control, const std::vector<D
             }
             continue;
         }
-        if (control.id == property.control || (property.companion != 0 && control.id == property.companion) ||
+        const bool hasValueControl = lists(property.control) || (property.fallback != 0 && lists(property.fallback));
+        // An AUTO switch serves the setting only where the camera has the
+        // setting's value: otherwise (white balance, automatic on a camera
+        // with red and blue balance instead of a temperature) it is another
+        // control.
+        if (control.id == property.control ||
+            (property.companion != 0 && control.id == property.companion && hasValueControl) ||
             (property.fallback != 0 && control.id == property.fallback && !lists(property.control)))
             return property.number;
     }
