@@ -1,9 +1,10 @@
 // The window on cameras reported by users: each listing of tests/data/cameras
 // (a camera's `v4l2-ctl --list-ctrls-menus`) becomes a camera of the V4L2
-// stack over the fake ioctl seam, the section of other controls is opened by
-// a click on its fold bar, and every control the listing holds beyond the
-// nineteen settings is a row there with the widget its type asks for, its
-// range and its menu items, disabled where it is read-only or inactive.
+// stack over the fake ioctl seam. The nineteen rows show the settings the
+// camera has, over their controls' ranges; the section of other controls is
+// opened by a click on its fold bar, and every other control the listing
+// holds is a row there with the widget its type asks for, its range and its
+// menu items, disabled with a tip where it is read-only or inactive.
 
 #include "ControlListing.h"
 #include "PersonInput.h"
@@ -12,6 +13,7 @@
 
 #include "PrivateHome.h"
 #include "ScopedEnv.h"
+#include "camera/Catalogue.h"
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
@@ -100,6 +102,27 @@ private slots:
         QCOMPARE(form.ui.cameraCombo->count(), 1);
         if (form.ui.infoPanel->isVisible())
             click(form.ui.infoOkButton);
+
+        // The nineteen rows: a setting the camera has can be changed over
+        // its control's range, its AUTO box where it has the switch.
+        for (const auto& entry : catalogue()) {
+            if (entry.number > LastOrdinaryProperty)
+                continue;
+            const ListedSetting* setting = nullptr;
+            for (const ListedSetting& s : listedSettings())
+                if (entry.name == s.name)
+                    setting = &s;
+            QVERIFY(setting);
+            const FakeControl* c = settingControl(listing, *setting);
+            const ControlRow& row = form.ui.row(entry.number);
+            const QByteArray where = (file + QStringLiteral(": ") + QString::fromLatin1(setting->name)).toUtf8();
+            QVERIFY2(row.slider->isVisible() == (c != nullptr), where.constData());
+            if (c && c->type == V4L2_CTRL_TYPE_INTEGER) {
+                QCOMPARE(row.slider->minimum(), static_cast<int>(c->min));
+                QCOMPARE(row.slider->maximum(), static_cast<int>(c->max));
+            }
+            QVERIFY2(row.autoBox->isVisible() == (c && listing.find(setting->autoSwitch)), where.constData());
+        }
 
         std::vector<const FakeControl*> others;
         for (const FakeControl& c : listing.controls)
