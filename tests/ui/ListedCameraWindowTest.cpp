@@ -1,6 +1,8 @@
 // The window on cameras reported by users: each listing of tests/data/cameras
-// (a camera's `v4l2-ctl --list-ctrls-menus`) becomes a camera of the V4L2
-// stack over the fake ioctl seam. The nineteen rows show the settings the
+// (a camera's `v4l2-ctl --list-ctrls-menus`) becomes the umockdev webcam,
+// which the window's V4L2 stack reaches through the real open()/ioctl()
+// path (the test program restarts itself under umockdev's preload library
+// and serves the camera's ioctls). The nineteen rows show the settings the
 // camera has, over their controls' ranges; the section of other controls is
 // opened by a click on its fold bar, and every other control the listing
 // holds is a row there with the widget its type asks for, its range and its
@@ -9,11 +11,14 @@
 #include "ControlListing.h"
 #include "PersonInput.h"
 #include "ScreenCheck.h"
-#include "V4l2Rig.h"
+#include "UmockdevWebcam.h"
 
 #include "PrivateHome.h"
 #include "ScopedEnv.h"
+#include "camera/CameraControl.h"
 #include "camera/Catalogue.h"
+#include "camera/v4l2/SystemNodeSource.h"
+#include "camera/v4l2/V4l2CameraStack.h"
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
@@ -38,7 +43,6 @@ using namespace tavelo::test;
 namespace {
 
 const std::filesystem::path kListings = TAVELO_CAMERA_LISTINGS;
-const std::string kPort = "pci-0000:00:14.0-usb-0:1:1.0-video-index0";
 
 bool fitsInt(std::int64_t value) {
     return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
@@ -93,10 +97,14 @@ private slots:
         QFETCH(QString, file);
         const ControlListing listing = readControlListing(kListings / file.toStdString());
         QCOMPARE(listing.problems, std::vector<std::string>{});
-        V4l2Rig rig;
-        auto camera = rig.add(uvcWebcam(0, kPort, "Reported Camera"));
-        applyControlListing(*camera, listing);
-        MainWindow form(rig.facade);
+        if (!umockdevPreloadActive())
+            QSKIP("umockdev's preload library (libumockdev-preload.so.0, Debian package umockdev) is not active: the "
+                  "camera cannot be emulated here");
+        UmockdevWebcam webcam(listing);
+        QCOMPARE(webcam.error(), std::string());
+        CameraControl facade([] { return std::make_unique<V4l2CameraStack>(std::make_shared<SystemNodeSource>()); });
+        facade.setSleepHook([](std::chrono::milliseconds) {});
+        MainWindow form(facade);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.ui.cameraCombo->count(), 1);
@@ -210,7 +218,7 @@ private slots:
                     QVERIFY2(!editor->toolTip().isEmpty(), where.constData());
                 // Where the AUTO master is the one every driver gives the control, the tip names it.
                 if (inactive && c->master != 0 && pairedAlike(c->id))
-                    QVERIFY2(editor->toolTip().contains(QString::fromStdString(camera->controls.at(c->master).name)),
+                    QVERIFY2(editor->toolTip().contains(QString::fromStdString(listing.find(c->master)->name)),
                              qPrintable(editor->toolTip()));
             }
         }
@@ -221,5 +229,10 @@ private:
     std::unique_ptr<ScopedEnv> homeEnv;
 };
 
-QTEST_MAIN(ListedCameraWindowTest)
+int main(int argc, char** argv) {
+    tavelo::test::restartUnderUmockdevPreload(argv, TAVELO_UMOCKDEV_PRELOAD);
+    QApplication app(argc, argv);
+    ListedCameraWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "ListedCameraWindowTest.moc"
