@@ -244,6 +244,29 @@ TEST_P(ShippedListing, V4l2CtlPrintsTheListingBack) {
     EXPECT_EQ(normalisedControlListing(run.out), normalisedControlListing(text)) << run.out;
 }
 
+// What v4l2-ctl prints of the canned webcam reads back into the same
+// webcam: the listing of one camera serves for another.
+TEST(ControlListing, TheCannedWebcamsListingRebuildsIt) {
+    if (const std::string why = whyNoEmulatedCamera(); !why.empty())
+        GTEST_SKIP() << why;
+    std::string first;
+    {
+        UmockdevWebcam canned;
+        ASSERT_EQ(canned.error(), "");
+        const ProcessResult run = runProcess(kV4l2Ctl, {"--device=/dev/video0", "--list-ctrls-menus"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        first = run.out;
+    }
+    const ControlListing listing = parseControlListing(first);
+    EXPECT_EQ(listing.problems, std::vector<std::string>{});
+    EXPECT_EQ(listing.controls.size(), 14u);
+    UmockdevWebcam rebuilt(listing);
+    ASSERT_EQ(rebuilt.error(), "");
+    const ProcessResult again = runProcess(kV4l2Ctl, {"--device=/dev/video0", "--list-ctrls-menus"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.out, first) << "printed alike to the blank";
+}
+
 // The camera stack, through the same ioctls, describes every control
 // v4l2-ctl prints as v4l2-ctl prints it: type, range, menu items (holes left
 // out), read-only, write-only and inactive.
