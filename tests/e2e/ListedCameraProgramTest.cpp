@@ -11,7 +11,10 @@
 #include "TempDir.h"
 #include "UmockdevWebcam.h"
 
+#include "camera/CameraControl.h"
 #include "camera/OtherControls.h"
+#include "camera/v4l2/SystemNodeSource.h"
+#include "camera/v4l2/V4l2CameraStack.h"
 #include "profiles/ProfileFile.h"
 
 #include <gmock/gmock.h>
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 
 using namespace tavelo::test;
 using nlohmann::ordered_json;
@@ -263,6 +267,48 @@ TEST_P(ListedCameraProgram, AProfileOfEveryWritableControlReachesTheCamera) {
     const int exitCode = applyAsScript(profile.cameraSettings + profile.otherControls);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(readBack(profile.expected), profile.expected) << profile.cameraSettings << profile.otherControls;
+}
+
+// The same with a profile the program saved: another program (v4l2-ctl)
+// gives every writable control another value, AUTO switches first, the
+// profile save of the window writes the camera's state, and the script
+// apply brings it back to the camera reset to its defaults.
+TEST_P(ListedCameraProgram, AProfileSavedOfEveryChangedControlBringsThemBack) {
+    const ChangedProfile changed = changedProfile(true);
+    std::set<std::uint32_t> masters;
+    for (const ListedSetting& setting : listedSettings())
+        masters.insert(setting.autoSwitch);
+    for (const FakeControl& c : m_printed.controls)
+        masters.insert(c.master);
+    std::string switches, values;
+    for (const auto& [id, name] : m_printed.printedNames) {
+        const auto wanted = changed.expected.find(name);
+        if (wanted == changed.expected.end())
+            continue;
+        std::string& list = masters.count(id) ? switches : values;
+        list += (list.empty() ? "" : ",") + hexId(id) + "=" + std::to_string(wanted->second);
+    }
+    for (const std::string& list : {switches, values}) {
+        if (list.empty())
+            continue;
+        const ProcessResult set = v4l2Ctl({"--set-ctrl=" + list});
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+    }
+    ASSERT_EQ(readBack(changed.expected), changed.expected) << "another program changed them all";
+
+    tavelo::CameraControl facade(
+        [] { return std::make_unique<tavelo::V4l2CameraStack>(std::make_shared<tavelo::SystemNodeSource>()); });
+    facade.setSleepHook([](std::chrono::milliseconds) {});
+    facade.initCameraList();
+    ASSERT_EQ(facade.cameraCount(), 1);
+    const auto file = m_tavelo.dataFolder().parent_path() / "saved.ccs";
+    const tavelo::WriteResult saved = tavelo::saveProfileTo(
+        facade, file, 0, [&](tavelo::PropNo no) { return facade.propertyValue(0, no).valueOr(0); });
+    ASSERT_TRUE(saved.ok()) << saved.message();
+
+    m_webcam->resetToDefaults();
+    EXPECT_EQ(applyAsScript(readFile(file)), 0);
+    EXPECT_EQ(readBack(changed.expected), changed.expected) << readFile(file);
 }
 
 // A profile of the nineteen keys only loads as it always did: the settings
