@@ -181,7 +181,7 @@ void linkToMasters(std::vector<FakeControl>& controls) {
 }
 
 const std::regex kControlLine(R"(^\s*([A-Za-z0-9_]+) (0x[0-9a-fA-F]{8}) \(([a-z0-9]+)\)\s*:\s?(.*)$)");
-const std::regex kItemLine(R"(^\s*(-?[0-9]+): (.*)$)");
+const std::regex kItemLine(R"(^\s*(-?[0-9]+):(?: (.*))?$)"); // a driver may give an item no name
 
 } // namespace
 

@@ -194,6 +194,9 @@ int FakeV4l2Device::describe(std::uint32_t asked, v4l2_query_ext_ctrl& query) {
         std::set<std::uint32_t> ids;
         for (const auto& [cid, c] : m_camera->controls) {
             ids.insert(cid);
+            // A camera built from a v4l2-ctl listing has the class entries the listing shows.
+            if (!m_camera->classNames.empty() && m_camera->classNames.count(V4L2_CTRL_ID2WHICH(cid)) == 0)
+                continue;
             ids.insert(V4L2_CTRL_ID2WHICH(cid) | 1);
         }
         auto it = ids.upper_bound(id);

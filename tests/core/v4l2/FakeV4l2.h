@@ -71,7 +71,9 @@ public:
     // Runs before the next write of that control reaches the model (once).
     std::map<std::uint32_t, std::function<void()>> beforeWrite;
     // Cameras built from a v4l2-ctl listing: the headers of their control
-    // classes, by class (V4L2_CTRL_ID2WHICH); a class not named here gets
+    // classes, by class (V4L2_CTRL_ID2WHICH). Where it names any, only
+    // these classes have a class entry (uvcvideo gives none to the ranges
+    // of the controls a vendor maps); otherwise every class has one, with
     // the standard name.
     std::map<std::uint32_t, std::string> classNames;
 
