@@ -334,11 +334,15 @@ ControlListing parseControlListing(const std::string& text) {
             continue;
         }
         if (!std::regex_match(line, match, kControlLine)) {
+            static const std::string kClass = "Controls"; // every class's name ends so ("Image Source Controls")
             if (std::isdigit(static_cast<unsigned char>(content[0])))
                 listing.problems.push_back("line " + std::to_string(number) +
                                            ": a menu item without its menu: " + content);
-            else
-                header = content; // a class header
+            else if (content.size() > kClass.size() &&
+                     content.compare(content.size() - kClass.size(), kClass.size(), kClass) == 0)
+                header = content;
+            else // "error 6 getting ctrl Exposure" and the like
+                listing.problems.push_back("line " + std::to_string(number) + ": not understood: " + content);
             menu = nullptr;
             continue;
         }

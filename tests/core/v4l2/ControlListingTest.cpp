@@ -171,12 +171,14 @@ TEST(ControlListing, NamesWhatItCannotModel) {
         "   region_of_interest_rectangle 0x009a1901 (unknown): type=107 value=unsupported payload type\n"
         "0: Disabled\n"
         "  brightness 0x00980900 (int)    : min=0 max=255 step=1 default=128 value=1 flags=sparkly\n"
-        "  gamma 0x00980910 (int)    : default=2 value=2\n");
-    ASSERT_EQ(listing.problems.size(), 4u);
+        "  gamma 0x00980910 (int)    : default=2 value=2\n"
+        "error 6 getting ctrl Exposure\n");
+    ASSERT_EQ(listing.problems.size(), 5u);
     EXPECT_NE(listing.problems[0].find("\"unknown\" cannot be modelled"), std::string::npos) << listing.problems[0];
     EXPECT_NE(listing.problems[1].find("without its menu"), std::string::npos) << listing.problems[1];
     EXPECT_NE(listing.problems[2].find("sparkly"), std::string::npos) << listing.problems[2];
     EXPECT_NE(listing.problems[3].find("without its range"), std::string::npos) << listing.problems[3];
+    EXPECT_NE(listing.problems[4].find("not understood: error 6"), std::string::npos) << listing.problems[4];
     EXPECT_NE(readControlListing(kListings / "no-such-camera.txt").problems, std::vector<std::string>{});
 }
 
