@@ -258,6 +258,65 @@ TEST_P(ListedCameraProgram, TavelolistShowsEveryControlAsV4l2CtlPrintsIt) {
     }
 }
 
+// tavelo-list --set refuses what the camera cannot take (a read-only
+// control, a menu item it lacks (a hole, a default outside the range), a
+// number past the range) with a message naming the control and exit 2, and
+// writes nothing, not even the pairs that were right.
+TEST_P(ListedCameraProgram, TavelolistSetRefusesWhatTheCameraCannotTakeAndWritesNothing) {
+    struct Pair {
+        std::string name;
+        std::string assignment;
+    };
+    std::vector<Pair> wrong;
+    std::string right;
+    for (const FakeControl& c : m_printed.controls) {
+        // Others by their key, the nineteen's controls by their driver name.
+        const std::string name = servesASetting(c.id) ? c.name : controlKey(m_printed, c.id);
+        const auto add = [&](std::int64_t value) { wrong.push_back({c.name, name + "=" + std::to_string(value)}); };
+        const std::uint32_t flags = printedFlags(c.id);
+        const bool menu = c.type == V4L2_CTRL_TYPE_MENU || c.type == V4L2_CTRL_TYPE_INTEGER_MENU;
+        if (flags & V4L2_CTRL_FLAG_READ_ONLY) {
+            add(c.value);
+            continue;
+        }
+        if (flags & (V4L2_CTRL_FLAG_WRITE_ONLY | V4L2_CTRL_FLAG_INACTIVE))
+            continue;
+        if (menu) {
+            for (std::int64_t item = c.min; item <= c.max; ++item)
+                if (!c.offered.count(item)) {
+                    add(item); // a hole
+                    break;
+                }
+            if (c.defaultValue < c.min || c.defaultValue > c.max)
+                add(c.defaultValue);
+        } else if (c.type == V4L2_CTRL_TYPE_INTEGER) {
+            add(c.max + 1);
+        }
+        if (right.empty() && !servesASetting(c.id) && keptInProfiles(m_printed, c))
+            right = name + "=" + std::to_string(otherValue(c));
+    }
+    ASSERT_FALSE(wrong.empty());
+    const std::string port = UmockdevWebcam::devicePath();
+    std::vector<std::string> all = {"--camera=" + port, "--set"};
+    for (const Pair& pair : wrong) {
+        SCOPED_TRACE(pair.assignment);
+        const ProcessResult run = m_tavelo.run(kList, {"--camera=" + port, "--set", pair.assignment});
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_THAT(run.err, testing::HasSubstr(pair.name));
+        all.push_back(pair.assignment);
+    }
+    if (!right.empty())
+        all.push_back(right);
+    const ProcessResult together = m_tavelo.run(kList, all);
+    EXPECT_EQ(together.exitCode, 2) << together.err;
+    EXPECT_EQ(m_webcam->writes(), std::vector<FakeCamera::Write>{}) << "nothing was written";
+    if (!right.empty()) {
+        const ProcessResult alone = m_tavelo.run(kList, {"--camera=" + port, "--set", right});
+        EXPECT_EQ(alone.exitCode, 0) << alone.err;
+        EXPECT_EQ(m_webcam->writes().size(), 1u) << right;
+    }
+}
+
 // A profile with another value for every setting and every control a
 // profile keeps, applied by a script to the camera at its defaults, leaves
 // the camera holding those values as v4l2-ctl reads them.
