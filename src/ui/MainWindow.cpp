@@ -371,7 +371,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // In sort mode the sliders are disabled and the wheel moves the selected row.
         if (slider && slider->window() == this && ui.selectionOutline->isHidden()) {
             if (slider == ui.smoothingSlider ||
-                (isOrdinaryProperty(tagOf(slider)) && slider == ui.row(tagOf(slider)).slider)) {
+                (isOrdinaryProperty(tagOf(slider)) && slider == ui.row(tagOf(slider)).slider) ||
+                m_otherControls->section()->isAncestorOf(slider)) {
                 return m_cameraRows->onSliderWheel(slider, static_cast<QWheelEvent*>(event));
             }
         }

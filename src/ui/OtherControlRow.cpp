@@ -88,6 +88,9 @@ int SliderScale::pageStep() const {
 
 std::int64_t SliderScale::valueAt(int position) const {
     if (m_direct) {
+        // A step beyond the range leaves the minimum alone.
+        if (m_step > m_max - m_min)
+            return m_min;
         // The nearest step from the minimum, inside the range.
         const std::int64_t offset = std::clamp<std::int64_t>(position, m_min, m_max) - m_min;
         std::int64_t value = m_min + (offset + m_step / 2) / m_step * m_step;

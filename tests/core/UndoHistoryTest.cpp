@@ -45,6 +45,30 @@ TEST(UndoHistory, FullHistoryDropsTheOldestStepsButKeepsTheBaseline) {
     EXPECT_EQ(history.step(1)[prop::Zoom].value, 7);
 }
 
+// The camera's other controls of each step stay with it: dropped with its
+// redo steps, dropped with the oldest steps of a full history.
+TEST(UndoHistory, OtherControlsStayWithTheirStep) {
+    UndoHistory history;
+    for (int i = 1; i <= 3; ++i) {
+        history.newStep();
+        history.newStepControls() = {{0x009a0910, i}};
+    }
+    EXPECT_EQ(history.controls(1), (ControlSettings{{0x009a0910, 1}}));
+    EXPECT_EQ(history.controls(3), (ControlSettings{{0x009a0910, 3}}));
+    history.setCurrentStep(1);
+    history.newStep();
+    EXPECT_TRUE(history.controls(2).empty()) << "a new step holds none until filled";
+    for (int i = 3; i <= UndoHistory::Capacity + 5; ++i) {
+        history.newStep();
+        history.newStepControls() = {{0x009a0910, i}};
+    }
+    EXPECT_EQ(history.controls(1), (ControlSettings{{0x009a0910, 1}})) << "baseline stays";
+    EXPECT_EQ(history.controls(UndoHistory::Capacity), (ControlSettings{{0x009a0910, UndoHistory::Capacity + 5}}));
+    history.clear();
+    history.newStep();
+    EXPECT_TRUE(history.controls(1).empty());
+}
+
 class UndoOnCamera : public testing::Test {
 protected:
     UndoOnCamera() {
@@ -127,6 +151,39 @@ TEST_F(UndoOnCamera, PropertyNoLongerSupportedIsSkipped) {
     sets->clear();
     EXPECT_NO_THROW(applyStepDifference(facade, 0, after, before, UndoDirection::Backward, pause));
     EXPECT_TRUE(sets->empty());
+}
+
+// Undo of the camera's other controls: what differs is written, a control
+// the camera no longer lists is skipped; a button or a read-only control is
+// no part of a step.
+TEST(UndoOfOtherControls, WritesWhatDiffersAndSkipsWhatIsGone) {
+    SimFile file;
+    file.camera("Tavelo Demo PTZ Pro")["controls"] = nlohmann::ordered_json::parse(R"([
+      {"id": "0x009a0910", "name": "Privacy", "type": "boolean", "value": 0},
+      {"id": "0x009a0920", "name": "Pan, Speed", "type": "integer", "min": -16, "max": 16, "value": 0},
+      {"id": "0x0a046d13", "name": "Sensor Temperature", "type": "integer", "max": 99, "value": 38,
+       "flags": ["read_only"]},
+      {"id": "0x0a046d14", "name": "Pan, Reset", "type": "button"}
+    ])");
+    file.save();
+    CameraControl facade{[&file] { return std::make_unique<SimCameraStack>(file.path().string()); }};
+    facade.initCameraList();
+    const CameraResult<ControlSettings> before = recordControls(facade, 0);
+    ASSERT_TRUE(before.ok());
+    EXPECT_EQ(before.value(), (ControlSettings{{0x009a0910, 0}, {0x009a0920, 0}}));
+
+    EXPECT_TRUE(facade.setControlValue(0, 0x009a0910, 1).ok());
+    EXPECT_TRUE(facade.setControlValue(0, 0x009a0920, 9).ok());
+    const ControlSettings after = recordControls(facade, 0).valueOr({});
+    EXPECT_EQ(after, (ControlSettings{{0x009a0910, 1}, {0x009a0920, 9}}));
+
+    // The privacy switch is gone from the camera meanwhile.
+    file.load();
+    file.camera("Tavelo Demo PTZ Pro")["controls"].erase(0);
+    file.save();
+    EXPECT_TRUE(applyControlDifference(facade, 0, after, before.value()).ok());
+    EXPECT_EQ(facade.controlValue(0, 0x009a0920).valueOr(-1), 0);
+    EXPECT_TRUE(facade.controlValue(0, 0x009a0910).unavailable());
 }
 
 } // namespace

@@ -118,12 +118,22 @@ private slots:
         QVERIFY(!form.ui.monitorButton->isChecked());
     }
 
-    // The camera's other controls on a camera that reports its changes: a
-    // tick asks the camera nothing more for them than for the rows above
-    // (their changes come as events: V4l2Stack.OtherControlsReportTheirChangesToo).
-    void aTickAsksNothingMoreForTheOtherControls() {
+    // The camera's other controls. On a camera that reports its changes a
+    // tick asks nothing more for them than for the rows above (their changes
+    // come as events: V4l2Stack.OtherControlsReportTheirChangesToo); on one
+    // that reports none the tick reads them, and another program's change
+    // shows in their row.
+    void theOtherControlsFollowTheCamera_data() {
+        QTest::addColumn<bool>("reportsChanges");
+        QTest::newRow("change events") << true;
+        QTest::newRow("no change events") << false;
+    }
+
+    void theOtherControlsFollowTheCamera() {
+        QFETCH(bool, reportsChanges);
         V4l2Rig rig;
         auto camera = rig.add(uvcWebcam(0, kPort));
+        camera->noEvents = !reportsChanges;
         camera->add(fakeControl(V4L2_CID_PAN_SPEED, "Pan, Speed", V4L2_CTRL_TYPE_INTEGER, -16, 16, 1, 0));
         camera->add(fakeControl(V4L2_CID_PRIVACY, "Privacy", V4L2_CTRL_TYPE_BOOLEAN, 0, 1, 1, 0));
         MainWindow form(rig.facade);
@@ -133,7 +143,8 @@ private slots:
         QVERIFY(fold && fold->isVisible());
         QTest::mouseClick(fold, Qt::LeftButton);
         auto* speed = form.findChild<QLabel*>(QStringLiteral("0x009a0920Value"));
-        QVERIFY(speed && speed->isVisible());
+        auto* privacy = form.findChild<QCheckBox*>(QStringLiteral("0x009a0910CheckBox"));
+        QVERIFY(speed && speed->isVisible() && privacy);
         QCOMPARE(speed->text(), QStringLiteral("0"));
 
         QTest::mouseClick(form.ui.monitorButton, Qt::LeftButton);
@@ -143,8 +154,15 @@ private slots:
         QVERIFY(ticks.wait(5000));
         QVERIFY(ticks.wait(5000));
         const Calls after = callsOf(*camera);
-        QCOMPARE(after.all - before.all, 2 * 2);
-        QCOMPARE(after.reads - before.reads, 2 * 2);
+        if (reportsChanges) {
+            QCOMPARE(after.all - before.all, 2 * 2);
+            QCOMPARE(after.reads - before.reads, 2 * 2);
+        } else {
+            camera->changeFromOutside(V4L2_CID_PAN_SPEED, 5);
+            camera->changeFromOutside(V4L2_CID_PRIVACY, 1);
+            QTRY_COMPARE(speed->text(), QStringLiteral("5"));
+            QTRY_VERIFY(privacy->isChecked());
+        }
         QTest::mouseClick(form.ui.monitorButton, Qt::LeftButton);
     }
 

@@ -22,6 +22,7 @@
 #include <QStyleOptionSlider>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <functional>
@@ -34,7 +35,7 @@ namespace {
 
 // The webcam's controls beyond the nineteen: a menu with a hole (no item 2),
 // standard boolean and integer controls, an AUTO master that governs a
-// level, a 64-bit control, a read-only one and a button.
+// level, a 64-bit control, a read-only one, a button and an integer menu.
 constexpr const char* kControls = R"([
   {"id": "0x0a046d05", "name": "LED1 Mode", "type": "menu", "min": 0, "max": 3, "default": 3, "value": 3,
    "menu": {"0": "Off", "1": "On", "3": "Auto"}},
@@ -46,7 +47,9 @@ constexpr const char* kControls = R"([
   {"id": "0x0a046d12", "name": "Sensor Clock", "type": "integer64", "min": 0, "max": 1099511627776, "value": 0},
   {"id": "0x0a046d13", "name": "Sensor Temperature", "type": "integer", "min": -40, "max": 125, "value": 38,
    "flags": ["read_only"]},
-  {"id": "0x0a046d14", "name": "Pan, Reset", "type": "button"}
+  {"id": "0x0a046d14", "name": "Pan, Reset", "type": "button"},
+  {"id": "0x0a046d15", "name": "Zoom, Steps", "type": "integer menu", "min": 0, "max": 2, "value": 1,
+   "menu": {"0": "1", "1": "2", "2": "4"}}
 ])";
 
 // The webcam with kControls shown, the tip closed, the window active.
@@ -112,6 +115,14 @@ void clickHandle(QSlider* slider) {
     click(slider, handle.center());
 }
 
+// A notch of the mouse wheel over the widget (negative: towards the user).
+void wheel(QWidget* target, int delta) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
 bool isBold(const QLabel* label) {
     return label->font().bold();
 }
@@ -125,7 +136,7 @@ private slots:
     void theSectionFoldsByClickAndKeepsItsStatePerCamera() {
         ControlsWindow w;
         QVERIFY(w.foldButton()->isVisible());
-        QCOMPARE(w.foldButton()->text(), QStringLiteral("Other controls (8)"));
+        QCOMPARE(w.foldButton()->text(), QStringLiteral("Other controls (9)"));
         // Folded at first: only the fold bar, below the rows.
         QVERIFY(!w.area()->isVisible());
         QCOMPARE(w.form->size(), QSize(439, 568 + 22));
@@ -179,6 +190,7 @@ private slots:
             {"private.sensor_clock", "Sensor Clock", "Slider"},
             {"private.sensor_temperature", "Sensor Temperature", "Slider"},
             {"private.pan_reset", "Pan, Reset", "Button"},
+            {"private.zoom_steps", "Zoom, Steps", "Combo"},
         };
         for (const Case& c : cases) {
             QWidget* editor = w.shown<QWidget>(c.key, c.role);
@@ -191,6 +203,7 @@ private slots:
         QCOMPARE(menu->count(), 3);
         QCOMPARE(menu->itemText(1), QStringLiteral("On"));
         QCOMPARE(menu->currentText(), QStringLiteral("Auto"));
+        QCOMPARE(w.control<QComboBox>("private.zoom_steps", "Combo")->currentText(), QStringLiteral("2"));
         QCOMPARE(w.control<QLabel>("0x009a0920", "Value")->text(), QStringLiteral("0"));
         // A 64-bit range on the slider, its value shown whole.
         auto* clock = w.control<QSlider>("private.sensor_clock", "Slider");
@@ -217,6 +230,8 @@ private slots:
                  press(Qt::Key_Right);
              },
              1},
+            {"slider turned by the wheel, one step a notch as in the rows above", "0x009a0920",
+             [](ControlsWindow& window) { wheel(window.shown<QSlider>("0x009a0920", "Slider"), -120); }, 2},
             {"64-bit slider moved by a key", "0x0a046d12",
              [](ControlsWindow& window) {
                  clickHandle(window.shown<QSlider>("private.sensor_clock", "Slider"));
@@ -243,7 +258,7 @@ private slots:
             // An undo step, the label red.
             QVERIFY2(w.form->activeCameraRecord().history.currentStep() == stepsBefore + 1, c.name);
         }
-        QCOMPARE(w.control<QLabel>("0x009a0920", "Value")->text(), QStringLiteral("1"));
+        QCOMPARE(w.control<QLabel>("0x009a0920", "Value")->text(), QStringLiteral("2"));
         QCOMPARE(w.control<QLabel>("private.sensor_clock", "Value")->text(), QStringLiteral("1099511"));
         QCOMPARE(w.control<QLabel>("0x009a0910", "Label")->palette().color(QPalette::WindowText), QColor(Qt::red));
         QVERIFY(w.form->ui.saveProfileButton->isEnabled());
@@ -366,6 +381,7 @@ private slots:
         const qint64 low = std::numeric_limits<qint64>::min();
         const qint64 high = std::numeric_limits<qint64>::max();
         QTest::newRow("int range, step 5") << qint64{-20} << qint64{20} << qint64{5} << qint64{10};
+        QTest::newRow("a step beyond the range") << qint64{0} << qint64{10} << (qint64{1} << 40) << qint64{5};
         QTest::newRow("beyond int") << qint64{0} << (qint64{1} << 40) << qint64{1} << qint64{123456789012};
         QTest::newRow("whole 64 bits") << low << high << qint64{1} << qint64{-5};
         QTest::newRow("whole 64 bits, step 1000") << low << high << qint64{1000} << high;

@@ -287,6 +287,18 @@ private slots:
         }
     }
 
+    // The webcam's other controls, their section opened by a click.
+    void theOtherControlsShowEveryTextWhole() {
+        ShownWindow w;
+        click(w.form->ui.infoOkButton);
+        w.selectCamera(Webcam);
+        auto* fold = w.form->findChild<QAbstractButton*>(QStringLiteral("otherControlsFoldButton"));
+        QVERIFY(fold && fold->isVisible());
+        click(fold);
+        QVERIFY(w.form->findChild<QWidget*>(QStringLiteral("otherControlsArea"))->isVisible());
+        VERIFY_TEXTS_FIT(w.form.get());
+    }
+
     void theOptionsPanelShowsEveryTextWhole() {
         ShownWindow w;
         click(w.form->ui.infoOkButton);
