@@ -77,10 +77,14 @@ int FakeCamera::write(std::uint32_t id, std::int64_t& value, FakeV4l2Device* wri
             result = -ERANGE;
         else if (isMenu(c.type) && !offered(c, value))
             result = -EINVAL;
+        // A bit mask takes only the bits it has (its step is 0), as the kernel checks.
+        else if (c.type == V4L2_CTRL_TYPE_BITMASK && (value & ~c.max) != 0)
+            result = -ERANGE;
         else if (c.type != V4L2_CTRL_TYPE_BUTTON) {
-            if (!isMenu(c.type)) {
+            if (!isMenu(c.type) && c.type != V4L2_CTRL_TYPE_BITMASK) {
                 value = std::clamp(value, c.min, c.max);
-                value = c.min + (value - c.min) / c.step * c.step;
+                if (c.step > 0) // a control that reports no step takes every value
+                    value = c.min + (value - c.min) / c.step * c.step;
             }
             const bool changed = c.value != value;
             c.value = value;
@@ -191,6 +195,9 @@ int FakeV4l2Device::describe(std::uint32_t asked, v4l2_query_ext_ctrl& query) {
         std::set<std::uint32_t> ids;
         for (const auto& [cid, c] : m_camera->controls) {
             ids.insert(cid);
+            // A camera built from a v4l2-ctl listing has the class entries the listing shows.
+            if (!m_camera->classNames.empty() && m_camera->classNames.count(V4L2_CTRL_ID2WHICH(cid)) == 0)
+                continue;
             ids.insert(V4L2_CTRL_ID2WHICH(cid) | 1);
         }
         auto it = ids.upper_bound(id);
@@ -202,6 +209,9 @@ int FakeV4l2Device::describe(std::uint32_t asked, v4l2_query_ext_ctrl& query) {
             classEntry.id = *it;
             classEntry.type = V4L2_CTRL_TYPE_CTRL_CLASS;
             classEntry.name = V4L2_CTRL_ID2WHICH(*it) == V4L2_CTRL_CLASS_CAMERA ? "Camera Controls" : "User Controls";
+            // Cameras built from a v4l2-ctl listing name their classes as the listing does.
+            if (auto named = m_camera->classNames.find(V4L2_CTRL_ID2WHICH(*it)); named != m_camera->classNames.end())
+                classEntry.name = named->second;
             classEntry.flags = V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_WRITE_ONLY;
             found = &classEntry;
         }
@@ -240,6 +250,10 @@ int FakeV4l2Device::queryMenu(v4l2_querymenu& item) {
         return -EINVAL;
     const auto text = it->second.texts.find(item.index);
     copyText(item.name, sizeof item.name, text == it->second.texts.end() ? "Item" : text->second);
+    // Cameras built from a v4l2-ctl listing: an integer menu answers its item's value.
+    if (it->second.type == V4L2_CTRL_TYPE_INTEGER_MENU)
+        if (auto value = it->second.menuValues.find(item.index); value != it->second.menuValues.end())
+            item.value = value->second;
     return 0;
 }
 

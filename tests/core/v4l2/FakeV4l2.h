@@ -35,6 +35,8 @@ struct FakeControl {
     std::map<std::int64_t, std::string> texts; // menu item names
     std::uint32_t master = 0;                  // an auto master this control is a slave of
     std::set<std::int64_t> manualWhen;         // master values that leave the slave active
+    // Cameras built from a v4l2-ctl listing: an integer menu's item values, by index.
+    std::map<std::int64_t, std::int64_t> menuValues;
 };
 
 class FakeV4l2Device;
@@ -96,6 +98,12 @@ public:
     long reads = 0;                             // every G_EXT_CTRLS among them
     // Runs before the next write of that control reaches the model (once).
     std::map<std::uint32_t, std::function<void()>> beforeWrite;
+    // Cameras built from a v4l2-ctl listing: the headers of their control
+    // classes, by class (V4L2_CTRL_ID2WHICH). Where it names any, only
+    // these classes have a class entry (uvcvideo gives none to the ranges
+    // of the controls a vendor maps); otherwise every class has one, with
+    // the standard name.
+    std::map<std::uint32_t, std::string> classNames;
 
     // Streaming: the formats offered and the handle streaming (see FakeStreaming).
     FakeStreaming streaming;

@@ -262,6 +262,22 @@ void UmockdevWebcam::resetControls() {
     }
 }
 
+void UmockdevWebcam::resetToDefaults() {
+    resetControls();
+    std::lock_guard lock(m_server->mutex);
+    for (const auto& camera : m_server->cameras) {
+        for (auto& [id, c] : camera->controls) {
+            if (c.type == V4L2_CTRL_TYPE_BUTTON || c.type == V4L2_CTRL_TYPE_STRING)
+                continue;
+            const bool menu = c.type == V4L2_CTRL_TYPE_MENU || c.type == V4L2_CTRL_TYPE_INTEGER_MENU;
+            const bool accepted = c.defaultValue >= c.min && c.defaultValue <= c.max &&
+                                  (!menu || c.offered.empty() || c.offered.count(c.defaultValue) != 0);
+            if (accepted)
+                c.value = c.defaultValue;
+        }
+    }
+}
+
 UmockdevWebcam::UmockdevWebcam(bool udevPath, bool plugged, int cameras)
     : m_server(std::make_unique<IoctlServer>()), m_udevPath(udevPath), m_cameras(cameras) {
     if (!umockdevPreloadActive()) {
@@ -275,6 +291,13 @@ UmockdevWebcam::UmockdevWebcam(bool udevPath, bool plugged, int cameras)
         return;
     }
     if (plugged)
+        build();
+}
+
+UmockdevWebcam::UmockdevWebcam(const ControlListing& listing, bool udevPath, bool plugged)
+    : UmockdevWebcam(udevPath, false, 1) {
+    m_listing = std::make_unique<ControlListing>(listing);
+    if (plugged && m_testbed)
         build();
 }
 
@@ -403,6 +426,8 @@ bool UmockdevWebcam::build() {
             const std::string capture = "/dev/video" + std::to_string(2 * camera);
             const std::string metadata = "/dev/video" + std::to_string(2 * camera + 1);
             auto webcam = uvcWebcam(2 * camera, "", kCard);
+            if (m_listing) // a reported camera
+                applyControlListing(*webcam, *m_listing);
             m_server->cameras.push_back(webcam);
             m_server->factory.push_back(webcam->controls);
             auto twin = uvcMetadataTwin(*webcam, 2 * camera + 1);

@@ -8,6 +8,7 @@
 // served on umockdev's worker thread in the test's own process, which must
 // itself run under the preload library (restartUnderUmockdevPreload).
 
+#include "ControlListing.h"
 #include "FakeV4l2.h"
 
 #include <cstdint>
@@ -51,6 +52,10 @@ public:
     // (the first on video0/video1, the second on video2/video3, each on its
     // own USB port).
     explicit UmockdevWebcam(bool udevPath = true, bool plugged = true, int cameras = 1);
+    // A camera reported by a user, reproduced from its v4l2-ctl listing: the
+    // webcam with the listing's controls (ControlListing.h) in place of the
+    // canned ones.
+    explicit UmockdevWebcam(const ControlListing& listing, bool udevPath = true, bool plugged = true);
     ~UmockdevWebcam();
     UmockdevWebcam(const UmockdevWebcam&) = delete;
     UmockdevWebcam& operator=(const UmockdevWebcam&) = delete;
@@ -82,6 +87,11 @@ public:
     void failReads(std::uint32_t id, int error);
     // Every camera back to its factory values; the writes are forgotten.
     void resetControls();
+    // Every control at its default, where the camera accepts its default
+    // (a menu's default outside its items leaves the factory value); the
+    // writes are forgotten. A reported camera's factory values are the ones
+    // its listing shows, which a user may have changed.
+    void resetToDefaults();
 
 private:
     struct IoctlServer;
@@ -93,6 +103,7 @@ private:
     std::string m_error;
     bool m_udevPath = true;
     int m_cameras = 1;
+    std::unique_ptr<ControlListing> m_listing; // the controls of a reported camera, if any
 };
 
 } // namespace tavelo::test
