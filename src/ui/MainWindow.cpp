@@ -1,8 +1,8 @@
 #include "ui/MainWindow.h"
 
 #include "camera/CameraControl.h"
-#include "desktop/SleepWatcher.h"
 #include "camera/CameraStack.h"
+#include "desktop/SleepWatcher.h"
 #include "profiles/CommandLine.h"
 #include "profiles/StartupProbe.h"
 #include "system/Trace.h"
