@@ -13,8 +13,7 @@
 #include "ScreenCheck.h"
 #include "UmockdevWebcam.h"
 
-#include "PrivateHome.h"
-#include "ScopedEnv.h"
+#include "RealCameraHome.h"
 #include "camera/CameraControl.h"
 #include "camera/Catalogue.h"
 #include "camera/v4l2/SystemNodeSource.h"
@@ -72,20 +71,8 @@ class ListedCameraWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        home = std::make_unique<PrivateHome>();
-        homeEnv = std::make_unique<ScopedEnv>();
-        home->setIn(*homeEnv);
-        homeEnv->unset("TAVELO_SIM_CAMERAS");
-        setProgramArgs(std::vector<std::string>{});
-        Dialogs::setResponder([](Dialogs::Kind, const QString&) { return true; });
-    }
-
-    void cleanup() {
-        Dialogs::setResponder({});
-        homeEnv.reset();
-        home.reset();
-    }
+    void init() { home = std::make_unique<RealCameraHome>(); }
+    void cleanup() { home.reset(); }
 
     void everyOtherControlIsARowWithTheWidgetItsTypeAsksFor_data() {
         QTest::addColumn<QString>("file");
@@ -225,8 +212,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<PrivateHome> home;
-    std::unique_ptr<ScopedEnv> homeEnv;
+    std::unique_ptr<RealCameraHome> home;
 };
 
 int main(int argc, char** argv) {

@@ -4,8 +4,7 @@
 
 #include "V4l2Rig.h"
 
-#include "PrivateHome.h"
-#include "ScopedEnv.h"
+#include "RealCameraHome.h"
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
@@ -48,20 +47,8 @@ class MonitoringV4l2Test : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        home = std::make_unique<PrivateHome>();
-        homeEnv = std::make_unique<ScopedEnv>();
-        home->setIn(*homeEnv);
-        homeEnv->unset("TAVELO_SIM_CAMERAS");
-        setProgramArgs(std::vector<std::string>{});
-        Dialogs::setResponder([](Dialogs::Kind, const QString&) { return true; });
-    }
-
-    void cleanup() {
-        Dialogs::setResponder({});
-        homeEnv.reset();
-        home.reset();
-    }
+    void init() { home = std::make_unique<RealCameraHome>(); }
+    void cleanup() { home.reset(); }
 
     // One tick reads each control class once: the ordinary settings, the
     // power-line frequency and low light in one G_EXT_CTRLS of the user class
@@ -210,8 +197,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<PrivateHome> home;
-    std::unique_ptr<ScopedEnv> homeEnv;
+    std::unique_ptr<RealCameraHome> home;
 };
 
 QTEST_MAIN(MonitoringV4l2Test)

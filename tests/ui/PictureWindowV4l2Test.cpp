@@ -7,8 +7,7 @@
 
 #include "PersonInput.h"
 #include "PictureTesting.h"
-#include "PrivateHome.h"
-#include "ScopedEnv.h"
+#include "RealCameraHome.h"
 #include "system/ProgramArgs.h"
 #include "ui/Dialogs.h"
 
@@ -140,20 +139,8 @@ class PictureWindowV4l2Test : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        home = std::make_unique<PrivateHome>();
-        homeEnv = std::make_unique<ScopedEnv>();
-        home->setIn(*homeEnv);
-        homeEnv->unset("TAVELO_SIM_CAMERAS");
-        setProgramArgs(std::vector<std::string>{});
-        Dialogs::setResponder([](Dialogs::Kind, const QString&) { return true; });
-    }
-
-    void cleanup() {
-        Dialogs::setResponder({});
-        homeEnv.reset();
-        home.reset();
-    }
+    void init() { home = std::make_unique<RealCameraHome>(); }
+    void cleanup() { home.reset(); }
 
     void framesShowAsTheRightPicture_data() {
         QTest::addColumn<std::uint32_t>("pixelFormat");
@@ -319,8 +306,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<PrivateHome> home;
-    std::unique_ptr<ScopedEnv> homeEnv;
+    std::unique_ptr<RealCameraHome> home;
 };
 
 QTEST_MAIN(PictureWindowV4l2Test)
