@@ -11,6 +11,7 @@
 #include "ControlListing.h"
 #include "PersonInput.h"
 #include "ScreenCheck.h"
+#include "ShownControls.h"
 #include "UmockdevWebcam.h"
 
 #include "RealCameraHome.h"
@@ -33,8 +34,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <memory>
+#include <optional>
 
 using namespace tavelo;
 using namespace tavelo::test;
@@ -43,26 +44,39 @@ namespace {
 
 const std::filesystem::path kListings = TAVELO_CAMERA_LISTINGS;
 
-bool fitsInt(std::int64_t value) {
-    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
-}
-
-// The controls whose AUTO master is the same on every driver (a sensor
-// driver may put others, an analogue gain for one, in its own cluster).
-bool pairedAlike(std::uint32_t id) {
-    switch (id) {
-    case V4L2_CID_EXPOSURE_ABSOLUTE:
-    case V4L2_CID_IRIS_ABSOLUTE:
-    case V4L2_CID_WHITE_BALANCE_TEMPERATURE:
-    case V4L2_CID_RED_BALANCE:
-    case V4L2_CID_BLUE_BALANCE:
-    case V4L2_CID_FOCUS_ABSOLUTE:
-    case V4L2_CID_HUE:
-    case V4L2_CID_GAIN:
-        return true;
-    default:
-        return false;
+// The widget of an object name as the window shows it.
+std::optional<ShownWidget> shownWidget(const QWidget& window, const QString& name) {
+    auto* widget = window.findChild<QWidget*>(name);
+    if (!widget)
+        return std::nullopt;
+    ShownWidget shown;
+    shown.visible = widget->isVisible();
+    shown.enabled = widget->isEnabled();
+    shown.toolTip = widget->toolTip().toStdString();
+    if (auto* slider = qobject_cast<QSlider*>(widget)) {
+        shown.kind = "slider";
+        shown.minimum = slider->minimum();
+        shown.maximum = slider->maximum();
+    } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        shown.kind = "checkBox";
+        shown.checked = box->isChecked();
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        shown.kind = "combo";
+        for (int i = 0; i < combo->count(); ++i)
+            shown.items.push_back(combo->itemText(i).toStdString());
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        shown.kind = "button";
+        shown.text = button->text().toStdString();
+    } else if (auto* other = qobject_cast<QAbstractButton*>(widget)) {
+        shown.kind = "toolButton";
+        shown.text = other->text().toStdString();
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        shown.kind = "label";
+        shown.text = label->text().toStdString();
+    } else {
+        shown.kind = "other";
     }
+    return shown;
 }
 
 } // namespace
@@ -98,31 +112,12 @@ private slots:
         if (form.ui.infoPanel->isVisible())
             click(form.ui.infoOkButton);
 
-        // The nineteen rows: a setting the camera has can be changed over
-        // its control's range, its AUTO box where it has the switch.
-        for (const auto& entry : catalogue()) {
-            if (entry.number > LastOrdinaryProperty)
-                continue;
-            const ListedSetting* setting = nullptr;
-            for (const ListedSetting& s : listedSettings())
-                if (entry.name == s.name)
-                    setting = &s;
-            QVERIFY(setting);
-            const FakeControl* c = settingControl(listing, *setting);
-            const ControlRow& row = form.ui.row(entry.number);
-            const QByteArray where = (file + QStringLiteral(": ") + QString::fromLatin1(setting->name)).toUtf8();
-            QVERIFY2(row.slider->isVisible() == (c != nullptr), where.constData());
-            if (c && c->type == V4L2_CTRL_TYPE_INTEGER) {
-                QCOMPARE(row.slider->minimum(), static_cast<int>(c->min));
-                QCOMPARE(row.slider->maximum(), static_cast<int>(c->max));
-            }
-            QVERIFY2(row.autoBox->isVisible() == (c && listing.find(setting->autoSwitch)), where.constData());
-        }
+        const ShownWidgets shown = [&](const std::string& name) {
+            return shownWidget(form, QString::fromStdString(name));
+        };
+        QCOMPARE(nineteenRowDifferences(listing, shown, file.toStdString()), std::vector<std::string>{});
 
-        std::vector<const FakeControl*> others;
-        for (const FakeControl& c : listing.controls)
-            if (!servesASetting(listing, c.id))
-                others.push_back(&c);
+        const std::vector<const FakeControl*> others = otherListedControls(listing);
         auto* foldButton = form.findChild<QToolButton*>(QStringLiteral("otherControlsFoldButton"));
         auto* area = form.findChild<QScrollArea*>(QStringLiteral("otherControlsArea"));
         if (!foldButton || !area)
@@ -138,77 +133,7 @@ private slots:
         QVERIFY(area->isVisible());
         QVERIFY2(colourCount(painted(area)) > 2, "the section shows its rows");
 
-        for (const FakeControl* c : others) {
-            const QString key = QString::fromStdString(controlKey(listing, c->id));
-            const std::uint32_t flags = listing.printedFlags.at(c->id);
-            const bool readOnly = (flags & V4L2_CTRL_FLAG_READ_ONLY) != 0;
-            const bool inactive = (flags & V4L2_CTRL_FLAG_INACTIVE) != 0;
-            const QByteArray where = (file + QStringLiteral(": ") + key).toUtf8();
-            auto* label = form.findChild<QLabel*>(key + QStringLiteral("Label"));
-            QVERIFY2(label, where.constData());
-            area->ensureWidgetVisible(label);
-            QVERIFY2(label->isVisible(), where.constData());
-            QCOMPARE(v4l2CtlName(label->text().toStdString()), listing.printedNames.at(c->id));
-
-            QWidget* editor = nullptr;
-            switch (c->type) {
-            case V4L2_CTRL_TYPE_INTEGER:
-            case V4L2_CTRL_TYPE_INTEGER64: {
-                auto* slider = form.findChild<QSlider*>(key + QStringLiteral("Slider"));
-                QVERIFY2(slider, where.constData());
-                if (fitsInt(c->min) && fitsInt(c->max)) {
-                    QCOMPARE(slider->minimum(), static_cast<int>(c->min));
-                    QCOMPARE(slider->maximum(), static_cast<int>(c->max));
-                }
-                editor = slider;
-                break;
-            }
-            case V4L2_CTRL_TYPE_BOOLEAN: {
-                auto* box = form.findChild<QCheckBox*>(key + QStringLiteral("CheckBox"));
-                QVERIFY2(box, where.constData());
-                QCOMPARE(box->isChecked(), c->value != 0);
-                editor = box;
-                break;
-            }
-            case V4L2_CTRL_TYPE_MENU:
-            case V4L2_CTRL_TYPE_INTEGER_MENU: {
-                auto* combo = form.findChild<QComboBox*>(key + QStringLiteral("Combo"));
-                QVERIFY2(combo, where.constData());
-                QStringList expected;
-                for (const std::int64_t index : c->offered)
-                    expected << QString::fromStdString(
-                        c->type == V4L2_CTRL_TYPE_MENU ? c->texts.at(index) : std::to_string(c->menuValues.at(index)));
-                QStringList shown;
-                for (int i = 0; i < combo->count(); ++i)
-                    shown << combo->itemText(i);
-                QCOMPARE(shown, expected);
-                editor = combo;
-                break;
-            }
-            case V4L2_CTRL_TYPE_BUTTON: {
-                auto* button = form.findChild<QPushButton*>(key + QStringLiteral("Button"));
-                QVERIFY2(button, where.constData());
-                editor = button;
-                break;
-            }
-            default: { // a bit mask or a text: its value as text
-                auto* value = form.findChild<QLabel*>(key + QStringLiteral("Value"));
-                QVERIFY2(value, where.constData());
-                QVERIFY2(!value->text().isEmpty(), where.constData());
-                break;
-            }
-            }
-            if (editor) {
-                QVERIFY2(editor->isVisible(), where.constData());
-                QCOMPARE(editor->isEnabled(), !readOnly && !inactive);
-                if (inactive)
-                    QVERIFY2(!editor->toolTip().isEmpty(), where.constData());
-                // Where the AUTO master is the one every driver gives the control, the tip names it.
-                if (inactive && c->master != 0 && pairedAlike(c->id))
-                    QVERIFY2(editor->toolTip().contains(QString::fromStdString(listing.find(c->master)->name)),
-                             qPrintable(editor->toolTip()));
-            }
-        }
+        QCOMPARE(otherRowDifferences(listing, shown, file.toStdString()), std::vector<std::string>{});
     }
 
 private:

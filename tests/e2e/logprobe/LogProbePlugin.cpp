@@ -20,20 +20,36 @@
 // - TAVELO_PROBE_WIDGETS names a file that gets, once start-up is over, each
 //   visible named widget of the main window, one a line: object name, tab,
 //   its place in the window "x y width height" (for xdotool's --window);
+// - TAVELO_PROBE_STATE names a file that gets, each time a file of the same
+//   name with ".request" added appears (the probe deletes it once the state
+//   is written), a JSON object of every named widget of the main window, by
+//   object name: "kind" ("slider", "checkBox", "combo", "button" for a push
+//   button, "toolButton", "label" or "other"), "visible", "enabled",
+//   "toolTip", the place in the window "x", "y", "width", "height" (for
+//   xdotool's --window), and as the kind has them "text", "minimum" and
+//   "maximum" (a slider's range), "checked", "items" (a combo box's);
 // - TAVELO_PROBE_MODAL names a file that gets the class and the title of the
 //   modal dialog open at the moment (tab between), empty while none is;
 // - TAVELO_PROBE_DIALOGS names a file that gets the text of each message box
 //   the program shows, one a line; the probe then closes the box, as a user
 //   reading it would.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGenericPlugin>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSaveFile>
+#include <QSlider>
 #include <QThread>
 #include <QTimer>
 
@@ -54,10 +70,11 @@ public:
         m_dialogFile = qEnvironmentVariable("TAVELO_PROBE_DIALOGS");
         m_widgetFile = qEnvironmentVariable("TAVELO_PROBE_WIDGETS");
         m_modalFile = qEnvironmentVariable("TAVELO_PROBE_MODAL");
+        m_stateFile = qEnvironmentVariable("TAVELO_PROBE_STATE");
         // An end the program carries out itself (a signal, "Exit Tavelo") leaves the log too.
         connect(qApp, &QCoreApplication::aboutToQuit, this, &LogProbe::writeLog);
         if (!m_activityFile.isEmpty() || !m_quitFile.isEmpty() || !m_readyFile.isEmpty() || !m_menuFile.isEmpty() ||
-            !m_dialogFile.isEmpty() || !m_widgetFile.isEmpty() || !m_modalFile.isEmpty()) {
+            !m_dialogFile.isEmpty() || !m_widgetFile.isEmpty() || !m_modalFile.isEmpty() || !m_stateFile.isEmpty()) {
             connect(&m_watch, &QTimer::timeout, this, &LogProbe::watch);
             m_watch.start(20);
         }
@@ -106,6 +123,10 @@ private:
             m_widgetsWritten = true;
             writeText(m_widgetFile, shownWidgets());
         }
+        if (!m_stateFile.isEmpty() && QFile::exists(m_stateFile + QStringLiteral(".request"))) {
+            writeText(m_stateFile, QString::fromUtf8(QJsonDocument(widgetState()).toJson()));
+            QFile::remove(m_stateFile + QStringLiteral(".request"));
+        }
         if (!m_modalFile.isEmpty()) {
             QString modal;
             if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog->isVisible())
@@ -148,6 +169,51 @@ private:
             }
         }
         return text;
+    }
+
+    static QJsonObject widgetState() {
+        QJsonObject state;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() != QLatin1String("Form1"))
+                continue;
+            for (QWidget* widget : top->findChildren<QWidget*>()) {
+                if (widget->objectName().isEmpty())
+                    continue;
+                const QPoint at = widget->mapTo(top, QPoint(0, 0));
+                QJsonObject shown{{"visible", widget->isVisible()},
+                                  {"enabled", widget->isEnabled()},
+                                  {"toolTip", widget->toolTip()},
+                                  {"x", at.x()},
+                                  {"y", at.y()},
+                                  {"width", widget->width()},
+                                  {"height", widget->height()}};
+                if (auto* slider = qobject_cast<QSlider*>(widget)) {
+                    shown["kind"] = "slider";
+                    shown["minimum"] = slider->minimum();
+                    shown["maximum"] = slider->maximum();
+                } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+                    shown["kind"] = "checkBox";
+                    shown["text"] = box->text();
+                    shown["checked"] = box->isChecked();
+                } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+                    QJsonArray items;
+                    for (int i = 0; i < combo->count(); ++i)
+                        items.append(combo->itemText(i));
+                    shown["kind"] = "combo";
+                    shown["items"] = items;
+                } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                    shown["kind"] = qobject_cast<QPushButton*>(button) ? "button" : "toolButton";
+                    shown["text"] = button->text();
+                } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+                    shown["kind"] = "label";
+                    shown["text"] = label->text();
+                } else {
+                    shown["kind"] = "other";
+                }
+                state[widget->objectName()] = shown;
+            }
+        }
+        return state;
     }
 
     static QString shownMenu() {
@@ -219,6 +285,7 @@ private:
     bool m_widgetsWritten = false;
     QString m_modalFile;
     QString m_modal;
+    QString m_stateFile;
 };
 
 class LogProbePlugin : public QGenericPlugin {
