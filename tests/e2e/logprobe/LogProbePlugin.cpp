@@ -53,6 +53,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 class LogProbe : public QObject {
@@ -151,68 +153,66 @@ private:
         }
     }
 
-    static QString shownWidgets() {
-        QString text;
+    // The named widgets of the main window, each with its place in the window.
+    static void forEachNamedWidget(const std::function<void(QWidget*, QPoint)>& visit) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->objectName() != QLatin1String("Form1"))
                 continue;
-            for (QWidget* widget : top->findChildren<QWidget*>()) {
-                if (widget->objectName().isEmpty() || !widget->isVisible())
-                    continue;
-                const QPoint at = widget->mapTo(top, QPoint(0, 0));
+            for (QWidget* widget : top->findChildren<QWidget*>())
+                if (!widget->objectName().isEmpty())
+                    visit(widget, widget->mapTo(top, QPoint(0, 0)));
+        }
+    }
+
+    static QString shownWidgets() {
+        QString text;
+        forEachNamedWidget([&](QWidget* widget, QPoint at) {
+            if (widget->isVisible())
                 text += QStringLiteral("%1\t%2 %3 %4 %5\n")
                             .arg(widget->objectName())
                             .arg(at.x())
                             .arg(at.y())
                             .arg(widget->width())
                             .arg(widget->height());
-            }
-        }
+        });
         return text;
     }
 
     static QJsonObject widgetState() {
         QJsonObject state;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->objectName() != QLatin1String("Form1"))
-                continue;
-            for (QWidget* widget : top->findChildren<QWidget*>()) {
-                if (widget->objectName().isEmpty())
-                    continue;
-                const QPoint at = widget->mapTo(top, QPoint(0, 0));
-                QJsonObject shown{{"visible", widget->isVisible()},
-                                  {"enabled", widget->isEnabled()},
-                                  {"toolTip", widget->toolTip()},
-                                  {"x", at.x()},
-                                  {"y", at.y()},
-                                  {"width", widget->width()},
-                                  {"height", widget->height()}};
-                if (auto* slider = qobject_cast<QSlider*>(widget)) {
-                    shown["kind"] = "slider";
-                    shown["minimum"] = slider->minimum();
-                    shown["maximum"] = slider->maximum();
-                } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-                    shown["kind"] = "checkBox";
-                    shown["text"] = box->text();
-                    shown["checked"] = box->isChecked();
-                } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-                    QJsonArray items;
-                    for (int i = 0; i < combo->count(); ++i)
-                        items.append(combo->itemText(i));
-                    shown["kind"] = "combo";
-                    shown["items"] = items;
-                } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                    shown["kind"] = qobject_cast<QPushButton*>(button) ? "button" : "toolButton";
-                    shown["text"] = button->text();
-                } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-                    shown["kind"] = "label";
-                    shown["text"] = label->text();
-                } else {
-                    shown["kind"] = "other";
-                }
-                state[widget->objectName()] = shown;
+        forEachNamedWidget([&](QWidget* widget, QPoint at) {
+            QJsonObject shown{{"visible", widget->isVisible()},
+                              {"enabled", widget->isEnabled()},
+                              {"toolTip", widget->toolTip()},
+                              {"x", at.x()},
+                              {"y", at.y()},
+                              {"width", widget->width()},
+                              {"height", widget->height()}};
+            if (auto* slider = qobject_cast<QSlider*>(widget)) {
+                shown["kind"] = "slider";
+                shown["minimum"] = slider->minimum();
+                shown["maximum"] = slider->maximum();
+            } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+                shown["kind"] = "checkBox";
+                shown["text"] = box->text();
+                shown["checked"] = box->isChecked();
+            } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+                QJsonArray items;
+                for (int i = 0; i < combo->count(); ++i)
+                    items.append(combo->itemText(i));
+                shown["kind"] = "combo";
+                shown["items"] = items;
+            } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                shown["kind"] = qobject_cast<QPushButton*>(button) ? "button" : "toolButton";
+                shown["text"] = button->text();
+            } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+                shown["kind"] = "label";
+                shown["text"] = label->text();
+            } else {
+                shown["kind"] = "other";
             }
-        }
+            state[widget->objectName()] = shown;
+        });
         return state;
     }
 
