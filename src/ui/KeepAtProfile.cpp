@@ -196,9 +196,8 @@ void KeepAtProfile::keep(CamIndex cam) {
         else if (!wantAuto && reading.value != profile.value(no))
             changes.emplace_back(no, QStringLiteral("%1 → %2").arg(reading.value).arg(profile.value(no)));
     }
-    if (changes.empty())
-        return;
-
+    // The engine compares again from the same reading, and also puts back
+    // the camera's other controls, which the lines above do not cover.
     KeepingHost host;
     const ProfileApplyResult result = applyProfileDifferences(m_camera, cam, support, profile, SlowdownOptions{}, host);
     const QString name = QString::fromStdString(profileName);
